@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds into BUILD_DIR (default build). Used by run.sh and test.sh.
+# Environment: BUILD_DIR, CI=true (warnings are errors), TALLYFLOW_SANITIZE=ON, CMAKE_ARGS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build_dir=${BUILD_DIR:-build}
+args=(-G Ninja)
+if [ "${CI:-}" = "true" ]; then
+    args+=(-DTALLYFLOW_WERROR=ON)
+fi
+if [ "${TALLYFLOW_SANITIZE:-OFF}" = "ON" ]; then
+    args+=(-DTALLYFLOW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTALLYFLOW_BENCH=OFF)
+fi
+# shellcheck disable=SC2206
+args+=(${CMAKE_ARGS:-})
+cmake -S . -B "$build_dir" "${args[@]}" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
