@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,4 +234,32 @@ TEST(Expression, EndlessNestingIsRefusedInsteadOfOverflowingTheStack)
               "Expressions are nested too deeply (a VARIABLE that refers to itself?).");
     network.m_answer = nullptr;
     EXPECT_EQ(again.Evaluate(), 42.5); // the nesting count is back at 0
+}
+
+TEST(Expression, OneExpressionEvaluatesOnSeveralThreadsAtOnce)
+{
+    cNetwork network;
+    cRandomStreams &streams = network.GetContext().GetStreams();
+    streams.SetSeed(5);
+    const cExpression expression("Uniform(0,1)*0+(1/3*3)+[2^3^2]");
+    constexpr int kThreads = 4;
+    constexpr int kEvaluations = 5000;
+    std::vector<int> wrong(kThreads, 0);
+    {
+        const cRandomStreams::ScopedParallel parallel(streams);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&expression, &wrong, t] {
+                for (int i = 0; i < kEvaluations; ++i)
+                    wrong[std::size_t(t)] += expression.Evaluate() != 64.999999;
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    cRandomStreams sequential;
+    sequential.SetSeed(5);
+    for (int i = 0; i < 1 + kThreads * kEvaluations; ++i) // the check evaluation draws as well
+        sequential.NextUniform(0);
+    EXPECT_EQ(streams.NextUniform(0), sequential.NextUniform(0));
 }
