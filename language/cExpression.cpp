@@ -51,45 +51,76 @@ bool IsSkipped(const cOperatorEntry &entry, std::string_view rest, std::size_t p
     return false;
 }
 
-// The table row that occurs first in rest; at equal positions the first in table order.
-const cOperatorEntry *FindWinner(std::string_view rest, std::size_t &position)
+// Splits a text at the operator table's names. The first occurrence of each name is kept
+// between steps: the rest only loses characters at its front, so an occurrence behind the cut
+// is still the first one, and a long text is not searched again for every token.
+class cTokenizer
 {
-    const cOperatorEntry *winner = nullptr;
-    position = std::string_view::npos;
-    for (const auto &[name, entry] : cExpressionContext::OperatorTable()) {
-        const std::size_t found = rest.find(name);
-        if (found == std::string_view::npos || found >= position || IsSkipped(entry, rest, found))
-            continue;
-        winner = &entry;
-        position = found;
+public:
+    explicit cTokenizer(std::string_view text)
+        : m_text(text), m_found(cExpressionContext::OperatorTable().size(), kUnknown)
+    {
     }
-    return winner;
-}
 
-std::vector<cRawToken> Tokenize(std::string_view rest, std::string_view contextName)
-{
-    std::vector<cRawToken> tokens;
-    while (!rest.empty()) {
-        std::size_t position = 0;
-        const cOperatorEntry *winner = FindWinner(rest, position);
-        if (!winner) {
-            tokens.push_back({std::string(rest), nullptr});
-            break;
+    std::vector<cRawToken> Run(std::string_view contextName)
+    {
+        std::vector<cRawToken> tokens;
+        while (m_start < m_text.size()) {
+            std::size_t position = 0;
+            const cOperatorEntry *winner = FindWinner(position);
+            const std::string_view rest = m_text.substr(m_start);
+            if (!winner) {
+                tokens.push_back({std::string(rest), nullptr});
+                break;
+            }
+            if (position > 0) {
+                const std::string_view operand = rest.substr(0, position);
+                cExpressionContext::ResolveOperand(operand, contextName); // a check: value unused
+                tokens.push_back({std::string(operand), nullptr});
+            }
+            tokens.push_back({winner->name, winner});
+            m_start += position + winner->name.size();
+            // The remote-value form is not compiled: nothing after GET is looked at.
+            if (tokens.size() == 1 && winner->operation == eOperation::Get)
+                break;
         }
-        if (position > 0) {
-            const std::string_view operand = rest.substr(0, position);
-            cExpressionContext::ResolveOperand(operand, contextName); // a check: value unused
-            tokens.push_back({std::string(operand), nullptr});
-            rest.remove_prefix(position);
-        }
-        tokens.push_back({winner->name, winner});
-        rest.remove_prefix(winner->name.size());
-        // The remote-value form is not compiled: nothing after GET is looked at.
-        if (tokens.size() == 1 && winner->operation == eOperation::Get)
-            break;
+        return tokens;
     }
-    return tokens;
-}
+
+private:
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+
+    // The first occurrence of the name in the rest, relative to the rest, or npos.
+    std::size_t Occurrence(std::size_t index, const std::string &name)
+    {
+        std::size_t &found = m_found[index];
+        if (found == kUnknown || (found != std::string_view::npos && found < m_start))
+            found = m_text.find(name, m_start);
+        return found == std::string_view::npos ? found : found - m_start;
+    }
+
+    // The table row that occurs first; at equal positions the first in table order.
+    const cOperatorEntry *FindWinner(std::size_t &position)
+    {
+        const std::string_view rest = m_text.substr(m_start);
+        const cOperatorEntry *winner = nullptr;
+        position = std::string_view::npos;
+        std::size_t index = 0;
+        for (const auto &[name, entry] : cExpressionContext::OperatorTable()) {
+            const std::size_t found = Occurrence(index++, name);
+            if (found == std::string_view::npos || found >= position ||
+                IsSkipped(entry, rest, found))
+                continue;
+            winner = &entry;
+            position = found;
+        }
+        return winner;
+    }
+
+    std::string_view m_text;
+    std::size_t m_start = 0;
+    std::vector<std::size_t> m_found;
+};
 
 // One entry of the postfix order: an operand token or an operator table row.
 struct cPostfixItem
@@ -250,7 +281,7 @@ bool cExpression::SetText(const std::string &newText, bool skipCheck,
 
 void cExpression::Compile(std::string_view contextName)
 {
-    const std::vector<cRawToken> tokens = Tokenize(text, contextName);
+    const std::vector<cRawToken> tokens = cTokenizer(text).Run(contextName);
     // An empty text has nothing to evaluate; refusing it keeps the previous expression.
     if (tokens.empty())
         Fail("Empty expression.");

@@ -263,3 +263,11 @@ TEST(Expression, OneExpressionEvaluatesOnSeveralThreadsAtOnce)
         sequential.NextUniform(0);
     EXPECT_EQ(streams.NextUniform(0), sequential.NextUniform(0));
 }
+
+TEST(Expression, LongTextsCompileAndEvaluate)
+{
+    std::string text = "1";
+    for (int i = 0; i < 100000; ++i)
+        text += "+1";
+    EXPECT_EQ(cExpression(text).Evaluate(), 100001);
+}
