@@ -34,6 +34,18 @@ bool cNetwork::AdvanceTime()
 
 void cNetwork::ResetRun()
 {
+    m_paused = false;
+    m_calendar.Clear();
+    m_attemptList.clear();
+    SimTime = 0.0;
+    m_context.SetCurrentInstance(nullptr);
+    m_currentResource = nullptr;
+    ResetTrace();
+    for (auto &[name, type] : m_resTypes)
+        if (auto *characterized = dynamic_cast<cResTypeChar *>(type.get()))
+            characterized->ResetInstanceCounter();
+    for (auto &[name, element] : m_elements)
+        element->Reset();
 }
 
 void cNetwork::ResetModel()

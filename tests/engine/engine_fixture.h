@@ -23,6 +23,7 @@ class tRecordingNetwork : public cNetwork
 public:
     void Notify() override { ++notifications; }
     void ProcessEvents() override { ++processEvents; }
+    void SetTime(double t) { SimTime = t; }
     int notifications = 0;
     int processEvents = 0;
 };
