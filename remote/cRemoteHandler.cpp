@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <exception>
 
@@ -195,6 +196,12 @@ void cRemoteHandler::close(const QString &)
 
 double cRemoteHandler::Get(const QString &name)
 {
+    // IF conditions may be evaluated on worker threads while the user-interface thread waits
+    // for them: no answer can be awaited there, and the channel belongs to that waiting thread.
+    if (QThread::currentThread() != thread()) {
+        qDebug().noquote() << "GET " + name + " off the user-interface thread: 0";
+        return 0.0;
+    }
     if (!m_writer) {
         qDebug().noquote() << "GET " + name + " without a remote controller: 0";
         return 0.0;
@@ -217,7 +224,7 @@ double cRemoteHandler::Get(const QString &name)
 
 void cRemoteHandler::Message(const QString &text)
 {
-    if (!m_writer || m_ending) {
+    if (!m_writer || m_ending || QThread::currentThread() != thread()) {
         qDebug().noquote() << "MESSAGE " + text + " (no remote controller)";
         return;
     }

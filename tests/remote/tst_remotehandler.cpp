@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 // A handler writing into memory, with the fake window behind it.
@@ -71,6 +72,7 @@ private slots:
     void failedOutputEndsProgram();
     void refusedLineIsReported();
     void withoutRemoteModeGetGivesZero();
+    void getOffTheInterfaceThreadGivesZero();
 };
 
 void tst_RemoteHandler::commandTable_data()
@@ -369,6 +371,20 @@ void tst_RemoteHandler::withoutRemoteModeGetGivesZero()
     QCOMPARE(handler.Get(QStringLiteral("speed")), 0.0);
     handler.Message(QStringLiteral("done"));
     QVERIFY(target.log.isEmpty());
+}
+
+// An IF condition evaluated on a worker thread must not wait for the controller.
+void tst_RemoteHandler::getOffTheInterfaceThreadGivesZero()
+{
+    Channel c;
+    double answer = -1;
+    std::thread worker([&] {
+        answer = c.handler.Get(QStringLiteral("speed"));
+        c.handler.Message(QStringLiteral("from a worker"));
+    });
+    worker.join();
+    QCOMPARE(answer, 0.0);
+    QCOMPARE(c.replies(), QString());
 }
 
 QTEST_MAIN(tst_RemoteHandler)
