@@ -97,7 +97,7 @@ std::size_t cNodeQueue::RankingPosition(cResChar *r) const
     // "TimeIn" ranks the newcomer last: it entered now and everything else earlier, so the
     // walk below would end at the back. Only a declared name "TimeIn" could change that.
     cNetwork *network = cNetwork::Instance();
-    if (m_ranking.GetText() == "TimeIn" && network->GetContext().FindKind("TimeIn") == 0)
+    if (m_ranking.GetText() == "TimeIn" && network->GetContext().GetKind("TimeIn") == 0)
         return m_content.size();
     const double rank = RankOf(r);
     for (std::size_t i = 0; i < m_content.size(); ++i)

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-cExpression::cExpression(const std::string &text, bool skipCheck, const std::string &contextName)
+cExpression::cExpression(const std::string &text, bool skipCheck, std::string_view contextName)
 {
     std::string stripped = text;
     if (stripped.find('\'') != std::string::npos)
@@ -13,7 +13,7 @@ cExpression::cExpression(const std::string &text, bool skipCheck, const std::str
     SetText(stripped, skipCheck, contextName);
 }
 
-bool cExpression::SetText(const std::string &text, bool skipCheck, const std::string &contextName)
+bool cExpression::SetText(const std::string &text, bool skipCheck, std::string_view contextName)
 {
     std::string old = std::move(m_text);
     m_text = text;
@@ -28,7 +28,7 @@ bool cExpression::SetText(const std::string &text, bool skipCheck, const std::st
     return true;
 }
 
-double cExpression::Evaluate(const std::string &contextName) const
+double cExpression::Evaluate(std::string_view contextName) const
 {
     const char *begin = m_text.data();
     const char *end = begin + m_text.size();
