@@ -2,7 +2,7 @@
 // results text they add, and their file exports, including the boxes of failed writes.
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
-#include "support/cModalCatcher.h"
+#include "../support/cModalCatcher.h"
 
 #include <QFile>
 #include <QHeaderView>
