@@ -101,8 +101,9 @@ void cRemoteHandler::inputEnded()
 {
     qDebug() << "Standard input has ended";
     m_inputEnded = true;
-    // A remote run in progress finishes first, so that its FINISHED_RUN still goes out.
-    if (m_inRemoteRun && !m_getLoop)
+    // A controller that only closed its input still reads: a remote run in progress finishes
+    // first, so that its FINISHED_RUN goes out.
+    if (m_inRemoteRun && !m_getLoop && !(m_writer && m_writer->isBroken()))
         return;
     endProgram();
 }

@@ -16,6 +16,7 @@ public:
     QMap<QString, QString> buffers;
     std::function<void()> onRun;
     std::function<bool(const QString &, QString &)> onLoad;
+    std::function<void()> onClose;
     int closes = 0;
 
     void resetModel() override { log << QStringLiteral("reset"); }
@@ -44,5 +45,7 @@ public:
     {
         log << QStringLiteral("close");
         ++closes;
+        if (onClose)
+            onClose();
     }
 };
