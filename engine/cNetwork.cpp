@@ -1,16 +1,40 @@
 #include "engine/cNetwork.h"
 
+#include "engine/cLink.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cNumberText.h"
+#include "engine/cReleasers.h"
+#include "engine/cResType.h"
+
 namespace {
 cNetwork *g_network = nullptr;
-}
 
-cNetwork::cNetwork()
+tElementView MakeView(cNetworkElement *element)
+{
+    tElementView view;
+    view.element = element;
+    view.node = dynamic_cast<cNode *>(element);
+    view.activity = dynamic_cast<cNodeAct *>(element);
+    view.queue = dynamic_cast<cNodeQueue *>(element);
+    view.link = dynamic_cast<cLink *>(element);
+    view.releaser = dynamic_cast<cReleasers *>(element);
+    return view;
+}
+} // namespace
+
+cNetwork::cNetwork() : m_runOutput(this)
 {
     g_network = this;
+    ResetTrace();
 }
 
 cNetwork::~cNetwork()
 {
+    // Elements go before the types their resources and holders refer to.
+    ClearElements();
+    m_calendar.Clear();
+    ClearResTypes();
     if (g_network == this)
         g_network = nullptr;
 }
@@ -20,9 +44,184 @@ cNetwork *cNetwork::Instance()
     return g_network;
 }
 
+void cNetwork::Notify() {}
+
 double cNetwork::Get(const std::string &)
 {
     return 0.0;
 }
 
 void cNetwork::Message(const std::string &) {}
+
+void cNetwork::ProcessEvents() {}
+
+// --- Registry
+
+bool cNetwork::AddElement(std::shared_ptr<cNetworkElement> element)
+{
+    const std::string &name = element->Name();
+    if (!cNetworkElement::IsValidName(name) || m_elements.count(name))
+        return false;
+    m_views.emplace(name, MakeView(element.get()));
+    if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get()))
+        m_combis.emplace(name, combi);
+    m_elements.emplace(name, std::move(element));
+    return true;
+}
+
+bool cNetwork::RemoveElement(std::string_view name)
+{
+    auto it = m_elements.find(name);
+    if (it == m_elements.end())
+        return false;
+    std::shared_ptr<cNetworkElement> element = it->second;
+    if (auto *link = dynamic_cast<cLink *>(element.get())) {
+        link->SetSuccessor(nullptr);
+        link->SetPredecessor(nullptr);
+    } else if (auto *node = dynamic_cast<cNode *>(element.get())) {
+        std::vector<cLink *> links;
+        for (auto &[linkName, link] : node->GetInLinks())
+            links.push_back(link);
+        for (auto &[linkName, link] : node->GetOutLinks())
+            links.push_back(link);
+        for (cLink *link : links) {
+            if (link->GetSuccessor() == node)
+                link->SetSuccessor(nullptr);
+            if (link->GetPredecessor() == node)
+                link->SetPredecessor(nullptr);
+        }
+    }
+    m_combis.erase(element->Name());
+    m_views.erase(element->Name());
+    m_elements.erase(it);
+    return true;
+}
+
+void cNetwork::ClearElements()
+{
+    m_attemptList.clear();
+    m_combis.clear();
+    m_views.clear();
+    // Links first: their ends are detached while both ends still exist.
+    for (auto it = m_elements.begin(); it != m_elements.end();)
+        it = dynamic_cast<cLink *>(it->second.get()) ? m_elements.erase(it) : std::next(it);
+    m_elements.clear();
+}
+
+void cNetwork::MoveElement(const std::string &oldName, const std::string &newName)
+{
+    auto entry = m_elements.extract(oldName);
+    if (entry.empty())
+        return;
+    entry.key() = newName;
+    m_elements.insert(std::move(entry));
+    for (auto *map : {&m_views}) {
+        auto view = map->extract(oldName);
+        if (!view.empty()) {
+            view.key() = newName;
+            map->insert(std::move(view));
+        }
+    }
+    auto combi = m_combis.extract(oldName);
+    if (!combi.empty()) {
+        combi.key() = newName;
+        m_combis.insert(std::move(combi));
+    }
+}
+
+cNetworkElement *cNetwork::FindElement(std::string_view name) const
+{
+    auto it = m_elements.find(name);
+    return it == m_elements.end() ? nullptr : it->second.get();
+}
+
+const tElementView *cNetwork::FindView(std::string_view name) const
+{
+    auto it = m_views.find(name);
+    return it == m_views.end() ? nullptr : &it->second;
+}
+
+cNode *cNetwork::FindNode(std::string_view name) const
+{
+    const tElementView *view = FindView(name);
+    return view ? view->node : nullptr;
+}
+
+cNodeAct *cNetwork::FindActivity(std::string_view name) const
+{
+    const tElementView *view = FindView(name);
+    return view ? view->activity : nullptr;
+}
+
+cNodeActCombi *cNetwork::FindCombi(std::string_view name) const
+{
+    auto it = m_combis.find(name);
+    return it == m_combis.end() ? nullptr : it->second;
+}
+
+cNodeQueue *cNetwork::FindQueue(std::string_view name) const
+{
+    const tElementView *view = FindView(name);
+    return view ? view->queue : nullptr;
+}
+
+cLink *cNetwork::FindLink(std::string_view name) const
+{
+    const tElementView *view = FindView(name);
+    return view ? view->link : nullptr;
+}
+
+// --- Resource types
+
+cResType *cNetwork::AddResType(std::unique_ptr<cResType> type)
+{
+    cResType *added = type.get();
+    auto [it, inserted] = m_resTypes.try_emplace(type->GetName(), std::move(type));
+    return inserted ? added : nullptr;
+}
+
+cResType *cNetwork::FindResType(std::string_view name) const
+{
+    auto it = m_resTypes.find(name);
+    return it == m_resTypes.end() ? nullptr : it->second.get();
+}
+
+bool cNetwork::RemoveResType(std::string_view name)
+{
+    auto it = m_resTypes.find(name);
+    if (it == m_resTypes.end())
+        return false;
+    m_resTypes.erase(it);
+    return true;
+}
+
+void cNetwork::ClearResTypes()
+{
+    m_resTypes.clear();
+}
+
+// --- Event trace
+
+void cNetwork::AppendTrace(std::string line)
+{
+    if (m_trace.size() < TraceLimit)
+        m_trace.push_back(std::move(line));
+}
+
+std::string cNetwork::StartTraceLine(std::string_view action, std::string_view name) const
+{
+    std::string line;
+    line.reserve(48);
+    AppendFixed(line, SimTime, 2);
+    line += ',';
+    line += action;
+    line += ',';
+    line += name;
+    return line;
+}
+
+void cNetwork::ResetTrace()
+{
+    m_trace.clear();
+    m_trace.emplace_back(TraceHeader);
+}

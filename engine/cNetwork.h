@@ -1,15 +1,56 @@
 #pragma once
 // The model container: owns the element registry, the combi table, the resource types, the
-// expression context and language tables, the run state and calendar, the trace and the run
-// output. Exactly one exists per process; its constructor publishes it through Instance().
+// expression context and language tables, the statement lists and hooks, the run state and
+// calendar, the event trace and the run output. Exactly one exists per process; its
+// constructor publishes it through Instance(). The application derives its main window from
+// it and reaches the engine, and is reached by it, only through the virtual operations.
 // Used from the user-interface thread only (IF conditions excepted, which only read).
+#include "engine/cEventCalendar.h"
+#include "engine/cRunOutput.h"
+#include "language/cExpression.h"
 #include "language/cExpressionContext.h"
+#include "language/cStatement.h"
 
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class cNetworkElement;
+class cNode;
+class cNodeAct;
+class cNodeActCombi;
+class cNodeQueue;
+class cLink;
+class cReleasers;
+class cResType;
+class cResChar;
+
+// Typed views of a registered element, found once at registration so that the name
+// resolution needs no casts at run time. Pointers are null where the element is not that kind.
+struct tElementView
+{
+    cNetworkElement *element = nullptr;
+    cNode *node = nullptr;
+    cNodeAct *activity = nullptr;
+    cNodeQueue *queue = nullptr;
+    cLink *link = nullptr;
+    cReleasers *releaser = nullptr;
+};
+
+using tElementRegistry = std::map<std::string, std::shared_ptr<cNetworkElement>, std::less<>>;
+using tIfHook = std::pair<std::shared_ptr<cExpression>, std::unique_ptr<cStatement>>;
 
 class cNetwork
 {
 public:
+    static constexpr std::size_t TraceLimit = 50000;
+    static constexpr const char *TraceHeader =
+        "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,*ActStartTime*,*ActEndTime*,"
+        "*QCurCount*,*QTotCount*,*FStrength*,*FSucc*\n";
+
     cNetwork();
     virtual ~cNetwork();
     cNetwork(const cNetwork &) = delete;
@@ -18,22 +59,158 @@ public:
     // The process-wide model; null before the first cNetwork is made and after it is gone.
     static cNetwork *Instance();
 
-    virtual void ResetModel() {}
-    virtual bool AdvanceTime() { return false; }
-    virtual void Notify() {}
-    virtual bool RunInitStatements() { return true; }
-    virtual void BeforeTimeAdvance() {}
-    virtual void AfterTimeAdvance() {}
+    // --- Operations the application may extend, in this order.
+    // Clears run results and the language tables; back to editing.
+    virtual void ResetModel();
+    // Moves the clock to the next end and ends every instance due; false when the run ends.
+    virtual bool AdvanceTime();
+    // Called at every hook point just before its statements run.
+    virtual void Notify();
+    // Runs the initialisation list in order.
+    virtual bool RunInitStatements();
+    virtual void BeforeTimeAdvance();
+    // The AFTERTIMEADVANCE statements, then the IF hooks.
+    virtual void AfterTimeAdvance();
+    // The remote controller's value of a name (no engine behaviour).
     virtual double Get(const std::string &name);
+    // A message for the remote controller (no engine behaviour).
     virtual void Message(const std::string &text);
-    virtual void ProcessEvents() {}
+    // Lets the user interface process its pending events (no engine behaviour).
+    virtual void ProcessEvents();
 
-    double GetSimTime() const { return SimTime; }
+    // --- Model code (the bodies live with the statement language).
+    void ParseCode(const std::vector<std::string> &lines, bool declarationsOnly);
+    void AddInitialContents();
+    void RunIfHooks();
+    void StartResults();
+    void CollectReplication();
+
+    // --- Registry. The registry owns the elements; lookups never insert.
+    // Registers under the element's current name (and in the combi table for a Combi);
+    // false when the name is taken or invalid.
+    bool AddElement(std::shared_ptr<cNetworkElement> element);
+    // Detaches the element's links and drops it from the registry.
+    bool RemoveElement(std::string_view name);
+    // Every element: links first lose their ends, then the registry is emptied.
+    void ClearElements();
+    // Moves a registry entry; called by Rename.
+    void MoveElement(const std::string &oldName, const std::string &newName);
+    bool HasElement(std::string_view name) const { return m_elements.count(name) != 0; }
+    cNetworkElement *FindElement(std::string_view name) const;
+    const tElementView *FindView(std::string_view name) const;
+    cNode *FindNode(std::string_view name) const;
+    cNodeAct *FindActivity(std::string_view name) const;
+    cNodeActCombi *FindCombi(std::string_view name) const;
+    cNodeQueue *FindQueue(std::string_view name) const;
+    cLink *FindLink(std::string_view name) const;
+    const tElementRegistry &GetElements() const { return m_elements; }
+    const std::map<std::string, cNodeActCombi *, std::less<>> &GetCombis() const
+    {
+        return m_combis;
+    }
+
+    // --- Resource types, owned here.
+    cResType *AddResType(std::unique_ptr<cResType> type);
+    cResType *FindResType(std::string_view name) const;
+    // Destroys the type; its holders are unbound.
+    bool RemoveResType(std::string_view name);
+    void ClearResTypes();
+    const std::map<std::string, std::unique_ptr<cResType>, std::less<>> &GetResTypes() const
+    {
+        return m_resTypes;
+    }
+    // Characterized resources by name (filled by INIT); not owned.
+    std::map<std::string, cResChar *, std::less<>> &CharResources() { return m_charResources; }
+
+    // --- Language tables and lists.
     cExpressionContext &GetContext() { return m_context; }
+    const cExpressionContext &GetContext() const { return m_context; }
+    std::map<std::string, double, std::less<>> &SaveValues() { return m_saveValues; }
+    std::map<std::string, std::unique_ptr<cExpression>, std::less<>> &Variables()
+    {
+        return m_variables;
+    }
+    // ADDTORESULTS: name to expression text.
+    std::map<std::string, std::string, std::less<>> &Results() { return m_results; }
+    int GetNumRuns() const { return m_numRuns; }
+    void SetNumRuns(int runs) { m_numRuns = runs; }
+    tStatementList &InitStatements() { return m_initStatements; }
+    tStatementList &BeforeTimeAdvanceStatements() { return m_beforeTimeAdvance; }
+    tStatementList &AfterTimeAdvanceStatements() { return m_afterTimeAdvance; }
+    std::vector<tIfHook> &IfHooks() { return m_ifHooks; }
+    cExpression &EndCondition() { return m_endCondition; }
+
+    // The characterized resource an expression is being evaluated for (queue ranking, draw
+    // and release order and filter), or null; its attributes resolve as single names.
+    const cResChar *GetCurrentResource() const { return m_currentResource; }
+    void SetCurrentResource(const cResChar *resource) { m_currentResource = resource; }
+
+    // --- Run.
+    // Enters the instance in the calendar at its end time; only while running is 1.
+    void Schedule(const std::shared_ptr<cActInstance> &instance);
+    // Throws code 4 at the first problem.
+    void Validate() const;
+    // The engine part of SIMULATE.
+    void Simulate();
+    void RunLoop();
+    void BuildAttemptList();
+    // Empties the calendar, the trace and the statistics for the next replication.
+    void ResetRun();
+    double GetSimTime() const { return SimTime; }
+    int GetRunning() const { return m_running; }
+    void SetRunning(int running) { m_running = running; }
+    bool IsStopRequested() const { return m_stopRequested; }
+    void RequestStop() { m_stopRequested = true; }
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { m_paused = paused; }
+    const cEventCalendar &GetCalendar() const { return m_calendar; }
+    const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
+
+    // --- Event trace, bounded to TraceLimit lines including the header.
+    void AppendTrace(std::string line);
+    // True while another line fits: lets callers skip formatting once the trace is full.
+    bool TraceHasRoom() const { return m_trace.size() < TraceLimit; }
+    // "<SimTime %.2f>,<action>,<name>": the start every trace line shares.
+    std::string StartTraceLine(std::string_view action, std::string_view name) const;
+    void ResetTrace();
+    const std::vector<std::string> &GetTrace() const { return m_trace; }
+
+    cRunOutput &GetRunOutput() { return m_runOutput; }
 
 protected:
     double SimTime = 0.0;
 
 private:
+    void RunStatements(tStatementList &statements);
+    void AttemptScan();
+    bool EndConditionHolds() const;
+    void EndDueInstances();
+    void ClearLanguageTables();
+
+    tElementRegistry m_elements;
+    std::map<std::string, tElementView, std::less<>> m_views;
+    std::map<std::string, cNodeActCombi *, std::less<>> m_combis;
+    std::map<std::string, std::unique_ptr<cResType>, std::less<>> m_resTypes;
+    std::map<std::string, cResChar *, std::less<>> m_charResources;
+
     cExpressionContext m_context;
+    std::map<std::string, double, std::less<>> m_saveValues;
+    std::map<std::string, std::unique_ptr<cExpression>, std::less<>> m_variables;
+    std::map<std::string, std::string, std::less<>> m_results;
+    int m_numRuns = 1;
+    tStatementList m_initStatements;
+    tStatementList m_beforeTimeAdvance;
+    tStatementList m_afterTimeAdvance;
+    std::vector<tIfHook> m_ifHooks;
+    cExpression m_endCondition{"0", true};
+    const cResChar *m_currentResource = nullptr;
+
+    int m_running = 0;
+    bool m_stopRequested = false;
+    bool m_paused = false;
+    cEventCalendar m_calendar;
+    std::vector<cNodeActCombi *> m_attemptList;
+
+    std::vector<std::string> m_trace;
+    cRunOutput m_runOutput;
 };

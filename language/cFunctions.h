@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 
-class cRandomStreams;
 
 class cFunctions
 {

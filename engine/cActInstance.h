@@ -1,0 +1,42 @@
+#pragma once
+// One running instance of an activity. Shared between the activity's instance map and the
+// event calendar; destroyed when both let go. Owns the resources it holds until its end
+// hands them to the activity's pool.
+#include "engine/cRes.h"
+
+#include <string>
+#include <vector>
+
+class cNodeAct;
+
+class cActInstance
+{
+public:
+    cActInstance(std::string activityName, int number, cNodeAct *activity, double startTime,
+                 tResPool resources);
+
+    // The first held resource of the type, for the Activity.Type forms of the language. After
+    // the end has handed the resources on, answers from what the instance held then.
+    bool FindHeld(const cResType *type, double &count, double &resNum, bool &hasResNum) const;
+    // Moves the resources out (to the pool); with keepRecord, remembers the first of each
+    // type for FindHeld (only the ONEND statements can still ask).
+    tResPool HandOver(bool keepRecord);
+
+    std::string ActivityName;
+    double StartTime = 0.0;
+    double EndTime = 0.0;
+    double Duration = 0.0;
+    int Number = 0;
+    cNodeAct *Activity = nullptr;
+    tResPool Resources;
+
+private:
+    struct tHeldRecord
+    {
+        const cResType *type;
+        double count;
+        double resNum;
+        bool hasResNum;
+    };
+    std::vector<tHeldRecord> m_handedOver;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// An element bound to one resource type: a queue, an auxiliary node or a link. The type does
+// not belong to the holder; the type keeps a list of its holders so that replacing a type can
+// rebind them.
+class cResType;
+
+class cHomogHolder
+{
+public:
+    cHomogHolder() = default;
+    virtual ~cHomogHolder();
+    cHomogHolder(const cHomogHolder &) = delete;
+    cHomogHolder &operator=(const cHomogHolder &) = delete;
+
+    virtual cResType *GetResType() const;
+    // Binds the holder to the type and appends it to the type's holders.
+    virtual void SetResType(cResType *type);
+
+    // The bound type is being destroyed: forget it without touching the type.
+    void ForgetResType(const cResType *type);
+
+protected:
+    void BindResType(cResType *type);
+
+private:
+    cResType *m_resType = nullptr;
+};

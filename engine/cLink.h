@@ -1,0 +1,118 @@
+#pragma once
+// A link joins a predecessor node to a successor node and carries resources of one type
+// (its bound type). Its kind (0 draw, 1 release, 2 flow; 3 after a refused connection for
+// mismatched types; 8 while an end is missing) comes from the connection rules. The end
+// pointers do not own; the nodes' link maps follow the link's name.
+#include "engine/cHomogHolder.h"
+#include "engine/cLinkRoles.h"
+#include "engine/cNetworkElement.h"
+#include "engine/cNode.h"
+
+#include <functional>
+#include <string_view>
+
+class cNodeActCombi;
+class cNodeQueue;
+class cNodeReceiver;
+class cReleasers;
+
+// Calls op on the successor of every link of the map that is a receiver, in name order.
+void CallSuccessors(const tLinkMap &links, void (cNodeReceiver::*op)());
+
+class cLink : public cNetworkElement,
+              public cHomogHolder,
+              public cLinkDraw,
+              public cLinkRelease,
+              public cLinkFlow
+{
+public:
+    static constexpr int KindDraw = 0;
+    static constexpr int KindRelease = 1;
+    static constexpr int KindFlow = 2;
+    static constexpr int KindTypeMismatch = 3;
+    static constexpr int KindInvalidPair = 7;
+    static constexpr int KindEndMissing = 8;
+
+    // An empty name gives the default "Link%d".
+    explicit cLink(const std::string &name = {});
+    // Detaches the link from both ends.
+    ~cLink() override;
+
+    bool Rename(const std::string &newName) override;
+    std::string GetKeyword() const override;
+    double GetProperty(std::string_view keyword) override;
+    void Reset() override;
+    // Applies op to the successor as a receiver (nothing when it is none).
+    virtual void ForSuccessor(const std::function<void(cNodeReceiver &)> &op);
+
+    tResList Draw() override;
+    void Release() override;
+
+    // Connection rules; each returns the resulting kind: 0 draw, 1 release, 2 flow, 3 types
+    // differ (nothing attached), 7 invalid pair (nothing changes), 8 an end is missing. A
+    // successor that needs the link's own type while the link has none gives 8 and changes
+    // nothing: the caller sets a type and attaches again.
+    int SetPredecessor(cNode *node);
+    int SetSuccessor(cNode *node);
+    void SetKind(int kind);
+    int GetKind() const { return m_kind; }
+    cNode *GetPredecessor() const { return m_predecessor; }
+    cNode *GetSuccessor() const { return m_successor; }
+    // The successor as a receiver, or null.
+    cNodeReceiver *GetReceiver() const { return m_receiver; }
+    // The successor when it is a Combi, or null.
+    cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
+    // A node that is being destroyed leaves the link without calling back.
+    void ForgetNode(const cNode *node);
+
+    void RunOnFlow();
+    void AddOnFlow(std::unique_ptr<cStatement> statement);
+    const tStatementList &GetOnFlow() const { return m_onFlow; }
+
+    // The ten expressions by their model-file keys (ENOUGH ... STRENGTH); null for another key.
+    cExpression *FindExpression(std::string_view key);
+    const cExpression *FindExpression(std::string_view key) const;
+    std::string GetExpressionText(std::string_view key) const;
+    // Re-parses the text in the link's context; throws cException and keeps the old text.
+    void SetExpressionText(std::string_view key, const std::string &text);
+
+    std::string GetEnoughText() const { return m_enough.GetText(); }
+    void SetEnoughText(const std::string &t) { SetExpressionText("ENOUGH", t); }
+    std::string GetDrawUntilText() const { return m_drawUntil.GetText(); }
+    void SetDrawUntilText(const std::string &t) { SetExpressionText("DRAWUNTIL", t); }
+    std::string GetDrawAmtText() const { return m_drawAmt.GetText(); }
+    void SetDrawAmtText(const std::string &t) { SetExpressionText("DRAWAMT", t); }
+    std::string GetDrawOrderText() const { return m_drawOrder.GetText(); }
+    void SetDrawOrderText(const std::string &t) { SetExpressionText("DRAWORDER", t); }
+    std::string GetDrawWhereText() const { return m_drawWhere.GetText(); }
+    void SetDrawWhereText(const std::string &t) { SetExpressionText("DRAWWHERE", t); }
+    std::string GetReleaseAmtText() const { return m_releaseAmt.GetText(); }
+    void SetReleaseAmtText(const std::string &t) { SetExpressionText("RELEASEAMT", t); }
+    std::string GetReleaseUntilText() const { return m_releaseUntil.GetText(); }
+    void SetReleaseUntilText(const std::string &t) { SetExpressionText("RELEASEUNTIL", t); }
+    std::string GetReleaseOrderText() const { return m_releaseOrder.GetText(); }
+    void SetReleaseOrderText(const std::string &t) { SetExpressionText("RELEASEORDER", t); }
+    std::string GetReleaseWhereText() const { return m_releaseWhere.GetText(); }
+    void SetReleaseWhereText(const std::string &t) { SetExpressionText("RELEASEWHERE", t); }
+    std::string GetStrengthText() const { return m_strength.GetText(); }
+    void SetStrengthText(const std::string &t) { SetExpressionText("STRENGTH", t); }
+
+    // ENOUGH in the link's context, for the Combi's attempt.
+    double EvaluateEnough() const;
+    // STRENGTH with no context element, for the Fork's choice.
+    double EvaluateStrength() const;
+
+private:
+    tResList DrawGeneric(cNodeQueue &queue);
+    tResList DrawCharacterized(cNodeQueue &queue);
+    void ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver);
+    void ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver);
+    int Connect(cNode *node, bool asSuccessor);
+    void Attach(cNode *&end, cNode *node, bool asSuccessor);
+    void Detach(cNode *&end, bool asSuccessor);
+    void CacheSuccessor();
+
+    // The successor seen through its roles, found once when it is attached.
+    cNodeReceiver *m_receiver = nullptr;
+    cNodeActCombi *m_successorCombi = nullptr;
+};

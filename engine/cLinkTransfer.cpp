@@ -1,0 +1,127 @@
+// The draw and release of a link: how resources move along it.
+#include "engine/cCurrentResource.h"
+#include "engine/cLink.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cNodeReceiver.h"
+#include "engine/cNumberText.h"
+#include "engine/cReleasers.h"
+#include "engine/cResType.h"
+
+namespace {
+// Draw steps in a row that leave the queue no smaller before the draw is refused: a DRAWAMT
+// of 0 with a DRAWUNTIL that never holds would otherwise never end.
+constexpr int MaxStepsWithoutProgress = 1000000;
+
+// Sorts ascending by the key expression evaluated for each resource, ties in the given order:
+// each resource goes before the first already placed whose key (evaluated again) is greater.
+template <class T>
+std::vector<T *> SortByKey(const std::vector<T *> &resources, const cExpression &key,
+                           const std::string &contextName)
+{
+    double constant = 0.0;
+    if (IsPlainNumber(key.GetText(), constant))
+        return resources; // every key equal: the given order stands
+    std::vector<T *> sorted;
+    sorted.reserve(resources.size());
+    for (T *r : resources) {
+        const double value = EvaluateFor(key, r, contextName);
+        auto position = sorted.begin();
+        while (position != sorted.end() && !(EvaluateFor(key, *position, contextName) > value))
+            ++position;
+        sorted.insert(position, r);
+    }
+    return sorted;
+}
+} // namespace
+
+tResList cLink::Draw()
+{
+    auto *queue = dynamic_cast<cNodeQueue *>(m_predecessor);
+    if (!queue || !queue->GetResType())
+        return {};
+    return queue->GetResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
+}
+
+tResList cLink::DrawGeneric(cNodeQueue &queue)
+{
+    auto drawn = std::make_unique<cResGen>(GetResType(), 0.0);
+    int stepsWithoutProgress = 0;
+    while (queue.CurCount != 0.0) {
+        if (m_drawUntil.Evaluate(Name()) != 0.0)
+            break;
+        const double before = queue.CurCount;
+        drawn->AddAmount(queue.DrawAmount(m_drawAmt.Evaluate(Name())));
+        m_drawCount = m_drawCount + 1;
+        RunOnFlow();
+        stepsWithoutProgress = queue.CurCount < before ? 0 : stepsWithoutProgress + 1;
+        if (stepsWithoutProgress == MaxStepsWithoutProgress) {
+            m_drawCount = 0;
+            Throw(2, "The draw makes no progress.", "In link " + Name());
+        }
+    }
+    m_drawCount = 0;
+    tResList result;
+    if (drawn->GetAmount() != 0.0)
+        result.push_back(std::move(drawn));
+    return result;
+}
+
+tResList cLink::DrawCharacterized(cNodeQueue &queue)
+{
+    std::vector<cResChar *> content;
+    content.reserve(queue.GetContent().size());
+    for (const tResPtr &r : queue.GetContent())
+        content.push_back(static_cast<cResChar *>(r.get()));
+    tResList result;
+    for (cResChar *r : SortByKey(content, m_drawOrder, Name())) {
+        if (m_drawUntil.Evaluate(Name()) != 0.0)
+            break;
+        if (EvaluateFor(m_drawWhere, r, Name()) == 0.0)
+            continue;
+        tResPtr taken = queue.DrawResource(r);
+        if (taken)
+            result.push_back(std::move(taken));
+        m_drawCount = m_drawCount + 1;
+        RunOnFlow();
+    }
+    m_drawCount = 0;
+    return result;
+}
+
+void cLink::Release()
+{
+    auto *pool = dynamic_cast<cReleasers *>(m_predecessor);
+    if (!pool || !m_receiver || !GetResType())
+        return;
+    if (GetResType()->IsGeneric())
+        ReleaseGeneric(*pool, *m_receiver);
+    else
+        ReleaseCharacterized(*pool, *m_receiver);
+}
+
+void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
+{
+    auto released = std::make_unique<cResGen>(GetResType(), m_releaseAmt.Evaluate(Name()));
+    RunOnFlow();
+    pool.RemoveResource(released.get());
+    receiver.Receive(std::move(released));
+}
+
+void cLink::ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver)
+{
+    std::vector<cResChar *> held;
+    for (cRes *r : pool.GetResources(GetResType()))
+        if (r->IsCharacterized())
+            held.push_back(static_cast<cResChar *>(r));
+    for (cResChar *r : SortByKey(held, m_releaseOrder, Name())) {
+        if (m_releaseUntil.Evaluate(Name()) != 0.0)
+            break;
+        if (EvaluateFor(m_releaseWhere, r, Name()) == 0.0)
+            continue;
+        if (!pool.RemoveResource(r))
+            continue; // a hook already took it
+        tResPtr owned(r);
+        RunOnFlow();
+        receiver.Receive(std::move(owned));
+    }
+}

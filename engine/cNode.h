@@ -1,0 +1,35 @@
+#pragma once
+// A node with incoming and outgoing links, kept by link name: every walk over a node's links
+// follows the byte order of the link names. The maps do not own the links. Concrete kinds
+// reach cNode along several paths, so it is always a virtual base.
+#include "engine/cNetworkElement.h"
+
+#include <map>
+#include <string>
+
+class cLink;
+
+using tLinkMap = std::map<std::string, cLink *, std::less<>>;
+
+class cNode : public cNetworkElement
+{
+public:
+    cNode() = default;
+    // Detaches every link that still touches this node.
+    ~cNode() override;
+
+    virtual void AddInLink(cLink *link);
+    virtual void AddOutLink(cLink *link);
+    virtual void RemoveInLink(cLink *link);
+    virtual void RemoveOutLink(cLink *link);
+
+    const tLinkMap &GetInLinks() const { return m_inLinks; }
+    const tLinkMap &GetOutLinks() const { return m_outLinks; }
+
+    // A connected link took a new name: move its entries.
+    void LinkRenamed(cLink *link, const std::string &oldName);
+
+private:
+    tLinkMap m_inLinks;
+    tLinkMap m_outLinks;
+};

@@ -1,0 +1,223 @@
+#include "engine/cNodeAct.h"
+
+#include "engine/cLink.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeReceiver.h"
+#include "engine/cNumberText.h"
+
+#include <cmath>
+
+namespace {
+// Sets the current instance of the expression context for one scope.
+class tCurrentInstance
+{
+public:
+    explicit tCurrentInstance(const cActInstance *instance)
+        : m_context(cNetwork::Instance()->GetContext())
+    {
+        m_context.SetCurrentInstance(instance);
+    }
+    ~tCurrentInstance() { m_context.SetCurrentInstance(nullptr); }
+    tCurrentInstance(const tCurrentInstance &) = delete;
+    tCurrentInstance &operator=(const tCurrentInstance &) = delete;
+
+private:
+    cExpressionContext &m_context;
+};
+} // namespace
+
+cNodeAct::cNodeAct() : m_duration("0", true) {}
+
+cNodeAct::~cNodeAct() = default;
+
+bool cNodeAct::RemoveResource(cRes *r)
+{
+    return cReleasers::RemoveResource(r);
+}
+
+void cNodeAct::InstancesChanged() {}
+
+void cNodeAct::Animate() {}
+
+void cNodeAct::tRunningStats::Add(double x, double &mean, double &sd, double &minimum,
+                                  double &maximum)
+{
+    if (x < minimum)
+        minimum = x;
+    if (x > maximum)
+        maximum = x;
+    count = count + 1;
+    const double m = mean;
+    mean = m + (x - m) / count;
+    sumSquares = sumSquares + (x - m) * (x - mean);
+    sd = std::sqrt(sumSquares / (count - 1));
+}
+
+cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
+{
+    auto instance =
+        std::make_shared<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));
+    if (startTime < FirstStart)
+        FirstStart = startTime;
+    if (LastStart >= 0.0)
+        m_intervalStats.Add(startTime - LastStart, AveInter, SDInter, MinInter, MaxInter);
+    LastStart = startTime;
+    if (duration == -1.0)
+        duration = m_duration.Evaluate(Name());
+    instance->Duration = duration;
+    instance->EndTime = startTime + duration;
+    m_durationStats.Add(duration, AveDur, SDDur, MinDur, MaxDur);
+    cActInstance &started = *instance;
+    m_instances[started.Number] = instance;
+    cNetwork::Instance()->Schedule(instance);
+    {
+        tCurrentInstance current(&started);
+        OnStart();
+    }
+    m_lastInstanceNumber = started.Number;
+    CurInst = CurInst + 1;
+    TotInst = TotInst + 1;
+    return started;
+}
+
+bool cNodeAct::EndInstance(int number)
+{
+    auto found = m_instances.find(number);
+    if (found == m_instances.end())
+        return false;
+    std::shared_ptr<cActInstance> instance = found->second;
+    CurInst = CurInst - 1;
+    SetInContext(true);
+    {
+        tCurrentInstance current(instance.get());
+        BeforeEnd();
+    }
+    // An accumulation a Consolidator gathers meanwhile must survive this release.
+    tResPool gathering = TakeAll();
+    AddPool(instance->HandOver(!m_onEnd.empty()));
+    ReleaseWave();
+    {
+        tCurrentInstance current(instance.get());
+        OnEnd();
+    }
+    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+    SetInContext(false);
+    Clear();
+    AddPool(std::move(gathering));
+    InstancesChanged();
+    m_instances.erase(number);
+    return true;
+}
+
+void cNodeAct::ReleaseWave()
+{
+    const tLinkMap &links = GetOutLinks();
+    CallSuccessors(links, &cNodeReceiver::BeginReceive);
+    for (auto &[name, link] : links)
+        if (link->GetReceiver())
+            link->Release();
+    CallSuccessors(links, &cNodeReceiver::EndReceive);
+}
+
+void cNodeAct::RunStatements(const tStatementList &statements)
+{
+    for (const auto &statement : statements)
+        statement->Execute();
+}
+
+void cNodeAct::AppendEndTrace(const char *action)
+{
+    cNetwork *network = cNetwork::Instance();
+    if (!network->TraceHasRoom())
+        return;
+    const cActInstance *current = network->GetContext().GetCurrentInstance();
+    std::string line = network->StartTraceLine(action, Name());
+    line += '(';
+    AppendInt(line, current ? current->Number : 0);
+    line += "),,,,\n";
+    network->AppendTrace(std::move(line));
+}
+
+void cNodeAct::OnStart()
+{
+    cNetwork::Instance()->Notify();
+    RunStatements(m_onStart);
+}
+
+void cNodeAct::BeforeEnd()
+{
+    AppendEndTrace("BEFOREEND");
+    cNetwork::Instance()->Notify();
+    RunStatements(m_beforeEnd);
+}
+
+void cNodeAct::OnEnd()
+{
+    AppendEndTrace("ONEND");
+    cNetwork::Instance()->Notify();
+    RunStatements(m_onEnd);
+}
+
+double cNodeAct::GetProperty(std::string_view keyword)
+{
+    if (keyword == "InContext")
+        return IsInContext() ? 1.0 : 0.0;
+    if (keyword == "CurInst")
+        return CurInst;
+    if (keyword == "TotInst")
+        return TotInst;
+    if (keyword == "AveDur")
+        return AveDur;
+    if (keyword == "Duration") {
+        const cActInstance *current = cNetwork::Instance()->GetContext().GetCurrentInstance();
+        return current ? current->Duration : 0.0;
+    }
+    return 0.0;
+}
+
+void cNodeAct::ResetActivity()
+{
+    m_lastInstanceNumber = 0;
+    TotInst = CurInst = 0;
+    FirstStart = 100000.0;
+    LastStart = -1.0;
+    AveDur = SDDur = 0.0;
+    MaxDur = -1.0;
+    MinDur = 1000000.0;
+    AveInter = SDInter = 0.0;
+    MaxInter = -1.0;
+    MinInter = 1000000.0;
+    m_durationStats = {};
+    m_intervalStats = {};
+    m_instances.clear();
+    // Between runs nothing else owns what is left in the pool.
+    Clear();
+    m_onStart.clear();
+    m_beforeEnd.clear();
+    m_onEnd.clear();
+}
+
+void cNodeAct::Reset()
+{
+    ResetActivity();
+}
+
+void cNodeAct::SetDurationText(const std::string &text)
+{
+    m_duration.SetText(text, false, Name());
+}
+
+void cNodeAct::AddOnStart(std::unique_ptr<cStatement> statement)
+{
+    m_onStart.push_back(std::move(statement));
+}
+
+void cNodeAct::AddBeforeEnd(std::unique_ptr<cStatement> statement)
+{
+    m_beforeEnd.push_back(std::move(statement));
+}
+
+void cNodeAct::AddOnEnd(std::unique_ptr<cStatement> statement)
+{
+    m_onEnd.push_back(std::move(statement));
+}

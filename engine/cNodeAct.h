@@ -1,0 +1,90 @@
+#pragma once
+// An activity: holds resources for a duration and releases them along its outgoing links.
+// Owns its hook statements and (through shared references it shares with the calendar) its
+// instances. Combi, Normal and Consolidator derive from it.
+#include "engine/cActInstance.h"
+#include "engine/cNode.h"
+#include "engine/cReleasers.h"
+#include "language/cExpression.h"
+#include "language/cStatement.h"
+
+#include <map>
+#include <memory>
+
+class cNodeAct : public cReleasers, public virtual cNode
+{
+public:
+    cNodeAct();
+    ~cNodeAct() override;
+
+    bool RemoveResource(cRes *r) override;
+    // Editor hook: instances started or ended.
+    virtual void InstancesChanged();
+    virtual bool EndInstance(int number);
+    virtual void OnStart();
+    // Reserved for the editor item.
+    virtual void Animate();
+    virtual void BeforeEnd();
+    virtual void OnEnd();
+
+    double GetProperty(std::string_view keyword) override;
+    void Reset() override;
+
+    // A duration of -1.0 asks for the duration expression. Returns the new instance.
+    cActInstance &StartInstance(tResPool resources, double startTime, double duration);
+
+    std::string GetDurationText() const { return m_duration.GetText(); }
+    void SetDurationText(const std::string &text);
+
+    void AddOnStart(std::unique_ptr<cStatement> statement);
+    void AddBeforeEnd(std::unique_ptr<cStatement> statement);
+    void AddOnEnd(std::unique_ptr<cStatement> statement);
+    const tStatementList &GetOnStart() const { return m_onStart; }
+    const tStatementList &GetBeforeEnd() const { return m_beforeEnd; }
+    const tStatementList &GetOnEnd() const { return m_onEnd; }
+
+    const std::map<int, std::shared_ptr<cActInstance>> &GetInstances() const
+    {
+        return m_instances;
+    }
+    int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
+
+    int TotInst = 0;
+    int CurInst = 0;
+    double FirstStart = 100000.0;
+    double LastStart = -1.0;
+    double AveDur = 0.0;
+    double SDDur = 0.0;
+    double MaxDur = -1.0;
+    double MinDur = 1000000.0;
+    double AveInter = 0.0;
+    double SDInter = 0.0;
+    double MaxInter = -1.0;
+    double MinInter = 1000000.0;
+
+protected:
+    // Reset of the activity part: statistics, instances, pool and hook lists.
+    void ResetActivity();
+    void RunStatements(const tStatementList &statements);
+    void AppendEndTrace(const char *action);
+
+private:
+    // Running mean and sample deviation, one sample at a time.
+    struct tRunningStats
+    {
+        double sumSquares = 0.0;
+        int count = 0;
+        void Add(double x, double &mean, double &sd, double &minimum, double &maximum);
+    };
+
+    void ReleaseWave();
+
+    int m_lastInstanceNumber = 0;
+    tStatementList m_onStart;
+    tStatementList m_beforeEnd;
+    tStatementList m_onEnd;
+    cExpression m_duration;
+    std::map<int, std::shared_ptr<cActInstance>> m_instances;
+    tRunningStats m_durationStats;
+    tRunningStats m_intervalStats;
+};

@@ -1,0 +1,103 @@
+#include "engine/cNodeActCombi.h"
+
+#include "engine/cLink.h"
+#include "engine/cNetwork.h"
+#include "engine/cNumberText.h"
+
+#include <cmath>
+#include <limits>
+
+cNodeActCombi::cNodeActCombi() : m_priority("0", true), m_semaphore("1", true)
+{
+    AssignDefaultName("Combi");
+}
+
+cNodeActCombi::~cNodeActCombi() = default;
+
+void cNodeActCombi::BeforeDraws()
+{
+    RunStatements(m_beforeDraws);
+}
+
+std::string cNodeActCombi::GetKeyword() const
+{
+    return "COMBI";
+}
+
+void cNodeActCombi::Reset()
+{
+    ResetActivity();
+    m_beforeDraws.clear();
+    m_attemptPending = true;
+}
+
+bool cNodeActCombi::CanAttempt() const
+{
+    return m_defaultSemaphore ? m_attemptPending : true;
+}
+
+void cNodeActCombi::AppendAttemptTrace(const char *result)
+{
+    cNetwork *network = cNetwork::Instance();
+    if (!network->TraceHasRoom())
+        return;
+    std::string line = network->StartTraceLine("ATTEMPT", Name());
+    line += ',';
+    line += result;
+    line += ",,,,\n";
+    network->AppendTrace(std::move(line));
+}
+
+bool cNodeActCombi::Attempt()
+{
+    if (m_semaphore.Evaluate({}) == 0.0) {
+        AppendAttemptTrace("Fail-Semaphore");
+        return false;
+    }
+    const tLinkMap &links = GetInLinks();
+    for (auto &[name, link] : links) {
+        if (link->EvaluateEnough() == 0.0) {
+            m_attemptPending = false;
+            AppendAttemptTrace("Fail-QueueSupport");
+            return false;
+        }
+    }
+    SetInContext(true);
+    AppendAttemptTrace("Success");
+    BeforeDraws();
+    for (auto &[name, link] : links)
+        AddResources(link->Draw());
+    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
+    InstancesChanged();
+    SetInContext(false);
+    return true;
+}
+
+void cNodeActCombi::SetPriorityText(const std::string &text)
+{
+    m_priority.SetText(text, false, Name());
+}
+
+void cNodeActCombi::SetSemaphoreText(const std::string &text)
+{
+    m_semaphore.SetText(text, false, Name());
+    m_defaultSemaphore = m_semaphore.GetText() == "1";
+}
+
+int cNodeActCombi::EvaluatePriority() const
+{
+    const double p = std::trunc(m_priority.Evaluate(Name()));
+    // Beyond the int range a priority ranks as the nearest int; not-a-number as 0.
+    if (std::isnan(p))
+        return 0;
+    if (p < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (p > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(p);
+}
+
+void cNodeActCombi::AddBeforeDraws(std::unique_ptr<cStatement> statement)
+{
+    m_beforeDraws.push_back(std::move(statement));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A Combi: an activity that starts by itself when its semaphore is open and every queue it
+// draws from can support it. Listed in the network's combi table.
+#include "engine/cNodeAct.h"
+
+class cNodeActCombi : public cNodeAct
+{
+public:
+    cNodeActCombi();
+    ~cNodeActCombi() override;
+
+    virtual void BeforeDraws();
+
+    std::string GetKeyword() const override;
+    void Reset() override;
+
+    // With the default semaphore only a pending Combi is tried; any other semaphore always.
+    bool CanAttempt() const;
+    // Semaphore, every ENOUGH test, then the draws and the start. True on a start.
+    bool Attempt();
+
+    std::string GetPriorityText() const { return m_priority.GetText(); }
+    void SetPriorityText(const std::string &text);
+    std::string GetSemaphoreText() const { return m_semaphore.GetText(); }
+    void SetSemaphoreText(const std::string &text);
+    // The priority truncated toward zero.
+    int EvaluatePriority() const;
+    const cExpression &GetPriority() const { return m_priority; }
+
+    void AddBeforeDraws(std::unique_ptr<cStatement> statement);
+    const tStatementList &GetBeforeDraws() const { return m_beforeDraws; }
+
+    bool IsAttemptPending() const { return m_attemptPending; }
+    void SetAttemptPending(bool pending) { m_attemptPending = pending; }
+
+private:
+    void AppendAttemptTrace(const char *result);
+
+    cExpression m_priority;
+    cExpression m_semaphore;
+    tStatementList m_beforeDraws;
+    bool m_attemptPending = true;
+    bool m_defaultSemaphore = true;
+};

@@ -1,0 +1,47 @@
+#include "engine/cNodeActNormal.h"
+
+#include "engine/cNetwork.h"
+
+cNodeActNormal::cNodeActNormal()
+{
+    AssignDefaultName("Normal");
+}
+
+cNodeActNormal::~cNodeActNormal() = default;
+
+void cNodeActNormal::BeginReceive()
+{
+    if (m_receiveDepth++ == 0)
+        SetInContext(true);
+}
+
+void cNodeActNormal::Receive(tResPtr r)
+{
+    if (r->GetAmount() == 0.0)
+        return;
+    AddResource(std::move(r));
+}
+
+void cNodeActNormal::EndReceive()
+{
+    if (--m_receiveDepth != 0)
+        return;
+    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
+    InstancesChanged();
+}
+
+void cNodeActNormal::AfterRelease()
+{
+    SetInContext(false);
+}
+
+std::string cNodeActNormal::GetKeyword() const
+{
+    return "NORMAL";
+}
+
+void cNodeActNormal::Reset()
+{
+    ResetActivity();
+    m_receiveDepth = 0;
+}

@@ -1,0 +1,50 @@
+#include "engine/cNodeAuxDynafork.h"
+
+#include "engine/cLink.h"
+#include "engine/cNodeAuxFork.h"
+
+cNodeAuxDynafork::cNodeAuxDynafork()
+{
+    AssignDefaultName("Dynafork");
+}
+
+cNodeAuxDynafork::~cNodeAuxDynafork() = default;
+
+void cNodeAuxDynafork::BeginReceive()
+{
+    if (m_receiveDepth++ != 0)
+        return;
+    CallSuccessors(GetOutLinks(), &cNodeReceiver::BeginReceive);
+}
+
+void cNodeAuxDynafork::Receive(tResPtr r)
+{
+    m_chosen = cNodeAuxFork::ChooseLink(*this, false);
+    m_chosen->RunOnFlow();
+    if (cNodeReceiver *receiver = m_chosen->GetReceiver())
+        receiver->Receive(std::move(r));
+}
+
+void cNodeAuxDynafork::EndReceive()
+{
+    if (--m_receiveDepth != 0)
+        return;
+    CallSuccessors(GetOutLinks(), &cNodeReceiver::EndReceive);
+}
+
+void cNodeAuxDynafork::AfterRelease()
+{
+    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+}
+
+std::string cNodeAuxDynafork::GetKeyword() const
+{
+    return "DYNAFORK";
+}
+
+// A run that stopped inside a wave must not leave the next one inside it.
+void cNodeAuxDynafork::Reset()
+{
+    m_receiveDepth = 0;
+    m_chosen = nullptr;
+}

@@ -1,0 +1,139 @@
+#include "engine/cNodeAuxFork.h"
+
+#include "engine/cLink.h"
+#include "engine/cNetwork.h"
+#include "engine/cNumberText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr double RandDivisor = 32767.0;
+
+// The runtime's rand may have a wider range than 0 to 32767; the choice keeps that range.
+int DrawFromRand()
+{
+    return std::rand() % 32768;
+}
+
+void AppendChoiceTrace(const cNode &fork, const cLink &link, double cumulative, bool chosen)
+{
+    cNetwork *network = cNetwork::Instance();
+    if (!network->TraceHasRoom())
+        return;
+    std::string line = network->StartTraceLine(chosen ? "FORKCHOOSE" : "FORKNOCHOOSE", fork.Name());
+    line += ",,,,,,";
+    AppendFixed(line, cumulative, 2);
+    line += ',';
+    if (const cNode *successor = link.GetSuccessor())
+        line += successor->Name();
+    line += '\n';
+    network->AppendTrace(std::move(line));
+}
+} // namespace
+
+cNodeAuxFork::cNodeAuxFork()
+{
+    AssignDefaultName("Fork");
+}
+
+cNodeAuxFork::~cNodeAuxFork() = default;
+
+cLink *cNodeAuxFork::ChooseLink(cNode &node, bool trace)
+{
+    return ChooseByDraw(node, DrawFromRand(), trace);
+}
+
+cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
+{
+    const tLinkMap &links = node.GetOutLinks();
+    std::vector<double> weights;
+    weights.reserve(links.size());
+    double sum = 0.0;
+    for (auto &[name, link] : links) {
+        weights.push_back(link->EvaluateStrength());
+        sum = sum + weights.back();
+    }
+    if (links.empty() || sum == 0.0)
+        node.Throw(2, "All outlinks of Fork \"" + node.Name() +
+                          "\" equate to 0, causing a logical error.");
+    const double u = k / RandDivisor;
+    std::vector<double> cumulative(weights.size());
+    double running = 0.0;
+    cLink *chosen = nullptr;
+    cLink *lastPositive = nullptr;
+    std::size_t i = 0;
+    for (auto &[name, link] : links) {
+        running = running + weights[i] / sum;
+        cumulative[i] = running;
+        if (!chosen && running >= u)
+            chosen = link;
+        if (weights[i] > 0.0)
+            lastPositive = link;
+        ++i;
+    }
+    // Rounding can leave the last share just below u: the last link with a share takes it.
+    if (!chosen)
+        chosen = lastPositive ? lastPositive : links.rbegin()->second;
+    if (trace) {
+        i = 0;
+        for (auto &[name, link] : links)
+            AppendChoiceTrace(node, *link, cumulative[i++], link == chosen);
+    }
+    return chosen;
+}
+
+void cNodeAuxFork::BeginReceive()
+{
+    ++m_receiveDepth;
+    m_chosen = ChooseLink(*this, true);
+    if (cNodeReceiver *receiver = m_chosen->GetReceiver()) {
+        receiver->BeginReceive();
+        m_begun.push_back(receiver);
+    }
+}
+
+void cNodeAuxFork::Receive(tResPtr r)
+{
+    if (!m_chosen)
+        return;
+    m_chosen->RunOnFlow();
+    if (cNodeReceiver *receiver = m_chosen->GetReceiver())
+        receiver->Receive(std::move(r));
+}
+
+// A wave that enters through several links makes several choices; every successor that got a
+// BeginReceive gets its EndReceive and its AfterRelease, so none is left inside a wave.
+void cNodeAuxFork::EndReceive()
+{
+    if (--m_receiveDepth != 0)
+        return;
+    for (cNodeReceiver *receiver : m_begun)
+        receiver->EndReceive();
+}
+
+void cNodeAuxFork::AfterRelease()
+{
+    std::vector<cNodeReceiver *> begun;
+    begun.swap(m_begun);
+    for (std::size_t i = 0; i < begun.size(); ++i)
+        if (std::find(begun.begin(), begun.begin() + i, begun[i]) == begun.begin() + i)
+            begun[i]->AfterRelease();
+    begun.clear();
+    if (m_begun.empty())
+        m_begun.swap(begun); // keeps the capacity for the next wave
+    m_chosen = nullptr;
+}
+
+std::string cNodeAuxFork::GetKeyword() const
+{
+    return "FORK";
+}
+
+void cNodeAuxFork::Reset()
+{
+    m_receiveDepth = 0;
+    m_chosen = nullptr;
+    m_begun.clear();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// A queue: idle resources of one type wait here. Generic content is one cResGen whose amount
+// is the content; characterized content is a list in ranking order (first in, first out).
+// Owns its content and its ONENTRY statements.
+#include "engine/cHomogHolder.h"
+#include "engine/cNodeReceiver.h"
+#include "language/cExpression.h"
+#include "language/cStatement.h"
+
+#include <deque>
+
+class cResChar;
+class cResGen;
+
+class cNodeQueue : public cNodeReceiver, public cHomogHolder
+{
+public:
+    cNodeQueue();
+    ~cNodeQueue() override;
+
+    void BeginReceive() override;
+    void Receive(tResPtr r) override;
+    // Marks every Combi that draws from this queue for a new attempt.
+    void AfterRelease() override;
+    void EndReceive() override;
+    // Editor hook: the content changed.
+    virtual void ContentChanged();
+    // Takes r out of the content; null when r is not there. The caller owns the result.
+    virtual tResPtr DrawResource(cResChar *r);
+    // Takes up to x from a generic content; returns what was taken.
+    virtual double DrawAmount(double x);
+    virtual void OnEntry();
+    virtual void OnDrawFrom();
+
+    std::string GetKeyword() const override;
+    double GetProperty(std::string_view keyword) override;
+    void Reset() override;
+    void SetResType(cResType *type) override;
+
+    const cExpression &GetInitialContent() const { return m_initialContent; }
+    std::string GetInitialContentText() const { return m_initialContent.GetText(); }
+    void SetInitialContentText(const std::string &text);
+    std::string GetRankingText() const { return m_ranking.GetText(); }
+
+    void AddOnEntry(std::unique_ptr<cStatement> statement);
+    const tStatementList &GetOnEntry() const { return m_onEntry; }
+
+    // Characterized content in ranking order; a generic queue holds its one cResGen here.
+    const std::deque<tResPtr> &GetContent() const { return m_content; }
+    // The first resource of the content, or null.
+    cRes *GetFirstResource() const;
+    // The combis that draw from this queue may try again.
+    void MarkDrawingCombis();
+
+    double CurCount = 0.0;
+    double TotCount = 0.0;
+    double MinCont = 0.0;
+    double MaxCont = 0.0;
+    double LastAmtReceived = 0.0;
+
+    double GetArea() const { return m_area; }
+    double GetLastUpdateTime() const { return m_lastUpdateTime; }
+
+private:
+    void StatisticsStep();
+    void ReceiveGeneric(tResPtr r);
+    void ReceiveCharacterized(tResPtr r);
+    std::size_t RankingPosition(cResChar *r) const;
+    double RankOf(const cResChar *r) const;
+    void DestroyContent();
+    void AppendTrace(const char *action);
+
+    cExpression m_initialContent;
+    cExpression m_ranking;
+    tStatementList m_onEntry;
+    std::deque<tResPtr> m_content;
+    double m_previousCount = 0.0;
+    double m_lastChangeTime = 0.0;
+    double m_lastUpdateTime = 0.0;
+    double m_area = 0.0;
+};

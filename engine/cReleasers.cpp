@@ -1,0 +1,104 @@
+#include "engine/cReleasers.h"
+
+#include "engine/cResType.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+bool IsGenericEntry(const cRes &r)
+{
+    return r.GetType() && r.GetType()->IsGeneric();
+}
+} // namespace
+
+bool cReleasers::RemoveResource(cRes *r)
+{
+    auto [first, last] = m_pool.equal_range(r->GetType());
+    if (first == last)
+        return false;
+    if (IsGenericEntry(*r)) {
+        auto &entry = static_cast<cResGen &>(*first->second);
+        if (r->GetAmount() < entry.GetAmount())
+            entry.TakeAmount(r->GetAmount());
+        else
+            m_pool.erase(first);
+        return true;
+    }
+    for (auto it = first; it != last; ++it) {
+        if (it->second.get() == r) {
+            it->second.release();
+            m_pool.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void cReleasers::AddResources(tResList resources)
+{
+    if (resources.empty())
+        return;
+    if (IsGenericEntry(*resources.front())) {
+        AddResource(std::move(resources.front()));
+        return;
+    }
+    for (tResPtr &r : resources)
+        m_pool.emplace(r->GetType(), std::move(r));
+}
+
+void cReleasers::AddResource(tResPtr r)
+{
+    if (!IsGenericEntry(*r)) {
+        m_pool.emplace(r->GetType(), std::move(r));
+        return;
+    }
+    auto it = m_pool.find(r->GetType());
+    if (it == m_pool.end())
+        m_pool.emplace(r->GetType(), std::move(r));
+    else
+        static_cast<cResGen &>(*it->second).Add(static_cast<const cResGen &>(*r));
+}
+
+void cReleasers::AddPool(tResPool resources)
+{
+    while (!resources.empty()) {
+        auto node = resources.extract(resources.begin());
+        AddResource(std::move(node.mapped()));
+    }
+}
+
+std::vector<cRes *> cReleasers::GetResources(const cResType *type) const
+{
+    std::vector<cRes *> result;
+    auto [first, last] = m_pool.equal_range(type);
+    for (auto it = first; it != last; ++it)
+        result.push_back(it->second.get());
+    return result;
+}
+
+double cReleasers::CountOf(const cResType *type) const
+{
+    auto [first, last] = m_pool.equal_range(type);
+    if (first == last)
+        return 0.0;
+    if (IsGenericEntry(*first->second))
+        return first->second->GetAmount();
+    return static_cast<double>(std::distance(first, last));
+}
+
+const cRes *cReleasers::FirstOf(const cResType *type) const
+{
+    auto it = m_pool.find(type);
+    return it == m_pool.end() ? nullptr : it->second.get();
+}
+
+tResPool cReleasers::TakeAll()
+{
+    return std::exchange(m_pool, {});
+}
+
+void cReleasers::Clear()
+{
+    m_pool.clear();
+}

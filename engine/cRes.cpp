@@ -1,0 +1,85 @@
+#include "engine/cRes.h"
+
+#include "engine/cNetwork.h"
+#include "engine/cNumberText.h"
+#include "engine/cResType.h"
+
+void cResGen::AddAmount(double x)
+{
+    m_amount = m_amount + x;
+}
+
+void cResGen::Add(const cResGen &other)
+{
+    AddAmount(other.GetAmount());
+}
+
+double cResGen::TakeAmount(double x)
+{
+    if (!(x > m_amount))
+        m_amount = m_amount - x;
+    else
+        m_amount = 0.0;
+    return m_amount;
+}
+
+void cResGen::Take(const cResGen &other)
+{
+    TakeAmount(other.GetAmount());
+}
+
+cResChar::cResChar(cResTypeChar *type) : cRes(type)
+{
+    ResNum = type->NextResNum();
+    if (cNetwork *network = cNetwork::Instance())
+        BirthTime = network->GetSimTime();
+    m_name = type->GetName();
+    m_name += '_';
+    AppendInt(m_name, ResNum);
+    for (const std::string &property : type->GetSaveProps())
+        m_savedProperties.emplace(property, 0.0);
+}
+
+cResChar::~cResChar()
+{
+    auto forget = [this](std::map<std::string, cResChar *, std::less<>> &table) {
+        auto it = table.find(m_name);
+        if (it != table.end() && it->second == this)
+            table.erase(it);
+    };
+    if (cNetwork *network = cNetwork::Instance())
+        forget(network->CharResources());
+    forget(static_cast<cResTypeChar *>(GetType())->Instances());
+}
+
+bool cResChar::GetAttribute(std::string_view name, double &value) const
+{
+    if (name == "TimeIn") {
+        value = TimeIn;
+        return true;
+    }
+    if (name == "ResNum") {
+        value = ResNum;
+        return true;
+    }
+    if (name == "BirthTime") {
+        value = BirthTime;
+        return true;
+    }
+    auto it = m_savedProperties.find(name);
+    if (it == m_savedProperties.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool cResChar::SetAttribute(std::string_view name, double value)
+{
+    auto it = m_savedProperties.find(name);
+    if (it == m_savedProperties.end())
+        return false;
+    it->second = value;
+    return true;
+}
+
+cResCompound::cResCompound(cResTypeCompound *type) : cResChar(type) {}

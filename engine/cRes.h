@@ -1,0 +1,105 @@
+#pragma once
+// Resources. A resource is owned by whatever holds it at the moment (a queue's content, a
+// pool, an activity instance, a compound, a receiver during Receive); ownership moves as a
+// unique_ptr. Generic resources move as amounts: a draw or release makes a new cResGen.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class cResType;
+class cResTypeChar;
+class cResTypeCompound;
+class cNodeQueue;
+class cRes;
+
+using tResPtr = std::unique_ptr<cRes>;
+using tResList = std::vector<tResPtr>;
+// The pool layout: one entry per generic type, one per characterized resource; types are
+// ordered by address, which no behaviour depends on.
+using tResPool = std::multimap<const cResType *, tResPtr>;
+
+class cRes
+{
+public:
+    explicit cRes(cResType *type) : m_type(type) {}
+    virtual ~cRes() = default;
+    cRes(const cRes &) = delete;
+    cRes &operator=(const cRes &) = delete;
+
+    cResType *GetType() const { return m_type; }
+    virtual double GetAmount() const = 0;
+    virtual bool IsCharacterized() const { return false; }
+
+private:
+    cResType *m_type = nullptr;
+};
+
+class cResGen : public cRes
+{
+public:
+    cResGen(cResType *type, double amount) : cRes(type), m_amount(amount) {}
+
+    virtual void AddAmount(double x);
+    virtual void Add(const cResGen &other);
+    // Takes x, or everything when x exceeds the amount; returns the new amount.
+    virtual double TakeAmount(double x);
+    virtual void Take(const cResGen &other);
+
+    double GetAmount() const override { return m_amount; }
+
+private:
+    double m_amount = 0.0;
+};
+
+class cResChar : public cRes
+{
+public:
+    // Numbers the resource from the type's counter, born now, saved properties at 0.
+    explicit cResChar(cResTypeChar *type);
+    // Leaves the registration tables that still name it.
+    ~cResChar() override;
+
+    // TimeIn, ResNum, BirthTime, then the saved properties; false when not found.
+    virtual bool GetAttribute(std::string_view name, double &value) const;
+    // Sets a saved property that the resource has; the built-in attributes are read-only.
+    bool SetAttribute(std::string_view name, double value);
+
+    double GetAmount() const override { return 1.0; }
+    bool IsCharacterized() const override { return true; }
+    virtual bool IsCompound() const { return false; }
+
+    const std::string &GetName() const { return m_name; }
+    const std::map<std::string, double, std::less<>> &GetSavedProperties() const
+    {
+        return m_savedProperties;
+    }
+    cNodeQueue *GetHoldingQueue() const { return m_holdingQueue; }
+    void SetHoldingQueue(cNodeQueue *queue) { m_holdingQueue = queue; }
+
+    std::uint32_t ResNum = 0;
+    double BirthTime = 0.0;
+    double TimeIn = 0.0;
+
+private:
+    std::string m_name;
+    std::map<std::string, double, std::less<>> m_savedProperties;
+    cNodeQueue *m_holdingQueue = nullptr;
+};
+
+class cResCompound : public cResChar
+{
+public:
+    explicit cResCompound(cResTypeCompound *type);
+
+    bool IsCompound() const override { return true; }
+    // The resources packed into the compound; owned by it.
+    tResPool &Components() { return m_components; }
+    const tResPool &Components() const { return m_components; }
+
+private:
+    tResPool m_components;
+};

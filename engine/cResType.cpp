@@ -1,0 +1,57 @@
+#include "engine/cResType.h"
+
+#include "engine/cHomogHolder.h"
+
+#include <algorithm>
+
+cResType::cResType(std::string name, std::string kind)
+    : cResType(std::move(name), std::move(kind), false)
+{
+}
+
+cResType::cResType(std::string name, std::string kind, bool generic)
+    : m_name(std::move(name)), m_kind(std::move(kind)), m_generic(generic)
+{
+}
+
+cResType::~cResType()
+{
+    for (cHomogHolder *holder : m_holders)
+        holder->ForgetResType(this);
+}
+
+void cResType::AddHolder(cHomogHolder *holder)
+{
+    m_holders.push_back(holder);
+}
+
+void cResType::RemoveHolder(const cHomogHolder *holder)
+{
+    std::erase(m_holders, holder);
+}
+
+void cResType::RebindHolders(cResType *newType)
+{
+    std::vector<cHomogHolder *> holders = std::move(m_holders);
+    m_holders.clear();
+    for (cHomogHolder *holder : holders)
+        holder->SetResType(newType);
+    m_holders.clear();
+}
+
+cResTypeGen::cResTypeGen(std::string name) : cResType(std::move(name), "GENTYPE", true) {}
+
+cResTypeChar::cResTypeChar(std::string name, std::string kind)
+    : cResType(std::move(name), std::move(kind), false)
+{
+}
+
+void cResTypeChar::SetSaveProps(std::vector<std::string> names)
+{
+    m_saveProps = std::move(names);
+}
+
+cResTypeCompound::cResTypeCompound(std::string name)
+    : cResTypeChar(std::move(name), "COMPTYPE")
+{
+}

@@ -1,0 +1,72 @@
+#pragma once
+// What a run produces for the user: the PRINT texts by name, the rows and running means of
+// the multiple-run results, and the run log file "my_temp_file.txt". The log lives in a
+// private directory (owner-only, made fresh for this process) in the temporary directory and
+// is opened without following symbolic links. Owned by the network.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class cNetwork;
+
+class cRunOutput
+{
+public:
+    static constexpr int FlushThreshold = 1000;
+
+    // Throws std::filesystem::filesystem_error when the temporary directory is unknown.
+    explicit cRunOutput(cNetwork *network);
+    // Flushes pending rows, then removes the private directory and the log in it.
+    ~cRunOutput();
+    cRunOutput(const cRunOutput &) = delete;
+    cRunOutput &operator=(const cRunOutput &) = delete;
+
+    // Appends a row; flushes once FlushThreshold rows are pending.
+    void AddRow(std::string row);
+    // Appends every pending row and a line feed to the log; rows stay pending on failure.
+    bool Flush();
+    // Creates or empties the log and writes the text (the header row).
+    bool WriteFresh(std::string_view text);
+    // Deletes the log file (the private directory stays).
+    void RemoveFile();
+    const std::vector<std::string> &GetPendingRows() const { return m_pendingRows; }
+    void ClearPendingRows() { m_pendingRows.clear(); }
+    // The full path of the log; empty when no private directory could be made.
+    const std::filesystem::path &GetFilePath() const { return m_filePath; }
+
+    // PRINT buffers.
+    void AppendText(const std::string &name, std::string_view text);
+    // The text of a buffer; null when there is none.
+    const std::string *FindText(std::string_view name) const;
+    const std::map<std::string, std::string, std::less<>> &GetTexts() const { return m_texts; }
+    void ClearTexts() { m_texts.clear(); }
+
+    // The multiple-run statistics: running means per column, the column count and the
+    // number of replications collected.
+    std::vector<double> &Means() { return m_means; }
+    const std::vector<double> &Means() const { return m_means; }
+    int &ColumnCount() { return m_columnCount; }
+    int &ReplicationCount() { return m_replicationCount; }
+    // Further result arrays of the statistics, by name.
+    std::map<std::string, std::vector<double>, std::less<>> &ResultArrays()
+    {
+        return m_resultArrays;
+    }
+
+    cNetwork *GetNetwork() const { return m_network; }
+
+private:
+    bool WriteFile(std::string_view text, bool truncate);
+
+    std::map<std::string, std::vector<double>, std::less<>> m_resultArrays;
+    std::vector<double> m_means;
+    int m_columnCount = 0;
+    int m_replicationCount = 0;
+    std::vector<std::string> m_pendingRows;
+    std::filesystem::path m_directory;
+    std::filesystem::path m_filePath;
+    std::map<std::string, std::string, std::less<>> m_texts;
+    cNetwork *m_network = nullptr;
+};
