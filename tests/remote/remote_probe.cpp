@@ -21,18 +21,18 @@ class cProbeTarget : public cRemoteTarget
 public:
     cRemoteHandler *handler = nullptr;
 
-    void resetModel() override { m_pending.clear(); }
-    bool loadModel(const QString &path, QString &error) override
+    void remoteReset() override { m_pending.clear(); }
+    bool remoteLoad(const QString &path, QString &error) override
     {
-        resetModel();
+        remoteReset();
         if (QFileInfo::exists(path))
             return true;
         error = QStringLiteral("Cannot open file %1:\nNo such file or directory.").arg(path);
         return false;
     }
-    void setAnimate(bool) override {}
-    void addCodeLine(const QString &line) override { m_pending << line; }
-    void runModel() override
+    void remoteSetAnimate(bool) override {}
+    void remoteAddCode(const QString &line) override { m_pending << line; }
+    void remoteRun() override
     {
         const QStringList lines = std::exchange(m_pending, {});
         m_buffers.clear();
@@ -49,15 +49,15 @@ public:
         m_layout.means = {100 + total, reps};
         m_layout.resultNames = {QStringLiteral("Reps")};
     }
-    bool isRunning() const override { return false; }
-    cResultsDocument::Layout resultsLayout() const override { return m_layout; }
-    std::optional<QString> printBuffer(const QString &name) const override
+    bool remoteRunInProgress() const override { return false; }
+    cResultsDocument::Layout remoteResults() const override { return m_layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) const override
     {
         if (!m_buffers.contains(name))
             return std::nullopt;
         return m_buffers.value(name);
     }
-    void closeProgram() override { QCoreApplication::exit(0); }
+    void remoteClose() override { QCoreApplication::exit(0); }
 
 private:
     void runLine(const QString &word, const QString &rest)
