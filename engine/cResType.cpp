@@ -22,17 +22,17 @@ cResType::~cResType()
 
 void cResType::AddHolder(cHomogHolder *holder)
 {
-    m_holders.push_back(holder);
+    m_holders.insert(holder);
 }
 
 void cResType::RemoveHolder(const cHomogHolder *holder)
 {
-    std::erase(m_holders, holder);
+    m_holders.erase(const_cast<cHomogHolder *>(holder));
 }
 
 void cResType::RebindHolders(cResType *newType)
 {
-    std::vector<cHomogHolder *> holders = std::move(m_holders);
+    const std::unordered_set<cHomogHolder *> holders = std::move(m_holders);
     m_holders.clear();
     for (cHomogHolder *holder : holders)
         holder->SetResType(newType);

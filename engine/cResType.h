@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class cHomogHolder;
@@ -28,7 +29,7 @@ public:
     void RemoveHolder(const cHomogHolder *holder);
     // Binds every holder to the new type, then empties the list.
     void RebindHolders(cResType *newType);
-    const std::vector<cHomogHolder *> &GetHolders() const { return m_holders; }
+    const std::unordered_set<cHomogHolder *> &GetHolders() const { return m_holders; }
 
 protected:
     cResType(std::string name, std::string kind, bool generic);
@@ -38,7 +39,8 @@ private:
     std::string m_name;
     std::string m_kind;
     bool m_generic = false;
-    std::vector<cHomogHolder *> m_holders;
+    // A set: clearing a model of many holders removes each one without a search.
+    std::unordered_set<cHomogHolder *> m_holders;
 };
 
 class cResTypeGen : public cResType
