@@ -3,6 +3,8 @@
 #include "app/tfAppTexts.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "engine/cException.h"
+#include "language/cModelCode.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +32,7 @@ tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath
 
 tfApp::~tfApp()
 {
+    closeTraceWindows();
     clearModel();
     m_closing = true;
 }
@@ -45,6 +48,9 @@ void tfApp::connectControls()
     connect(m_aboutAction, &QAction::triggered, this, &tfApp::showAbout);
     connect(m_resourcesAction, &QAction::triggered, this, &tfApp::showResourcesDialog);
     connect(m_codeAction, &QAction::triggered, this, &tfApp::showCodeDialog);
+    connect(m_runAction, &QAction::triggered, this, &tfApp::startRun);
+    connect(m_pauseAction, &QAction::triggered, this, &tfApp::pauseRun);
+    connect(m_stopAction, &QAction::triggered, this, &tfApp::stopRun);
 
     connect(m_speedSlider, &QSlider::valueChanged, this, &tfApp::updateAnimation);
     connect(m_animateBox, &QCheckBox::stateChanged, this, &tfApp::updateAnimation);
@@ -59,6 +65,7 @@ void tfApp::closeEvent(QCloseEvent *event)
         return;
     }
     m_settings.write(m_settingsPath);
+    RequestStop();
     event->accept();
 }
 
@@ -100,13 +107,30 @@ void tfApp::createCodeDialog()
     connect(m_codeDialog, &QDialog::finished, this, &tfApp::applyCode);
 }
 
+// During a run the declarations stay as the run made them; the edited text is parsed by the
+// next run command.
 void tfApp::showCodeDialog()
 {
     m_codeDialog->setModal(true);
+    if (!m_runInProgress) {
+        GetContext().ClearNamedValues();
+        SaveValues().clear();
+        Variables().clear();
+    }
     m_codeDialog->show();
 }
 
-void tfApp::applyCode() {}
+void tfApp::applyCode()
+{
+    if (m_runInProgress)
+        return;
+    try {
+        runCodeLines(SplitLines(m_codeEditor->toPlainText().toStdString()), true);
+    } catch (const cException &e) {
+        InitStatements().clear();
+        QMessageBox::critical(nullptr, tr("Error"), QString::fromStdString(e.GetMessage()));
+    }
+}
 
 void tfApp::showResourcesDialog()
 {

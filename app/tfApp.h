@@ -3,10 +3,16 @@
 // palette, the drawing area, the status strip, the settings, document handling and simulation
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
+#include "app/cResultsTables.h"
 #include "engine/cNetwork.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+
+#include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -21,6 +27,7 @@ class cNetworkElement;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
+class traceDialog;
 
 class tfApp : public QMainWindow, public cNetwork
 {
@@ -49,6 +56,27 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+
+    // Simulation control. runSimulation is the run command (also the remote's); it refuses,
+    // returning false, while another run command is in progress.
+    bool runSimulation();
+    void startRun();
+    void pauseRun();
+    void stopRun();
+    // True while a run command executes or is paused (the run mode may outlast it).
+    bool runInProgress() const { return m_runInProgress; }
+    // Model-code lines from the remote controller, parsed by the next run command.
+    void addPendingRemoteLine(const QString &line) { m_pendingRemoteLines << line; }
+    const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
+    const QStringList &resultsText() const { return m_resultsText; }
+    const QList<QPointer<traceDialog>> &traceWindows() const { return m_traceWindows; }
+    // The figures of the last run as the results window and the headless run show them.
+    cResultsSource resultsSource();
+
+    void ResetModel() override;
+    void Notify() override;
+    void AfterTimeAdvance() override;
+    void ProcessEvents() override;
 
 signals:
     void newResAdded(QString NewName = QString(), QString oldName = QString());
@@ -80,6 +108,19 @@ private:
     void applyCode();
     void showAbout();
     void showVariableList();
+
+    enum class RunActions { Editing, Running, Paused };
+    void setRunActions(RunActions state);
+    void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
+    void runReplications();
+    void showRunError(int code, const QString &message);
+    void showResults();
+    void openTraceWindows();
+    void closeTraceWindows();
+    void throwIfStopRequested() const;
+    // Refuses an action that would destroy elements while a run uses them; true when refused.
+    bool refuseDuringRun();
+    void removeAllElements();
 
     cAppSettings m_settings;
     QString m_settingsPath;
@@ -117,4 +158,10 @@ private:
     QSlider *m_textSizeSlider = nullptr;
     QDialog *m_codeDialog = nullptr;
     QTextEdit *m_codeEditor = nullptr;
+
+    bool m_runInProgress = false;
+    bool m_userStop = false; // the stop action was used; the run unwinds at the next check
+    QStringList m_pendingRemoteLines;
+    QStringList m_resultsText;
+    QList<QPointer<traceDialog>> m_traceWindows;
 };
