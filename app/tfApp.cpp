@@ -1,6 +1,7 @@
 #include "app/tfApp.h"
 
 #include "app/tfAppTexts.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
@@ -12,6 +13,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSlider>
@@ -25,6 +29,7 @@ tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath
     createMenus();
     createToolBars();
     createCentralArea();
+    createResourcesDialog();
     createCodeDialog();
     connectControls();
     newModel();
@@ -34,6 +39,7 @@ tfApp::~tfApp()
 {
     closeTraceWindows();
     clearModel();
+    m_resDialog->clearTypes();
     m_closing = true;
 }
 
@@ -132,9 +138,28 @@ void tfApp::applyCode()
     }
 }
 
+void tfApp::createResourcesDialog()
+{
+    m_resDialog = new cDialogRes(*this, this);
+    m_resDialog->setObjectName(QStringLiteral("resourcesDialog"));
+    connect(m_resDialog, &cDialogRes::newResAdded, this, &tfApp::newResAdded);
+    // After the dialog's own handling, which enables the kind buttons for the shown type.
+    connect(m_resDialog->typeList(), &QListWidget::itemClicked, this, &tfApp::lockResourceKinds);
+    connect(m_resDialog->addButton(), &QPushButton::clicked, this, &tfApp::lockResourceKinds);
+}
+
 void tfApp::showResourcesDialog()
 {
+    m_resDialog->setModal(true);
+    m_resDialog->refresh();
+    lockResourceKinds();
+    m_resDialog->show();
     setModelModified();
+}
+
+void tfApp::lockResourceKinds()
+{
+    m_resDialog->kindGroup()->setEnabled(!m_runInProgress && m_resDialog->currentRecord());
 }
 
 void tfApp::showAbout()

@@ -3,7 +3,6 @@
 // palette, the drawing area, the status strip, the settings, document handling and simulation
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
-#include "app/cResultsTables.h"
 #include "engine/cNetwork.h"
 
 #include <QList>
@@ -27,6 +26,7 @@ class cNetworkElement;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
+class cDialogRes;
 class traceDialog;
 
 class tfApp : public QMainWindow, public cNetwork
@@ -52,6 +52,7 @@ public:
 
     cTQScene *scene() const { return m_scene; }
     cTQView *view() const { return m_view; }
+    cDialogRes *resourcesDialog() const { return m_resDialog; }
     const cAppSettings &settings() const { return m_settings; }
 
     // Remote control: started once the event loop runs when the program is driven by a script.
@@ -70,8 +71,6 @@ public:
     const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
     const QStringList &resultsText() const { return m_resultsText; }
     const QList<QPointer<traceDialog>> &traceWindows() const { return m_traceWindows; }
-    // The figures of the last run as the results window and the headless run show them.
-    cResultsSource resultsSource();
 
     void ResetModel() override;
     void Notify() override;
@@ -97,6 +96,7 @@ private:
     void createCentralArea();
     QToolBox *createPalette();
     void createStatusStrip();
+    void createResourcesDialog();
     void createCodeDialog();
     void connectControls();
 
@@ -120,6 +120,8 @@ private:
     void throwIfStopRequested() const;
     // Refuses an action that would destroy elements while a run uses them; true when refused.
     bool refuseDuringRun();
+    // A kind switch replaces a type object, so it waits while a run holds resources of it.
+    void lockResourceKinds();
     void removeAllElements();
 
     cAppSettings m_settings;
@@ -156,6 +158,7 @@ private:
     QSlider *m_speedSlider = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QSlider *m_textSizeSlider = nullptr;
+    cDialogRes *m_resDialog = nullptr;
     QDialog *m_codeDialog = nullptr;
     QTextEdit *m_codeEditor = nullptr;
 

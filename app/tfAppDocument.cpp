@@ -1,6 +1,7 @@
 // Model document handling of the main window: new, open, load, save, the title, clearing.
 #include "app/tfApp.h"
 
+#include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cLink.h"
@@ -44,6 +45,7 @@ void tfApp::newModel()
         return;
     clearModel();
     setCurrentModelPath(QString());
+    m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
     m_modified = false;
 }
 
@@ -123,7 +125,7 @@ void tfApp::clearModel()
             m_scene->removeItem(item);
     removeAllElements();
     cNetworkElement::SetSerialCounter(0);
-    ClearResTypes();
+    m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
     m_view->centerOn(0, 0);

@@ -5,10 +5,8 @@
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQView.h"
-#include "engine/cHomogHolder.h"
+#include "engine/cException.h"
 #include "engine/cNetworkElement.h"
-#include "engine/cNodeQueue.h"
-#include "engine/cResType.h"
 #include "language/cModelCode.h"
 
 #include <QAction>
@@ -20,6 +18,7 @@
 #include <QTextEdit>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -40,17 +39,27 @@ std::vector<std::string> toLines(const QStringList &lines)
     return out;
 }
 
-// Marks a run command in progress for as long as it executes, exceptions included.
+// Marks a run command in progress for as long as it executes, exceptions included; changed
+// is called after each change of the flag.
 class RunScope
 {
 public:
-    explicit RunScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunScope() { m_flag = false; }
+    RunScope(bool &flag, std::function<void()> changed) : m_flag(flag), m_changed(std::move(changed))
+    {
+        m_flag = true;
+        m_changed();
+    }
+    ~RunScope()
+    {
+        m_flag = false;
+        m_changed();
+    }
     RunScope(const RunScope &) = delete;
     RunScope &operator=(const RunScope &) = delete;
 
 private:
     bool &m_flag;
+    std::function<void()> m_changed;
 };
 
 } // namespace
@@ -59,7 +68,7 @@ bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
-    RunScope scope(m_runInProgress);
+    RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
     m_userStop = false;
     SetRunning(1);
     StartResults();
@@ -205,38 +214,17 @@ void tfApp::ProcessEvents()
     throwIfStopRequested();
 }
 
-cResultsSource tfApp::resultsSource()
-{
-    cResultsSource source;
-    source.runs = GetNumRuns();
-    source.means = GetRunOutput().Means();
-    for (const auto &[name, text] : Results())
-        source.resultNames << QString::fromStdString(name);
-    for (const auto &[name, element] : GetElements()) {
-        const tElementView *view = FindView(name);
-        if (view && view->queue) {
-            const cResType *type = view->queue->GetResType();
-            source.elements.push_back({QString::fromStdString(name), true,
-                                       type ? QString::fromStdString(type->GetName()) : QString()});
-        } else if (view && view->activity) {
-            source.elements.push_back({QString::fromStdString(name), false, QString()});
-        }
-    }
-    return source;
-}
-
 void tfApp::showResults()
 {
-    const QString runLog = QString::fromStdString(GetRunOutput().GetFilePath().string());
-    auto *window = new cResultsWindow(this, resultsSource(), &m_resultsText, runLog);
+    auto *window = new cResultsWindow(this, *this, &m_resultsText);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
 
 void tfApp::openTraceWindows()
 {
-    for (const auto &[name, text] : GetRunOutput().GetTexts())
-        m_traceWindows << new traceDialog(QString::fromStdString(name), QString::fromStdString(text));
+    for (traceDialog *window : traceDialog::openTraceWindows(GetRunOutput()))
+        m_traceWindows << window;
 }
 
 void tfApp::closeTraceWindows()

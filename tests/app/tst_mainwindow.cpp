@@ -2,7 +2,9 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQElemIcon.h"
+#include "engine/cResType.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,6 +48,8 @@ void tst_MainWindow::newWindowIsUntitledAndEditing()
     QVERIFY(w.findChild<QAction *>(QStringLiteral("runAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("pauseAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("stopAction"))->isEnabled());
+    QVERIFY(w.FindResType("Default"));
+    QCOMPARE(w.resourcesDialog()->records().size(), std::size_t(1));
 }
 
 void tst_MainWindow::toolBarsAndMenusInOrder()
