@@ -1,42 +1,426 @@
 #include "language/cExpression.h"
 
+#include "engine/cException.h"
+#include "engine/cNetwork.h"
+#include "language/cFunctions.h"
 #include "language/cNameResolver.h"
+#include "language/cNumberText.h"
 
-#include <charconv>
-#include <cstring>
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kExpressionError = 2;
+constexpr int kLocalStackDepth = 32;
+// Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
+// stack overflows; legitimate nesting stays far below.
+constexpr int kMaxNesting = 256;
+constexpr std::string_view kRemotePrefix = "GET(\"";
+constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
+
+[[noreturn]] void Fail(const std::string &message)
+{
+    throw cException(kExpressionError, message);
+}
+
+// A token of the tokenizer: an operator table row, or an operand text (no row).
+struct cRawToken
+{
+    std::string text;
+    const cOperatorEntry *entry = nullptr;
+};
+
+bool IsOpening(const cOperatorEntry *entry)
+{
+    return entry->operation == eOperation::OpenParen ||
+           entry->operation == eOperation::OpenBracket;
+}
+
+bool IsSkipped(const cOperatorEntry &entry, std::string_view rest, std::size_t position)
+{
+    const std::string &name = entry.name;
+    const std::size_t end = position + name.size();
+    if (name.size() == 1 && (name[0] == '<' || name[0] == '>' || name[0] == '!') &&
+        end < rest.size() && rest[end] == '=')
+        return true;
+    if (entry.kind == cOperatorEntry::Function)
+        return position != 0 || !(end == rest.size() || rest[end] == '(');
+    return false;
+}
+
+// Splits a text at the operator table's names. The first occurrence of each name is kept
+// between steps: the rest only loses characters at its front, so an occurrence behind the cut
+// is still the first one, and a long text is not searched again for every token.
+class cTokenizer
+{
+public:
+    explicit cTokenizer(std::string_view text)
+        : m_text(text), m_found(cExpressionContext::OperatorTable().size(), kUnknown)
+    {
+    }
+
+    std::vector<cRawToken> Run(std::string_view contextName)
+    {
+        std::vector<cRawToken> tokens;
+        while (m_start < m_text.size()) {
+            std::size_t position = 0;
+            const cOperatorEntry *winner = FindWinner(position);
+            const std::string_view rest = m_text.substr(m_start);
+            if (!winner) {
+                tokens.push_back({std::string(rest), nullptr});
+                break;
+            }
+            if (position > 0) {
+                const std::string_view operand = rest.substr(0, position);
+                cExpressionContext::ResolveOperand(operand, contextName); // a check: value unused
+                tokens.push_back({std::string(operand), nullptr});
+            }
+            tokens.push_back({winner->name, winner});
+            m_start += position + winner->name.size();
+            // The remote-value form is not compiled: nothing after GET is looked at.
+            if (tokens.size() == 1 && winner->operation == eOperation::Get)
+                break;
+        }
+        return tokens;
+    }
+
+private:
+    static constexpr std::size_t kUnknown = std::string_view::npos - 1;
+
+    // The first occurrence of the name in the rest, relative to the rest, or npos.
+    std::size_t Occurrence(std::size_t index, const std::string &name)
+    {
+        std::size_t &found = m_found[index];
+        if (found == kUnknown || (found != std::string_view::npos && found < m_start))
+            found = m_text.find(name, m_start);
+        return found == std::string_view::npos ? found : found - m_start;
+    }
+
+    // The table row that occurs first; at equal positions the first in table order.
+    const cOperatorEntry *FindWinner(std::size_t &position)
+    {
+        const std::string_view rest = m_text.substr(m_start);
+        const cOperatorEntry *winner = nullptr;
+        position = std::string_view::npos;
+        std::size_t index = 0;
+        for (const auto &[name, entry] : cExpressionContext::OperatorTable()) {
+            const std::size_t found = Occurrence(index++, name);
+            if (found == std::string_view::npos || found >= position ||
+                IsSkipped(entry, rest, found))
+                continue;
+            winner = &entry;
+            position = found;
+        }
+        return winner;
+    }
+
+    std::string_view m_text;
+    std::size_t m_start = 0;
+    std::vector<std::size_t> m_found;
+};
+
+// One entry of the postfix order: an operand token or an operator table row.
+struct cPostfixItem
+{
+    const cRawToken *operand = nullptr;
+    const cOperatorEntry *entry = nullptr;
+};
+
+// Operator-precedence conversion. A stack that runs empty where an entry is needed means a
+// closing bracket or separator without its opening bracket: code 2, empty message.
+class cPostfixBuilder
+{
+public:
+    void Add(const cRawToken &token)
+    {
+        const cOperatorEntry *entry = token.entry;
+        if (!entry)
+            m_output.push_back({&token, nullptr});
+        else if (entry->kind == cOperatorEntry::Function || IsOpening(entry))
+            m_stack.push_back(entry);
+        else if (entry->kind == cOperatorEntry::Separator)
+            PopToOpening();
+        else if (entry->operation == eOperation::CloseParen)
+            Close(eOperation::OpenParen);
+        else if (entry->operation == eOperation::CloseBracket)
+            Close(eOperation::OpenBracket);
+        else
+            PushOperator(entry);
+    }
+
+    std::vector<cPostfixItem> Finish()
+    {
+        while (!m_stack.empty())
+            PopToOutput();
+        return std::move(m_output);
+    }
+
+private:
+    void PopToOutput()
+    {
+        m_output.push_back({nullptr, m_stack.back()});
+        m_stack.pop_back();
+    }
+
+    const cOperatorEntry *Top() const
+    {
+        if (m_stack.empty())
+            Fail(std::string());
+        return m_stack.back();
+    }
+
+    void PopToOpening()
+    {
+        while (!IsOpening(Top()))
+            PopToOutput();
+    }
+
+    // A bracket of the other kind met on the way is popped like an operator.
+    void Close(eOperation opening)
+    {
+        while (Top()->operation != opening)
+            PopToOutput();
+        m_stack.pop_back();
+        if (!m_stack.empty() && m_stack.back()->kind == cOperatorEntry::Function)
+            PopToOutput();
+    }
+
+    static bool Yields(const cOperatorEntry *top, double precedence)
+    {
+        if (precedence > 0)
+            return top->precedence >= precedence;
+        return precedence < 0 && std::fabs(top->precedence) > std::fabs(precedence);
+    }
+
+    void PushOperator(const cOperatorEntry *entry)
+    {
+        while (!m_stack.empty() && Yields(m_stack.back(), entry->precedence) &&
+               !IsOpening(m_stack.back()))
+            PopToOutput();
+        m_stack.push_back(entry);
+    }
+
+    std::vector<const cOperatorEntry *> m_stack;
+    std::vector<cPostfixItem> m_output;
+};
+
+// Integer remainder of the truncated operands; a divisor whose integer part is 0 and operands
+// beyond 32 bits (or not numbers) have no remainder and are refused like a division by 0.
+double Remainder(double a, double b)
+{
+    constexpr double kLowest = -2147483648.0;
+    constexpr double kHighest = 2147483647.0;
+    const double dividend = std::trunc(a);
+    const double divisor = std::trunc(b);
+    if (!(dividend >= kLowest && dividend <= kHighest && divisor >= kLowest &&
+          divisor <= kHighest) ||
+        divisor == 0)
+        Fail("Division by 0.");
+    // 64 bits, so that -2^31 % -1 is 0 rather than an overflow.
+    return double(std::int64_t(dividend) % std::int64_t(divisor));
+}
+
+bool IsFunction(eOperation operation)
+{
+    return operation >= eOperation::Beta;
+}
+
+// Counts evaluations in progress on this thread (nested through VARIABLE names).
+class cNestingGuard
+{
+public:
+    cNestingGuard()
+    {
+        if (s_depth >= kMaxNesting)
+            Fail("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
+        ++s_depth;
+    }
+    ~cNestingGuard() { --s_depth; }
+    cNestingGuard(const cNestingGuard &) = delete;
+    cNestingGuard &operator=(const cNestingGuard &) = delete;
+
+private:
+    static thread_local int s_depth;
+};
+
+thread_local int cNestingGuard::s_depth = 0;
+
+} // namespace
 
 cExpression::cExpression(const std::string &text, bool skipCheck, std::string_view contextName)
 {
-    std::string stripped = text;
-    if (stripped.find('\'') != std::string::npos)
-        stripped = stripped.size() <= 1 ? std::string() : stripped.substr(1, stripped.size() - 2);
-    SetText(stripped, skipCheck, contextName);
+    SetText(StripQuotes(text), skipCheck, contextName);
 }
 
-bool cExpression::SetText(const std::string &text, bool skipCheck, std::string_view contextName)
+std::string cExpression::StripQuotes(const std::string &text)
 {
-    std::string old = std::move(m_text);
-    m_text = text;
-    if (!skipCheck) {
-        try {
-            Evaluate(contextName);
-        } catch (...) {
-            m_text = std::move(old);
-            throw;
-        }
+    if (text.find('\'') == std::string::npos)
+        return text;
+    return text.size() <= 2 ? std::string() : text.substr(1, text.size() - 2);
+}
+
+bool cExpression::SetText(const std::string &newText, bool skipCheck,
+                          std::string_view contextName)
+{
+    try {
+        cExpression candidate;
+        candidate.text = newText;
+        candidate.Compile(contextName);
+        if (!skipCheck && !candidate.m_remote)
+            candidate.Evaluate(contextName);
+        *this = std::move(candidate);
+    } catch (cException &e) {
+        e.SetDetail(newText);
+        throw;
     }
     return true;
 }
 
+void cExpression::Compile(std::string_view contextName)
+{
+    const std::vector<cRawToken> tokens = cTokenizer(text).Run(contextName);
+    // An empty text has nothing to evaluate; refusing it keeps the previous expression.
+    if (tokens.empty())
+        Fail("Empty expression.");
+    if (tokens.front().entry && tokens.front().entry->operation == eOperation::Get) {
+        m_remote = true;
+        return;
+    }
+    cPostfixBuilder builder;
+    for (const cRawToken &token : tokens)
+        builder.Add(token);
+    for (const cPostfixItem &item : builder.Finish()) {
+        cToken token;
+        if (item.entry) {
+            token.kind = cToken::eKind::Operation;
+            token.operation = item.entry->operation;
+            token.argumentCount = item.entry->argumentCount;
+            token.text = item.entry->name;
+        } else {
+            token.text = item.operand->text;
+            const bool number = cNumberText::Read(token.text, token.value);
+            token.kind = number ? cToken::eKind::Number : cToken::eKind::Name;
+        }
+        postfix.push_back(std::move(token));
+    }
+    ComputeMaxDepth();
+}
+
+// The deepest stack the evaluation reaches before it ends or fails.
+void cExpression::ComputeMaxDepth()
+{
+    std::int32_t depth = 0;
+    m_maxDepth = 1;
+    for (const cToken &token : postfix) {
+        if (token.kind != cToken::eKind::Operation)
+            ++depth;
+        else if (depth < token.argumentCount)
+            break;
+        else
+            depth = depth - token.argumentCount + 1;
+        m_maxDepth = std::max(m_maxDepth, depth);
+    }
+}
+
+std::vector<std::string> cExpression::GetPostfix() const
+{
+    std::vector<std::string> texts;
+    for (const cToken &token : postfix)
+        texts.push_back(token.text);
+    return texts;
+}
+
 double cExpression::Evaluate(std::string_view contextName) const
 {
-    const char *begin = m_text.data();
-    const char *end = begin + m_text.size();
-    while (begin != end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    double value = 0.0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc() && ptr == end && begin != end)
-        return value;
-    return ResolveName(m_text, contextName);
+    try {
+        const cNestingGuard guard;
+        if (m_remote)
+            return EvaluateRemote();
+        if (m_maxDepth <= kLocalStackDepth) {
+            cStackEntry stack[kLocalStackDepth];
+            return Run(stack, contextName);
+        }
+        std::vector<cStackEntry> stack(static_cast<std::size_t>(m_maxDepth));
+        return Run(stack.data(), contextName);
+    } catch (cException &e) {
+        e.SetDetail(text);
+        throw;
+    }
+}
+
+double cExpression::EvaluateRemote() const
+{
+    if (text.size() <= kRemoteFrame || !text.starts_with(kRemotePrefix))
+        Fail(std::string());
+    cNetwork *network = cNetwork::Instance();
+    if (!network)
+        return 0.0;
+    return network->Get(text.substr(kRemotePrefix.size(), text.size() - kRemoteFrame));
+}
+
+double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
+{
+    const auto resolve = [contextName](const cStackEntry &entry) {
+        return entry.name ? ResolveName(*entry.name, contextName) : entry.value;
+    };
+    std::int32_t depth = 0;
+    for (const cToken &token : postfix) {
+        assert(depth < m_maxDepth || token.kind == cToken::eKind::Operation);
+        switch (token.kind) {
+        case cToken::eKind::Number:
+            stack[depth++] = {token.value, nullptr};
+            break;
+        case cToken::eKind::Name:
+            stack[depth++] = {0.0, &token.text};
+            break;
+        case cToken::eKind::Operation: {
+            if (depth < token.argumentCount)
+                Fail("Incorrect number of arguments for operator or function in:" + text);
+            double values[cExpressionContext::kMaxArguments];
+            for (std::int32_t i = 0; i < token.argumentCount; ++i)
+                values[i] = resolve(stack[--depth]);
+            // Every intermediate result is what its "%f" text would read back as.
+            stack[depth++] = {cNumberText::Round6(ApplyOperation(token.operation, values)),
+                              nullptr};
+            break;
+        }
+        }
+    }
+    if (depth != 1)
+        Fail(std::string());
+    return resolve(stack[0]);
+}
+
+// values holds the second operand first.
+double cExpression::ApplyOperation(eOperation operation, const double *values) const
+{
+    const double a = values[1];
+    const double b = values[0];
+    switch (operation) {
+    case eOperation::Power: return std::pow(a, b);
+    case eOperation::Divide:
+        if (b == 0)
+            Fail("Division by 0.");
+        return a / b;
+    case eOperation::Multiply: return a * b;
+    case eOperation::Add: return a + b;
+    case eOperation::Remainder: return Remainder(a, b);
+    case eOperation::Subtract: return a - b;
+    case eOperation::Equal: return a == b ? 1 : 0;
+    case eOperation::NotEqual: return a != b ? 1 : 0;
+    case eOperation::GreaterEqual: return a >= b ? 1 : 0;
+    case eOperation::LessEqual: return a <= b ? 1 : 0;
+    case eOperation::Less: return a < b ? 1 : 0;
+    case eOperation::Greater: return a > b ? 1 : 0;
+    case eOperation::And: return a != 0 && b != 0 ? 1 : 0;
+    case eOperation::Or: return a != 0 || b != 0 ? 1 : 0;
+    default:
+        if (IsFunction(operation))
+            return cFunctions::Apply(operation, values,
+                                     cExpressionContext::Current().GetStreams());
+        Fail("Operator or Function not recognized.");
+    }
 }

@@ -1,21 +1,67 @@
 #pragma once
-// One compiled expression of the model language. Temporary stand-in on the engine branch: it
-// reads a lone operand (a number or a name) until the full evaluator lands.
+// One compiled expression of the model language: its text and its postfix token list.
+// Owned by the model element (or, for IF hooks, shared by the hook). Changed only by SetText,
+// which builds the new list aside and replaces the old one only when compiling and the check
+// evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
+// one expression may be evaluated on several threads at once.
+#include "language/cExpressionContext.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class cExpression
 {
 public:
+    // No text: evaluating it fails like an empty postfix list.
+    cExpression() = default;
+    // Strips the quotes of a model-code word, then SetText. Throws cException.
     explicit cExpression(const std::string &text, bool skipCheck = false,
                          std::string_view contextName = {});
-    virtual ~cExpression() = default;
 
-    // Replaces the text only when the check evaluation succeeds. Throws cException.
-    bool SetText(const std::string &text, bool skipCheck = false, std::string_view contextName = {});
+    // Compiles the text and, unless skipCheck, evaluates it once as a check; replaces the
+    // current expression only on success. On failure the exception's detail holds the text.
+    bool SetText(const std::string &newText, bool skipCheck = false,
+                 std::string_view contextName = {});
+    // The value on behalf of the element named contextName (empty for model code). Throws
+    // cException with the expression text as its detail.
     double Evaluate(std::string_view contextName = {}) const;
-    std::string GetText() const { return m_text; }
+    std::string GetText() const { return text; }
+    // The token texts in postfix order.
+    std::vector<std::string> GetPostfix() const;
+
+    // A text with a single quote anywhere loses its first and last characters.
+    static std::string StripQuotes(const std::string &text);
 
 private:
-    std::string m_text;
+    // A postfix entry, classified once when compiled. A literal number is read here; a name is
+    // resolved again at every use, since elements may be renamed between runs.
+    struct cToken
+    {
+        enum class eKind : std::uint8_t { Number, Name, Operation };
+
+        eKind kind = eKind::Number;
+        eOperation operation = eOperation::Not;
+        std::int32_t argumentCount = 0;
+        double value = 0.0;
+        std::string text;
+    };
+    // An evaluation stack entry: a number, or a name not yet resolved.
+    struct cStackEntry
+    {
+        double value;
+        const std::string *name;
+    };
+
+    void Compile(std::string_view contextName);
+    void ComputeMaxDepth();
+    double EvaluateRemote() const;
+    double Run(cStackEntry *stack, std::string_view contextName) const;
+    double ApplyOperation(eOperation operation, const double *values) const;
+
+    std::string text;
+    std::vector<cToken> postfix;
+    bool m_remote = false;
+    std::int32_t m_maxDepth = 0;
 };

@@ -1,0 +1,23 @@
+#pragma once
+// The user settings kept between program runs: "tallyflow/demosettings.ini" (INI) under the
+// generic configuration directory. Read when the main window is built, written at an accepted
+// close.
+#include <QString>
+
+struct cAppSettings
+{
+    // The ranges of the sliders that show the values.
+    static constexpr int MinDelay = 0, MaxDelay = 1000;
+    static constexpr int MinZoom = 5, MaxZoom = 25;
+    static constexpr int MinTextSize = 2, MaxTextSize = 12;
+
+    bool animate = false;   // ANIMATIONTOGGLE
+    int animationDelay = 0; // ANIMATIONSPEED, milliseconds
+    int zoom = 25;          // ZOOMSLIDE
+    int textSize = 12;      // FONTSLIDE
+
+    static QString defaultPath();
+    // A missing file or key keeps the value already held.
+    void read(const QString &path);
+    void write(const QString &path) const;
+};

@@ -1,0 +1,122 @@
+#include "app/cResultsTables.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr int kQueueValues = 6;
+constexpr int kActivityValues = 9;
+
+// Reads the means row in column order; a row shorter than the model (no replication collected)
+// gives 0 instead of reading past its end.
+class cMeansCursor
+{
+public:
+    explicit cMeansCursor(const std::vector<double> &means) : m_means(means) {}
+    double Next() { return m_index < m_means.size() ? m_means[m_index++] : 0.0; }
+
+private:
+    const std::vector<double> &m_means;
+    size_t m_index = 0;
+};
+
+QString general(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString csvLine(const QStringList &cells)
+{
+    QString line;
+    for (const QString &cell : cells)
+        line += cell + ',';
+    return line + '\n';
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cResultsWindow", text);
+}
+
+QStringList queueRow(const cResultsSource::Element &element, cMeansCursor &cursor)
+{
+    QStringList row{element.name, element.typeName};
+    for (int k = 0; k < kQueueValues; ++k)
+        row << QString::number(cursor.Next(), 'f', 2);
+    return row;
+}
+
+QStringList activityRow(const cResultsSource::Element &element, cMeansCursor &cursor)
+{
+    QStringList row{element.name, general(cursor.Next()), QStringLiteral("0")};
+    for (int k = 1; k < kActivityValues; ++k)
+        row << general(cursor.Next());
+    return row;
+}
+
+QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cursor)
+{
+    QString text = single
+        ? tr("Simulation has ended. \nSimTime = ")
+        : tr("The following results are the averages of multiple simulation runs. \nAverage SimTime = ");
+    text += general(cursor.Next()) + '\n';
+    for (const QString &name : source.resultNames)
+        text += name + " : " + general(cursor.Next()) + '\n';
+    return text;
+}
+} // namespace
+
+cResultsContent cResultsTables::Build(const cResultsSource &source)
+{
+    cResultsContent content;
+    content.single = source.runs == 1;
+    content.title = content.single ? tr("Single Simulation Results")
+                                   : tr("Multiple Simulation Results");
+    cMeansCursor cursor(source.means);
+    content.summary = summaryText(source, content.single, cursor);
+    for (const cResultsSource::Element &element : source.elements) {
+        if (element.queue) {
+            content.queueRows.push_back(queueRow(element, cursor));
+            content.queueCsv += csvLine(content.queueRows.back());
+        } else {
+            content.activityRows.push_back(activityRow(element, cursor));
+            content.activityCsv += csvLine(content.activityRows.back());
+        }
+    }
+    return content;
+}
+
+const QStringList &cResultsTables::QueueHeaders()
+{
+    static const QStringList headers{
+        tr("Queue\nName"),      tr("Resource\nType"),   tr("Current\nCount"),
+        tr("Total\nCount"),     tr("Average\nWait"),    tr("Average\nContent"),
+        tr("Minimum\nContent"), tr("Maximum\nContent")};
+    return headers;
+}
+
+const QStringList &cResultsTables::ActivityHeaders()
+{
+    static const QStringList headers{
+        tr("Activity\nName"),      tr("Total\nInstances"),   tr("Current\nInstances"),
+        tr("Average\nDuration"),   tr("Std.Dev.\nDuration"), tr("Minimum\nDuration"),
+        tr("Maximum\nDuration"),   tr("Average\nInterval"),  tr("Std. Dev.\nInterval"),
+        tr("Minimum\nInterval"),   tr("Maximumn\nInterval")};
+    return headers;
+}
+
+const QString &cResultsTables::QueueCsvHeader()
+{
+    static const QString header = QStringLiteral(
+        "\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
+        "*AverageContent*,*MinimumContent*,*MaximumContent*\n");
+    return header;
+}
+
+const QString &cResultsTables::ActivityCsvHeader()
+{
+    static const QString header = QStringLiteral(
+        "\n*ActName*,*TotalInstances*,*CurrentInstances*,*AverageDuration*,*StdDevDuration*,"
+        "*MinimumDuration*,*MaximumDuration*,*AverageInterval*,*StdDevInterval*,"
+        "*MinimumInterval*,*MaximumInterval*\n");
+    return header;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The figures of a results window, built from the collector's means row: the summary text, the
+// queue and activity table cells and their CSV blocks. Pure text work, so the window and its
+// tests share one walk of the means row.
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct cResultsSource
+{
+    struct Element
+    {
+        QString name;
+        bool queue = false; // else an activity (Combi, Normal, Consolidator)
+        QString typeName;   // queues only
+    };
+
+    int runs = 1;
+    std::vector<double> means;     // SimTime, the result entries, then per element
+    QStringList resultNames;       // ADDTORESULTS entries, in name order
+    std::vector<Element> elements; // queues and activities, in registry order
+};
+
+struct cResultsContent
+{
+    bool single = true;
+    QString title;
+    QString summary;
+    std::vector<QStringList> queueRows;
+    std::vector<QStringList> activityRows;
+    QString queueCsv;
+    QString activityCsv;
+};
+
+class cResultsTables
+{
+public:
+    static cResultsContent Build(const cResultsSource &source);
+    static const QStringList &QueueHeaders();
+    static const QStringList &ActivityHeaders();
+    static const QString &QueueCsvHeader();
+    static const QString &ActivityCsvHeader();
+};

@@ -1,0 +1,95 @@
+#include "app/cResultsWindow.h"
+
+#include "app/cTextExport.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kButtonWidth = 200;
+constexpr int kMinimumWidth = 1200;
+constexpr int kMinimumHeight = 600;
+} // namespace
+
+cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
+                               QStringList *resultsText, const QString &runLogPath)
+    : QDialog(parent), m_content(cResultsTables::Build(source)), m_resultsText(resultsText),
+      m_runLogPath(runLogPath)
+{
+    setWindowTitle(m_content.title);
+    auto *save = new QPushButton(tr("Save Results as CSV"), this);
+    save->setMaximumWidth(kButtonWidth);
+    auto *summary = new QLabel(m_content.summary, this);
+    summary->setTextFormat(Qt::PlainText);
+    m_queueTable = makeTable(cResultsTables::QueueHeaders(), m_content.queueRows);
+    m_activityTable = makeTable(cResultsTables::ActivityHeaders(), m_content.activityRows);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(save);
+    layout->addWidget(summary);
+    layout->addWidget(m_queueTable);
+    layout->addWidget(m_activityTable);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    connect(save, &QPushButton::pressed, this, &cResultsWindow::saveResultsCsv);
+    appendResultsText();
+    adjustSize();
+}
+
+QTableWidget *cResultsWindow::makeTable(const QStringList &headers,
+                                        const std::vector<QStringList> &rows)
+{
+    auto *table = new QTableWidget(int(rows.size()), int(headers.size()), this);
+    table->setHorizontalHeaderLabels(headers);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    return table;
+}
+
+void cResultsWindow::appendResultsText()
+{
+    if (!m_resultsText)
+        return;
+    *m_resultsText << m_content.summary << cResultsTables::QueueCsvHeader()
+                   << m_content.queueCsv << cResultsTables::ActivityCsvHeader()
+                   << m_content.activityCsv;
+}
+
+void cResultsWindow::saveResultsCsv()
+{
+    saveResultsCsvTo(QFileDialog::getSaveFileName(parentWidget(), tr("Save Results File"), ".",
+                                                  "*.csv"));
+}
+
+bool cResultsWindow::saveResultsCsvTo(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!m_content.single)
+        return moveRunLog(path);
+    const QString text = m_resultsText ? m_resultsText->join(QString()) : QString();
+    return cTextExport::Write(this, path, text.toUtf8());
+}
+
+bool cResultsWindow::moveRunLog(const QString &path)
+{
+    // The run log moves once; a second export of the same run, or a name that is taken, writes
+    // nothing, and the user is told why.
+    if (!QFile::exists(m_runLogPath)) {
+        cTextExport::ReportFailure(this, path, tr("The results of these runs were saved already."));
+        return false;
+    }
+    if (QFile::exists(path)) {
+        cTextExport::ReportFailure(this, path, tr("A file of that name exists."));
+        return false;
+    }
+    QFile log(m_runLogPath);
+    if (!log.rename(path)) {
+        cTextExport::ReportFailure(this, path, log.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The results window of one run command: the summary, the queue and activity tables and the
+// "Save Results as CSV" export. A non-modal child of the main window; every run adds one and
+// the user closes them. The results text list it appends to and exports is the main window's
+// (it outlives its child windows).
+#include "app/cResultsTables.h"
+
+#include <QDialog>
+
+class QTableWidget;
+
+class cResultsWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Appends this run's five blocks to resultsText; runLogPath is the multiple-run log.
+    cResultsWindow(QWidget *parent, const cResultsSource &source, QStringList *resultsText,
+                   const QString &runLogPath);
+
+    bool isSingle() const { return m_content.single; }
+    const cResultsContent &content() const { return m_content; }
+    QTableWidget *queueTable() const { return m_queueTable; }
+    QTableWidget *activityTable() const { return m_activityTable; }
+
+    // The export to a chosen path; an empty path (a cancelled dialog) writes nothing.
+    bool saveResultsCsvTo(const QString &path);
+
+public slots:
+    void saveResultsCsv();
+
+private:
+    QTableWidget *makeTable(const QStringList &headers, const std::vector<QStringList> &rows);
+    void appendResultsText();
+    bool moveRunLog(const QString &path);
+
+    cResultsContent m_content;
+    QStringList *m_resultsText;
+    QString m_runLogPath;
+    QTableWidget *m_queueTable = nullptr;
+    QTableWidget *m_activityTable = nullptr;
+};

@@ -1,0 +1,120 @@
+#pragma once
+// The main window, which is at the same time the one model (cNetwork): menus, tool bars, the
+// palette, the drawing area, the status strip, the settings, document handling and simulation
+// control. Created once by main; everything runs on the user-interface thread.
+#include "app/cAppSettings.h"
+#include "engine/cNetwork.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QTextEdit;
+class QToolBox;
+class QVBoxLayout;
+class cNetworkElement;
+class cTQNetworkElement;
+class cTQScene;
+class cTQView;
+
+class tfApp : public QMainWindow, public cNetwork
+{
+    Q_OBJECT
+public:
+    explicit tfApp(const QString &settingsPath = cAppSettings::defaultPath());
+    ~tfApp() override;
+
+    // Document handling.
+    void newModel();
+    void openModel();
+    bool loadModel(const QString &path);
+    bool saveModel();
+    bool saveModelAs();
+    bool saveModelTo(const QString &path);
+    bool askToSaveChanges();
+    void setCurrentModelPath(const QString &path);
+    void clearModel();
+    bool isModelModified() const { return m_modified; }
+    void setModelModified() { m_modified = true; }
+    QString currentModelPath() const { return m_currentPath; }
+
+    cTQScene *scene() const { return m_scene; }
+    cTQView *view() const { return m_view; }
+    const cAppSettings &settings() const { return m_settings; }
+
+    // Remote control: started once the event loop runs when the program is driven by a script.
+    void startPythonReceiver();
+
+signals:
+    void newResAdded(QString NewName = QString(), QString oldName = QString());
+    void sigDeleteElement(cNetworkElement *element);
+    void pythonMessageReceived(QString message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createHaltToolBar();
+    void createInfoToolBar();
+    void createOptionsToolBar();
+    void createSizeToolBar();
+    void createCentralArea();
+    QToolBox *createPalette();
+    void createStatusStrip();
+    void createCodeDialog();
+    void connectControls();
+
+    void updateAnimation();
+    void updateZoom(int value);
+    void updateTextSize(int value);
+    void showResourcesDialog();
+    void showCodeDialog();
+    void applyCode();
+    void showAbout();
+    void showVariableList();
+
+    cAppSettings m_settings;
+    QString m_settingsPath;
+    double m_screenFactor = 1.0;
+    bool m_modified = false;
+    QString m_currentPath;
+    bool m_closing = false;
+
+    QAction *m_newAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_variablesAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_runAction = nullptr;
+    QAction *m_pauseAction = nullptr;
+    QAction *m_stopAction = nullptr;
+    QAction *m_resourcesAction = nullptr;
+    QAction *m_codeAction = nullptr;
+
+    QLabel *m_statusLabel = nullptr;
+    cTQScene *m_scene = nullptr;
+    cTQView *m_view = nullptr;
+    QVBoxLayout *m_mainLayout = nullptr;
+    QWidget *m_shownPanel = nullptr;
+    QLineEdit *m_simTimeField = nullptr;
+    QCheckBox *m_clockAdvanceBox = nullptr;
+    QCheckBox *m_nextEventBox = nullptr;
+    QCheckBox *m_timeBox = nullptr;
+    QLineEdit *m_timeValueField = nullptr;
+    QCheckBox *m_animateBox = nullptr;
+    QSlider *m_speedSlider = nullptr;
+    QSlider *m_zoomSlider = nullptr;
+    QSlider *m_textSizeSlider = nullptr;
+    QDialog *m_codeDialog = nullptr;
+    QTextEdit *m_codeEditor = nullptr;
+};

@@ -1,0 +1,247 @@
+#include "language/cFunctions.h"
+
+#include "engine/cException.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kExpressionError = 2;
+constexpr double kEuler = 2.718281828459045;
+// Far beyond any real rejection run; only shapes the formulas cannot handle get there.
+constexpr int kMaxGammaRejections = 100000;
+constexpr int kLargestProductShape = 19;
+constexpr double kSmallNormalRadius = 0.0001;
+
+[[noreturn]] void Fail(const char *message)
+{
+    throw cException(kExpressionError, message);
+}
+
+// One stream of the set, drawn from in order.
+struct cDraw
+{
+    cRandomStreams &streams;
+    std::int32_t stream;
+
+    double operator()() const { return streams.NextUniform(stream); }
+    double NonZero() const
+    {
+        double u = (*this)();
+        while (u == 0)
+            u = (*this)();
+        return u;
+    }
+};
+
+void CheckPert(double min, double mode, double max)
+{
+    if (min > mode || min > max || mode > max)
+        Fail("Pert parameters need to be in ascending order");
+}
+
+// Steps 2 to 4 of Pert, after the parameters are checked.
+double PertSample(double min, double mode, double max, const cDraw &draw)
+{
+    // A zero-width range has one possible value; the shape parameters would be 0/0.
+    if (max == min)
+        return min;
+    const double range = max - min;
+    const double alpha1 = 4 * (mode - min) / range + 1;
+    const double alpha2 = 4 * (max - mode) / range + 1;
+    const double g1 = cFunctions::Gamma(alpha1, 1, draw.streams, draw.stream);
+    const double g2 = cFunctions::Gamma(alpha2, 1, draw.streams, draw.stream);
+    return g1 / (g1 + g2) * range + min;
+}
+
+double GammaBelowOne(double alpha, const cDraw &draw)
+{
+    for (int i = 0; i < kMaxGammaRejections; ++i) {
+        const double u1 = draw();
+        const double x = draw.NonZero();
+        double b = 0;
+        double p = 0;
+        if (kEuler / (alpha + kEuler) > u1) {
+            b = std::pow(x, 1 / alpha);
+            p = std::exp(-b);
+        } else {
+            b = 1 - std::log(x);
+            p = std::pow(b, alpha - 1);
+        }
+        if (p > draw())
+            return b;
+    }
+    Fail("Gamma distribution sampling did not converge.");
+}
+
+double GammaProduct(double alpha, const cDraw &draw)
+{
+    double x = draw();
+    for (int i = 1; i < int(alpha); ++i)
+        x *= draw.NonZero();
+    return -std::log(x);
+}
+
+double GammaTangent(double alpha, const cDraw &draw)
+{
+    const double root = std::sqrt(2 * alpha - 1);
+    for (int i = 0; i < kMaxGammaRejections; ++i) {
+        const double t = std::tan(std::numbers::pi * draw());
+        const double b = root * t + alpha - 1;
+        if (b > 0 &&
+            draw() <= std::exp((alpha - 1) * std::log(b / (alpha - 1)) - root * t) * (t * t + 1))
+            return b;
+    }
+    Fail("Gamma distribution sampling did not converge.");
+}
+
+double Arg(const double *values, int count, int index)
+{
+    return values[count - 1 - index];
+}
+
+double ApplyPlain(eOperation function, const double *v, cRandomStreams &streams, std::int32_t s);
+
+// The s-twin of each sampling function: same arguments followed by the stream.
+bool PlainTwin(eOperation function, eOperation &plain)
+{
+    using enum eOperation;
+    switch (function) {
+    case sRnd: plain = Rnd; return true;
+    case sUniform: plain = Uniform; return true;
+    case sTriangular: plain = Triangular; return true;
+    case sPert: plain = Pert; return true;
+    case sPertpg: plain = Pertpg; return true;
+    case sExponential: plain = Exponential; return true;
+    case sGamma: plain = Gamma; return true;
+    case sNormal: plain = Normal; return true;
+    default: return false;
+    }
+}
+
+double ApplyPlain(eOperation function, const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    using enum eOperation;
+    switch (function) {
+    case Rnd: return streams.NextUniform(s);
+    case Uniform: return cFunctions::Uniform(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
+    case Triangular:
+        return cFunctions::Triangular(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
+    case Pert: return cFunctions::Pert(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
+    case Pertpg: return cFunctions::Pertpg(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
+    case Exponential: return cFunctions::Exponential(v[0], streams, s);
+    case Gamma: return cFunctions::Gamma(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
+    case Normal: return cFunctions::Normal(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
+    default: Fail("Operator or Function not recognized.");
+    }
+}
+
+} // namespace
+
+double cFunctions::Apply(eOperation function, const double *values, cRandomStreams &streams)
+{
+    eOperation plain = function;
+    if (!PlainTwin(function, plain))
+        return ApplyPlain(function, values, streams, 0);
+    // The stream is the last argument, so it comes first in the value list.
+    return ApplyPlain(plain, values + 1, streams, streams.SelectStream(values[0]));
+}
+
+double cFunctions::ApplyFunction(const std::string &name, std::span<const double> values,
+                                 cRandomStreams &streams)
+{
+    const tOperatorTable &table = cExpressionContext::OperatorTable();
+    const auto it = table.find(name);
+    if (it == table.end() || it->second.kind != cOperatorEntry::Function)
+        Fail("Operator or Function not recognized.");
+    if (values.size() != std::size_t(it->second.argumentCount))
+        Fail("Incorrect number of arguments.");
+    return Apply(it->second.operation, values.data(), streams);
+}
+
+double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std::int32_t stream)
+{
+    if (min > max)
+        Fail("Max>Min in Uniform distribution.");
+    return streams.NextUniform(stream) * (max - min) + min;
+}
+
+double cFunctions::Triangular(double min, double mode, double max, cRandomStreams &streams,
+                              std::int32_t stream)
+{
+    // The sample is drawn before the check and stays consumed when the check fails.
+    const double u = streams.NextUniform(stream);
+    if (mode > max || min > max || min > mode)
+        Fail("Triangular distribution parameters need to be in ascending order");
+    if (u <= (mode - min) / (max - min))
+        return min + std::pow(u * (max - min) * (mode - min), 0.5);
+    return max - std::pow((1 - u) * (max - min) * (max - mode), 0.5);
+}
+
+double cFunctions::Pert(double min, double mode, double max, cRandomStreams &streams,
+                        std::int32_t stream)
+{
+    CheckPert(min, mode, max);
+    return PertSample(min, mode, max, cDraw{streams, stream});
+}
+
+double cFunctions::Pertpg(double low, double mode, double high, cRandomStreams &streams,
+                          std::int32_t stream)
+{
+    const double d = (high - low) / 0.9 * 0.05;
+    double lo = low - d;
+    if (!(lo > 0))
+        lo = 0;
+    const double hi = high + d;
+    CheckPert(lo, mode, hi);
+    return PertSample(lo, mode, hi, cDraw{streams, stream});
+}
+
+double cFunctions::Exponential(double rate, cRandomStreams &streams, std::int32_t stream)
+{
+    return -std::log(1 - streams.NextUniform(stream)) / rate;
+}
+
+double cFunctions::Gamma(double shape, double scale, cRandomStreams &streams, std::int32_t stream)
+{
+    // The sampling loops below have no defined end for such shapes.
+    if (!(shape > 0) || std::isinf(shape))
+        Fail("Gamma distribution shape must be a finite number greater than 0.");
+    const cDraw draw{streams, stream};
+    if (shape < 1)
+        return GammaBelowOne(shape, draw) * scale;
+    if (shape == 1)
+        return -std::log(1 - draw()) * scale;
+    if (shape == std::floor(shape) && shape <= kLargestProductShape)
+        return GammaProduct(shape, draw) * scale;
+    return GammaTangent(shape, draw) * scale;
+}
+
+double cFunctions::Normal(double mean, double sd, cRandomStreams &streams, std::int32_t stream)
+{
+    const cDraw draw{streams, stream};
+    double x = 0;
+    double y = 0;
+    double s = 0;
+    do {
+        x = 2 * draw() - 1;
+        y = 2 * draw() - 1;
+        s = x * x + y * y;
+    } while (s >= 1 || x == 0 || y == 0);
+    double logS = 0;
+    if (s <= kSmallNormalRadius) {
+        // Scale the pair by 2^-k so that the larger magnitude lies in [1, 2).
+        int exponent = 0;
+        std::frexp(std::max(std::fabs(x), std::fabs(y)), &exponent);
+        const int k = exponent - 1;
+        x = std::ldexp(x, -k);
+        y = std::ldexp(y, -k);
+        s = x * x + y * y;
+        logS = std::log(s) + k * std::log(4.0);
+    } else {
+        logS = std::log(s);
+    }
+    return mean + sd * x * std::sqrt(-2 * logS / s);
+}

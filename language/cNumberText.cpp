@@ -1,0 +1,97 @@
+#include "language/cNumberText.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+
+namespace {
+
+// Fixed notation of the largest double: 309 digits, sign, point and six decimals.
+constexpr std::size_t kFixedBufferSize = 330;
+constexpr std::size_t kShortText = 64;
+
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+// What reading back "nan" or "-nan" gives: the default quiet NaN with the sign of the value.
+double ReadBackNaN(double value)
+{
+    return std::copysign(std::numeric_limits<double>::quiet_NaN(), value);
+}
+
+} // namespace
+
+std::string cNumberText::FormatFixed6(double value)
+{
+    char buffer[kFixedBufferSize];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, 6);
+    return std::string(buffer, result.ptr);
+}
+
+bool cNumberText::Read(std::string_view text, double &value)
+{
+    char shortCopy[kShortText];
+    std::string longCopy;
+    const char *start = shortCopy;
+    if (text.size() < sizeof shortCopy) {
+        std::memcpy(shortCopy, text.data(), text.size());
+        shortCopy[text.size()] = '\0';
+    } else {
+        longCopy.assign(text);
+        start = longCopy.c_str();
+    }
+    char *end = nullptr;
+    const double converted = strtod_l(start, &end, CLocale());
+    if (end == start || end != start + text.size())
+        return false;
+    value = converted;
+    return true;
+}
+
+// Exact: x = m·2^(e−52), so x·10^6 is the integer product m·10^6 shifted right, rounded half to
+// even like "%f"; N/10^6 with N < 2^53 is then one correctly rounded division, which is what
+// reading the decimal text gives. From 2^33 on, a unit in the last place exceeds 10^−6 twice
+// over, so the nearest double to the rounded decimal is the value itself.
+double cNumberText::Round6(double value)
+{
+    constexpr int kExponentBias = 1023;
+    constexpr int kMantissaBits = 52;
+    constexpr int kIdentityExponent = 33;
+    constexpr int kZeroExponent = -21; // below 2^-21 the value is under half of 10^-6
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int((bits >> kMantissaBits) & 0x7ff);
+    if (biased == 0x7ff)
+        return std::isnan(value) ? ReadBackNaN(value) : value;
+    const int exponent = biased - kExponentBias;
+    if (exponent >= kIdentityExponent)
+        return value;
+    if (exponent < kZeroExponent)
+        return std::copysign(0.0, value);
+    const std::uint64_t mantissa =
+        (bits & ((std::uint64_t(1) << kMantissaBits) - 1)) | (std::uint64_t(1) << kMantissaBits);
+    const unsigned shift = unsigned(kMantissaBits - exponent); // 20 to 73
+    using uint128 = unsigned __int128;
+    const uint128 product = uint128(mantissa) * 1000000u;
+    std::uint64_t scaled = std::uint64_t(product >> shift);
+    const uint128 remainder = product & ((uint128(1) << shift) - 1);
+    const uint128 half = uint128(1) << (shift - 1);
+    if (remainder > half || (remainder == half && (scaled & 1)))
+        ++scaled;
+    return std::copysign(double(scaled) / 1e6, value);
+}
+
+double cNumberText::Round6ViaText(double value)
+{
+    double result = 0.0;
+    Read(FormatFixed6(value), result);
+    return result;
+}

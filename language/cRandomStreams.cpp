@@ -1,0 +1,82 @@
+#include "language/cRandomStreams.h"
+
+#include <cassert>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr std::uint64_t kModulus = 2147483647;
+constexpr std::uint64_t kMultiplier = 48271;
+constexpr std::uint64_t kOutputRange = kModulus - 1; // outputs are 1 to 2^31-2
+constexpr std::uint64_t kRejectBound = 4602678819172646912ull; // 511 * 2^53
+constexpr std::uint64_t kDivisor = 511;
+constexpr std::int32_t kStreamSeedStep = 100000;
+
+} // namespace
+
+cRandomStreams::cRandomStreams()
+{
+    SetSeed(std::int32_t(std::uint32_t(std::time(nullptr))));
+}
+
+std::uint32_t cRandomStreams::SeedState(std::int32_t seed)
+{
+    const std::uint32_t state = std::uint32_t(std::uint32_t(seed) % kModulus);
+    return state == 0 ? 1 : state;
+}
+
+std::uint32_t cRandomStreams::NextOutput(std::uint32_t &state)
+{
+    state = std::uint32_t(std::uint64_t(state) * kMultiplier % kModulus);
+    return state;
+}
+
+void cRandomStreams::SetSeed(std::int32_t seed)
+{
+    m_seed = seed;
+    if (m_states.empty())
+        m_states.resize(1);
+    m_states[0] = SeedState(seed);
+}
+
+void cRandomStreams::SetStreams(std::int32_t count)
+{
+    m_states.resize(1);
+    SetSeed(m_seed);
+    m_streamCount = count;
+    for (std::int64_t i = 1; i <= count; ++i) {
+        const std::uint32_t wrapped =
+            std::uint32_t(i) * std::uint32_t(kStreamSeedStep) + std::uint32_t(m_seed);
+        m_states.push_back(SeedState(std::int32_t(wrapped)));
+    }
+}
+
+double cRandomStreams::NextUniform(std::int32_t stream)
+{
+    if (!IsLocking())
+        return DrawUnlocked(stream);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return DrawUnlocked(stream);
+}
+
+double cRandomStreams::DrawUnlocked(std::int32_t stream)
+{
+    assert(stream >= 0 && std::size_t(stream) < m_states.size());
+    std::uint32_t &state = m_states[std::size_t(stream)];
+    for (;;) {
+        const std::uint64_t x1 = NextOutput(state);
+        const std::uint64_t x2 = NextOutput(state);
+        const std::uint64_t b = (x2 - 1) * kOutputRange + (x1 - 1);
+        if (b < kRejectBound)
+            return double(b / kDivisor) * 0x1p-53;
+    }
+}
+
+std::int32_t cRandomStreams::SelectStream(double s) const
+{
+    // NaN fails both comparisons and selects stream 0 as well.
+    if (s >= 0 && s < double(m_states.size()))
+        return std::int32_t(std::trunc(s));
+    return 0;
+}

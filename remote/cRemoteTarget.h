@@ -1,0 +1,34 @@
+#pragma once
+// What the remote channel needs of the main window, which implements it. Every operation is
+// called on the user-interface thread, from the command handler.
+#include "remote/cResultsDocument.h"
+
+#include <QString>
+
+#include <optional>
+
+class cRemoteTarget
+{
+public:
+    virtual ~cRemoteTarget() = default;
+
+    // RESETMODEL;: the window's ResetModel (back to editing; discards the pending remote lines).
+    virtual void resetModel() = 0;
+    // LOAD: loadModel of path, but without any message box; on failure false and the reason.
+    virtual bool loadModel(const QString &path, QString &error) = 0;
+    // SETANIMATE: check (true) or clear the Animate box, which sets the animate flag.
+    virtual void setAnimate(bool on) = 0;
+    // Any other line: append it unchanged to the pending remote lines (model code).
+    virtual void addCodeLine(const QString &line) = 0;
+    // RUNMODEL;: runSimulation only (no windows, no ResetModel); a cException passes through.
+    virtual void runModel() = 0;
+    // True while a run started from the window is executing or paused (not the run mode).
+    virtual bool isRunning() const = 0;
+    // GETRESULTS;: copies of the means row, the result names and the registry's elements.
+    virtual cResultsDocument::Layout resultsLayout() const = 0;
+    // GETTRACE: the named print buffer's text, or nothing when there is no such buffer.
+    virtual std::optional<QString> printBuffer(const QString &name) const = 0;
+    // CLOSE; or the controller is gone: request a run in progress to stop and end the event
+    // loop, without the save question and without writing the settings.
+    virtual void closeProgram() = 0;
+};

@@ -1,0 +1,8 @@
+#include "tallyflowResources.h"
+
+#include <QtGlobal>
+
+void initTallyflowResources()
+{
+    Q_INIT_RESOURCE(tallyflow_images);
+}

@@ -1,0 +1,164 @@
+// The main window's frame: title, tool bars and menus, settings, close handling, About.
+#include "appTestSupport.h"
+
+#include "app/tfApp.h"
+#include "editor/cTQElemIcon.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+#include <QToolBox>
+#include <QWindow>
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { initAppTests(); }
+    void newWindowIsUntitledAndEditing();
+    void toolBarsAndMenusInOrder();
+    void paletteShowsTheTenTools();
+    void settingsDefaultWithoutFile();
+    void acceptedCloseWritesSettingsThatTheNextStartReads();
+    void cancelledCloseKeepsWindowAndWritesNothing();
+    void aboutNamesTheVersion();
+};
+
+void tst_MainWindow::newWindowIsUntitledAndEditing()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowHandle()->title(), QStringLiteral("Untitled - TALLYFLOW"));
+    QVERIFY(!w.isModelModified());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("statusLabel"))->text(),
+             QStringLiteral("Status: Edit mode."));
+    QVERIFY(w.findChild<QAction *>(QStringLiteral("runAction"))->isEnabled());
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("pauseAction"))->isEnabled());
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("stopAction"))->isEnabled());
+}
+
+void tst_MainWindow::toolBarsAndMenusInOrder()
+{
+    WindowFixture f;
+    QStringList bars;
+    for (QToolBar *bar : f.window->findChildren<QToolBar *>())
+        bars << bar->windowTitle();
+    QCOMPARE(bars, QStringList({"&File", "&Simulation", "Halt", "Info", "Options", "Size", "&Code"}));
+
+    QStringList menus;
+    for (QAction *menu : f.window->menuBar()->actions())
+        menus << menu->text();
+    QCOMPARE(menus, QStringList({"&File", "&Help"}));
+    QStringList fileItems;
+    for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
+        fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(fileItems, QStringList({"&New", "&Open", "&Save", "&Save As", "|", "E&xit"}));
+
+    auto *exit = f.window->findChild<QAction *>(QStringLiteral("exitAction"));
+    QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QCOMPARE(exit->statusTip(), QStringLiteral("Exit the application"));
+    auto *pause = f.window->findChild<QAction *>(QStringLiteral("pauseAction"));
+    auto *stop = f.window->findChild<QAction *>(QStringLiteral("stopAction"));
+    QCOMPARE(pause->text(), stop->text());
+    QCOMPARE(stop->statusTip(), QStringLiteral("Stop Simulation of Network"));
+    QCOMPARE(f.window->findChild<QAction *>(QStringLiteral("newAction"))->shortcuts(),
+             QKeySequence::keyBindings(QKeySequence::New));
+}
+
+void tst_MainWindow::paletteShowsTheTenTools()
+{
+    WindowFixture f;
+    auto *palette = f.window->findChild<QToolBox *>(QStringLiteral("palette"));
+    QCOMPARE(palette->count(), 1);
+    QCOMPARE(palette->itemText(0), QStringLiteral("Stencil"));
+    QVERIFY(!palette->isItemEnabled(0));
+    QStringList tools;
+    for (cTQElemIcon *icon : palette->findChildren<cTQElemIcon *>()) {
+        tools << icon->toolName();
+        QCOMPARE(icon->size(), QSize(76, 51));
+        QCOMPARE(icon->pixmap().size(), QSize(76, 51));
+    }
+    QCOMPARE(tools, QStringList({"Combi", "NormalAct", "Queue", "FusionQueue", "Link", "Fork",
+                                 "Dynafork", "Assembler", "Disassembler", "Consolidator"}));
+}
+
+void tst_MainWindow::settingsDefaultWithoutFile()
+{
+    const QString path = cAppSettings::defaultPath();
+    QVERIFY(path.endsWith(QStringLiteral("/tallyflow/demosettings.ini")));
+    QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    QFile::remove(path);
+    tfApp w;
+    QCOMPARE(w.findChild<QSlider *>(QStringLiteral("zoomSlider"))->value(), 25);
+    QCOMPARE(w.findChild<QSlider *>(QStringLiteral("textSizeSlider"))->value(), 12);
+    QCOMPARE(w.findChild<QSlider *>(QStringLiteral("speedSlider"))->value(), 99);
+    QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("animateBox"))->isChecked());
+    QCOMPARE(w.settings().animationDelay, 0);
+}
+
+void tst_MainWindow::acceptedCloseWritesSettingsThatTheNextStartReads()
+{
+    WindowFixture f;
+    f.window->findChild<QSlider *>(QStringLiteral("zoomSlider"))->setValue(9);
+    f.window->findChild<QSlider *>(QStringLiteral("textSizeSlider"))->setValue(4);
+    f.window->findChild<QSlider *>(QStringLiteral("speedSlider"))->setValue(50);
+    f.window->findChild<QCheckBox *>(QStringLiteral("animateBox"))->setChecked(true);
+    QVERIFY(f.window->close());
+
+    const QSettings file(f.settingsPath(), QSettings::IniFormat);
+    QCOMPARE(file.value("ZOOMSLIDE").toInt(), 9);
+    QCOMPARE(file.value("FONTSLIDE").toInt(), 4);
+    QCOMPARE(file.value("ANIMATIONSPEED").toInt(), 500);
+    QCOMPARE(file.value("ANIMATIONTOGGLE").toBool(), true);
+
+    tfApp again(f.settingsPath());
+    QCOMPARE(again.findChild<QSlider *>(QStringLiteral("zoomSlider"))->value(), 9);
+    QCOMPARE(again.findChild<QSlider *>(QStringLiteral("textSizeSlider"))->value(), 4);
+    QCOMPARE(again.findChild<QSlider *>(QStringLiteral("speedSlider"))->value(), 50);
+    QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("animateBox"))->isChecked());
+}
+
+void tst_MainWindow::cancelledCloseKeepsWindowAndWritesNothing()
+{
+    WindowFixture f;
+    f.window->show();
+    f.window->setModelModified();
+    {
+        ModalAnswerer cancel(QMessageBox::Cancel);
+        QVERIFY(!f.window->close());
+        QVERIFY(cancel.seen());
+        QCOMPARE(cancel.title(), QStringLiteral("TALLYFLOW"));
+        QCOMPARE(cancel.text(),
+                 QStringLiteral("The document has been modified.\nDo you want to save your changes?"));
+    }
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!QFile::exists(f.settingsPath()));
+
+    ModalAnswerer no(QMessageBox::No);
+    QVERIFY(f.window->close());
+    QVERIFY(QFile::exists(f.settingsPath()));
+}
+
+void tst_MainWindow::aboutNamesTheVersion()
+{
+    WindowFixture f;
+    ModalAnswerer ok;
+    f.window->findChild<QAction *>(QStringLiteral("aboutAction"))->trigger();
+    QVERIFY(ok.seen());
+    QCOMPARE(ok.title(), QStringLiteral("About TALLYFLOW"));
+    QVERIFY(ok.text().contains(QStringLiteral("1.0.0")));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,200 @@
+// The results window and the print buffer window: the figures and headers they show, the
+// results text they add, and their file exports, including the boxes of failed writes.
+#include "app/cResultsWindow.h"
+#include "app/traceDialog.h"
+#include "support/cModalCatcher.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// One queue Q1 (type Soil) and one Combi C1 (registry order C1, Q1) with an entry Prod.
+cResultsSource oneQueueOneCombi(int runs, double simTime)
+{
+    cResultsSource source;
+    source.runs = runs;
+    source.resultNames = {"Prod"};
+    source.elements = {{"C1", false, {}}, {"Q1", true, "Soil"}};
+    source.means = {simTime, 7, 3, 2.5, 4.0 / 3, 1, 4, 10, 0.5, 9, 11, 3, 12, 1.5, 2.25, 0, 5};
+    return source;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("<none>");
+}
+
+QStringList rowTexts(const QTableWidget *table, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c)
+        cells << (table->item(row, c) ? table->item(row, c)->text() : QString("<null>"));
+    return cells;
+}
+
+QStringList headerTexts(const QTableWidget *table)
+{
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers << table->horizontalHeaderItem(c)->text();
+    return headers;
+}
+} // namespace
+
+class tst_ResultsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void singleRunSummaryAndTables();
+    void multipleRunTitle();
+    void tableHeadersAreExact();
+    void resultsTextAccumulatesAcrossWindows();
+    void singleExportFailureIsReported();
+    void multipleExportMovesTheRunLogOnce();
+    void shortMeansRowReadsAsZero();
+    void traceWindowShowsAndSavesTheBuffer();
+};
+
+void tst_ResultsWindow::singleRunSummaryAndTables()
+{
+    QStringList resultsText;
+    cResultsWindow window(nullptr, oneQueueOneCombi(1, 120), &resultsText, QString());
+    QVERIFY(window.isSingle());
+    QCOMPARE(window.windowTitle(), QString("Single Simulation Results"));
+    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
+    QCOMPARE(window.findChild<QLabel *>()->text(), window.content().summary);
+    QCOMPARE(rowTexts(window.activityTable(), 0),
+             QStringList({"C1", "3", "0", "2.5", "1.33333", "1", "4", "10", "0.5", "9", "11"}));
+    QCOMPARE(rowTexts(window.queueTable(), 0),
+             QStringList({"Q1", "Soil", "3.00", "12.00", "1.50", "2.25", "0.00", "5.00"}));
+    QCOMPARE(window.content().queueCsv, QString("Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"));
+    QCOMPARE(window.content().activityCsv, QString("C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n"));
+    QVERIFY(window.minimumWidth() >= 1200 && window.minimumHeight() >= 600);
+    QVERIFY(!window.isModal());
+}
+
+void tst_ResultsWindow::multipleRunTitle()
+{
+    QStringList resultsText;
+    cResultsWindow window(nullptr, oneQueueOneCombi(3, 115.5), &resultsText, QString());
+    QVERIFY(!window.isSingle());
+    QCOMPARE(window.windowTitle(), QString("Multiple Simulation Results"));
+    QCOMPARE(window.content().summary,
+             QString("The following results are the averages of multiple simulation runs. "
+                     "\nAverage SimTime = 115.5\nProd : 7\n"));
+}
+
+void tst_ResultsWindow::tableHeadersAreExact()
+{
+    QStringList resultsText;
+    cResultsWindow window(nullptr, oneQueueOneCombi(1, 1), &resultsText, QString());
+    QCOMPARE(headerTexts(window.queueTable()),
+             QStringList({"Queue\nName", "Resource\nType", "Current\nCount", "Total\nCount",
+                          "Average\nWait", "Average\nContent", "Minimum\nContent",
+                          "Maximum\nContent"}));
+    QCOMPARE(headerTexts(window.activityTable()),
+             QStringList({"Activity\nName", "Total\nInstances", "Current\nInstances",
+                          "Average\nDuration", "Std.Dev.\nDuration", "Minimum\nDuration",
+                          "Maximum\nDuration", "Average\nInterval", "Std. Dev.\nInterval",
+                          "Minimum\nInterval", "Maximumn\nInterval"}));
+    QCOMPARE(window.findChild<QPushButton *>()->text(), QString("Save Results as CSV"));
+    QCOMPARE(window.findChild<QPushButton *>()->maximumWidth(), 200);
+}
+
+void tst_ResultsWindow::resultsTextAccumulatesAcrossWindows()
+{
+    QTemporaryDir dir;
+    QStringList resultsText;
+    cResultsWindow first(nullptr, oneQueueOneCombi(1, 100), &resultsText, QString());
+    cResultsWindow second(nullptr, oneQueueOneCombi(1, 200), &resultsText, QString());
+    QCOMPARE(resultsText.size(), 10);
+    const QString path = dir.filePath("results.csv");
+    QVERIFY(!second.saveResultsCsvTo(QString())); // a cancelled dialog writes nothing
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(second.saveResultsCsvTo(path));
+    const QString block =
+        "\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
+        "*AverageContent*,*MinimumContent*,*MaximumContent*\n"
+        "Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"
+        "\n*ActName*,*TotalInstances*,*CurrentInstances*,*AverageDuration*,*StdDevDuration*,"
+        "*MinimumDuration*,*MaximumDuration*,*AverageInterval*,*StdDevInterval*,"
+        "*MinimumInterval*,*MaximumInterval*\n"
+        "C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n";
+    QCOMPARE(readAll(path), "Simulation has ended. \nSimTime = 100\nProd : 7\n" + block +
+                                "Simulation has ended. \nSimTime = 200\nProd : 7\n" + block);
+}
+
+void tst_ResultsWindow::singleExportFailureIsReported()
+{
+    QTemporaryDir dir;
+    QStringList resultsText;
+    cResultsWindow window(nullptr, oneQueueOneCombi(1, 1), &resultsText, QString());
+    const QString path = dir.filePath("missing/results.csv");
+    cModalCatcher boxes;
+    QVERIFY(!window.saveResultsCsvTo(path));
+    QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
+    QVERIFY(boxes.texts().constFirst().startsWith(path + " was not written:\n"));
+}
+
+void tst_ResultsWindow::multipleExportMovesTheRunLogOnce()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("my_temp_file.txt");
+    {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Num,SimTime\n1,100.000000,\n");
+    }
+    QStringList resultsText;
+    cResultsWindow window(nullptr, oneQueueOneCombi(2, 100), &resultsText, log);
+    QVERIFY(window.saveResultsCsvTo(dir.filePath("runs.csv")));
+    QVERIFY(!QFile::exists(log));
+    QCOMPARE(readAll(dir.filePath("runs.csv")), QString("Num,SimTime\n1,100.000000,\n"));
+
+    cModalCatcher boxes;
+    QVERIFY(!window.saveResultsCsvTo(dir.filePath("again.csv")));
+    QVERIFY(!QFile::exists(dir.filePath("again.csv")));
+    QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
+}
+
+void tst_ResultsWindow::shortMeansRowReadsAsZero()
+{
+    cResultsSource source = oneQueueOneCombi(1, 0);
+    source.means.clear();
+    QStringList resultsText;
+    cResultsWindow window(nullptr, source, &resultsText, QString());
+    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 0\nProd : 0\n"));
+    QCOMPARE(rowTexts(window.queueTable(), 0).at(2), QString("0.00"));
+}
+
+void tst_ResultsWindow::traceWindowShowsAndSavesTheBuffer()
+{
+    QTemporaryDir dir;
+    auto trace = std::make_unique<traceDialog>("log", "t=1 <b>\nt=2\n");
+    QVERIFY(trace->isVisible());
+    QVERIFY(!trace->parent());
+    QCOMPARE(trace->windowTitle(), QString("log"));
+    QCOMPARE(trace->size(), QSize(640, 480));
+    QCOMPARE(trace->findChild<QLabel *>()->text(), QString("t=1 <b>\nt=2\n"));
+    QCOMPARE(trace->findChild<QPushButton *>()->text(), QString("Save To File"));
+
+    QVERIFY(!trace->saveTraceTo(QString()));
+    QVERIFY(trace->saveTraceTo(dir.filePath("log.txt")));
+    QCOMPARE(readAll(dir.filePath("log.txt")), QString("t=1 <b>\nt=2\n"));
+
+    cModalCatcher boxes;
+    QVERIFY(!trace->saveTraceTo(dir.filePath("no/such/dir/log.txt")));
+    QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
+}
+
+QTEST_MAIN(tst_ResultsWindow)
+#include "tst_resultswindow.moc"

@@ -1,0 +1,48 @@
+#pragma once
+// A stand-in for the main window: records what the channel asks of it, one log entry per call.
+#include "remote/cRemoteTarget.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+
+class cFakeTarget : public cRemoteTarget
+{
+public:
+    QStringList log;
+    bool running = false; // a run started from the window
+    cResultsDocument::Layout layout;
+    QMap<QString, QString> buffers;
+    std::function<void()> onRun;
+    std::function<bool(const QString &, QString &)> onLoad;
+    int closes = 0;
+
+    void resetModel() override { log << QStringLiteral("reset"); }
+    bool loadModel(const QString &path, QString &error) override
+    {
+        log << QStringLiteral("load ") + path;
+        return onLoad ? onLoad(path, error) : true;
+    }
+    void setAnimate(bool on) override { log << QStringLiteral("animate %1").arg(on); }
+    void addCodeLine(const QString &line) override { log << QStringLiteral("code ") + line; }
+    void runModel() override
+    {
+        log << QStringLiteral("run");
+        if (onRun)
+            onRun();
+    }
+    bool isRunning() const override { return running; }
+    cResultsDocument::Layout resultsLayout() const override { return layout; }
+    std::optional<QString> printBuffer(const QString &name) const override
+    {
+        if (!buffers.contains(name))
+            return std::nullopt;
+        return buffers.value(name);
+    }
+    void closeProgram() override
+    {
+        log << QStringLiteral("close");
+        ++closes;
+    }
+};
