@@ -35,6 +35,23 @@ protected:
         return q;
     }
 
+    // Haul releases trucks into a router (Fork or Dynafork) with two counting queues behind it.
+    template <class T> T &Router(const std::string &name)
+    {
+        haul = &Make<cNodeActNormal>("Haul");
+        T &router = Make<T>(name);
+        router.SetResType(truck);
+        Connect(*haul, router, "R1");
+        qa = &Counting("QA", truck);
+        qb = &Counting("QB", truck);
+        Connect(router, *qa, "L1");
+        Connect(router, *qb, "L2");
+        return router;
+    }
+    cNodeActNormal *haul = nullptr;
+    tCountingQueue *qa = nullptr;
+    tCountingQueue *qb = nullptr;
+
     // An activity whose one instance holds n trucks, ended at once.
     void EndWithTrucks(cNodeActNormal &act, int n)
     {
@@ -101,17 +118,12 @@ TEST_F(Aux, AllStrengthsZeroIsAnError)
 
 TEST_F(Aux, ForkRoutesAWholeWaveAboutByStrength)
 {
-    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
-    cNodeAuxFork &fork = Make<cNodeAuxFork>("F");
-    fork.SetResType(truck);
-    Connect(haul, fork, "R1");
-    tCountingQueue &a = Counting("QA", truck);
-    tCountingQueue &b = Counting("QB", truck);
-    Connect(fork, a, "L1");
-    Connect(fork, b, "L2").SetStrengthText("3");
+    cNodeAuxFork &fork = Router<cNodeAuxFork>("F");
+    fork.GetOutLinks().at("L2")->SetStrengthText("3");
+    tCountingQueue &a = *qa, &b = *qb;
     constexpr int Waves = 4000;
     for (int i = 0; i < Waves; ++i)
-        EndWithTrucks(haul, 2);
+        EndWithTrucks(*haul, 2);
     EXPECT_EQ(a.CurCount + b.CurCount, 2.0 * Waves);
     EXPECT_EQ(static_cast<int>(a.CurCount) % 2, 0); // a wave is never split
     const double share = a.CurCount / (2.0 * Waves);
@@ -125,17 +137,11 @@ TEST_F(Aux, ForkRoutesAWholeWaveAboutByStrength)
 
 TEST_F(Aux, AWaveEnteringAForkTwiceLeavesNoSuccessorInsideIt)
 {
-    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
-    cNodeAuxFork &fork = Make<cNodeAuxFork>("F");
-    fork.SetResType(truck);
-    Connect(haul, fork, "R1");
-    Connect(haul, fork, "R2");
-    tCountingQueue &a = Counting("QA", truck);
-    tCountingQueue &b = Counting("QB", truck);
-    Connect(fork, a, "L1");
-    Connect(fork, b, "L2");
+    cNodeAuxFork &fork = Router<cNodeAuxFork>("F");
+    Connect(*haul, fork, "R2");
+    tCountingQueue &a = *qa, &b = *qb;
     for (int i = 0; i < 50; ++i)
-        EndWithTrucks(haul, 1);
+        EndWithTrucks(*haul, 1);
     EXPECT_EQ(a.begins + b.begins, 100); // two choices per wave
     EXPECT_EQ(a.begins, a.ends);
     EXPECT_EQ(b.begins, b.ends);
@@ -164,15 +170,9 @@ TEST_F(Aux, ForkWritesOneLinePerLinkAndChoice)
 
 TEST_F(Aux, DynaforkChoosesPerResource)
 {
-    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
-    cNodeAuxDynafork &dyna = Make<cNodeAuxDynafork>("D");
-    dyna.SetResType(truck);
-    Connect(haul, dyna, "R1");
-    tCountingQueue &a = Counting("QA", truck);
-    tCountingQueue &b = Counting("QB", truck);
-    Connect(dyna, a, "L1");
-    Connect(dyna, b, "L2");
-    EndWithTrucks(haul, 40);
+    Router<cNodeAuxDynafork>("D");
+    tCountingQueue &a = *qa, &b = *qb;
+    EndWithTrucks(*haul, 40);
     EXPECT_EQ(a.CurCount + b.CurCount, 40.0);
     EXPECT_GT(a.CurCount, 0.0);
     EXPECT_GT(b.CurCount, 0.0);
