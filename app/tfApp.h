@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class QSlider;
 class QTextEdit;
 class QToolBox;
 class QVBoxLayout;
+class cHomogHolder;
 class cNetworkElement;
 class cTQNetworkElement;
 class cTQScene;
@@ -77,6 +79,14 @@ public:
     void AfterTimeAdvance() override;
     void ProcessEvents() override;
 
+    // The editor: element creation from a palette drop, the property panel, deletion.
+    void dropElement(const QString &tool, const QPoint &position);
+    void showElementPanel(cTQNetworkElement *element);
+    void deleteElement(cNetworkElement *element);
+
+public slots:
+    void qResDone(cHomogHolder *holder, QString typeName);
+
 signals:
     void newResAdded(QString NewName = QString(), QString oldName = QString());
     void sigDeleteElement(cNetworkElement *element);
@@ -99,8 +109,14 @@ private:
     void createResourcesDialog();
     void createCodeDialog();
     void connectControls();
+    void connectEditor();
+    std::shared_ptr<cTQNetworkElement> makeElement(const QString &tool);
+    void placeDropped(cTQNetworkElement &item, const QPoint &position);
+    void hideElementPanel();
+    static void unhighlight(cTQNetworkElement &item);
 
     void updateAnimation();
+    void publishEditorSettings();
     void updateZoom(int value);
     void updateTextSize(int value);
     void showResourcesDialog();
@@ -148,7 +164,7 @@ private:
     cTQScene *m_scene = nullptr;
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
-    QWidget *m_shownPanel = nullptr;
+    QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;

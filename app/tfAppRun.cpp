@@ -4,6 +4,7 @@
 
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -186,8 +189,19 @@ void tfApp::ResetModel()
     m_statusLabel->setText(tr("Status: Edit mode."));
     m_view->viewport()->update();
     m_pendingRemoteLines.clear();
-    for (const auto &[name, element] : GetElements())
+    for (const auto &[name, element] : GetElements()) {
         element->Reset();
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            unhighlight(*item);
+    }
+}
+
+// Back to the editing pen; the item's own view shows it at once.
+void tfApp::unhighlight(cTQNetworkElement &item)
+{
+    item.setHighlight(0);
+    if (QGraphicsScene *scene = item.scene(); scene && !scene->views().isEmpty())
+        scene->views().first()->viewport()->update();
 }
 
 void tfApp::Notify()
