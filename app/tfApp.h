@@ -128,7 +128,7 @@ private:
     enum class RunActions { Editing, Running, Paused };
     void setRunActions(RunActions state);
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
-    void runReplications();
+    void showReplication(int replication, int runs);
     void showRunError(int code, const QString &message);
     void showResults();
     void openTraceWindows();
