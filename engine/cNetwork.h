@@ -131,7 +131,12 @@ public:
     cExpressionContext &GetContext() { return m_context; }
     const cExpressionContext &GetContext() const { return m_context; }
     std::map<std::string, double, std::less<>> &SaveValues() { return m_saveValues; }
+    const std::map<std::string, double, std::less<>> &SaveValues() const { return m_saveValues; }
     std::map<std::string, std::unique_ptr<cExpression>, std::less<>> &Variables()
+    {
+        return m_variables;
+    }
+    const std::map<std::string, std::unique_ptr<cExpression>, std::less<>> &Variables() const
     {
         return m_variables;
     }
