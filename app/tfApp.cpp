@@ -3,6 +3,7 @@
 #include "app/tfAppTexts.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +17,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath(settingsPath)
+tfApp::tfApp(const QString &settingsPath)
+    : QMainWindow(nullptr), m_settingsPath(settingsPath),
+      m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
@@ -32,6 +35,7 @@ tfApp::~tfApp()
 {
     clearModel();
     m_closing = true;
+    m_remote->stop();
 }
 
 void tfApp::connectControls()
@@ -122,5 +126,3 @@ void tfApp::showVariableList()
 {
     QMessageBox::about(this, tfAppTexts::variablesTitle(), tfAppTexts::variablesText());
 }
-
-void tfApp::startPythonReceiver() {}

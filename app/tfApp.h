@@ -4,9 +4,12 @@
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
 #include "engine/cNetwork.h"
+#include "remote/cRemoteTarget.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -18,11 +21,12 @@ class QTextEdit;
 class QToolBox;
 class QVBoxLayout;
 class cNetworkElement;
+class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
 
-class tfApp : public QMainWindow, public cNetwork
+class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
 public:
@@ -49,6 +53,16 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    bool isRemoteControlled() const;
+    // Model-code lines from the controller since the last run command.
+    QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }
+
+    // The remote controller's side of GET and POST.
+    double Get(const std::string &name) override;
+    void Message(const std::string &text) override;
+
+public slots:
+    void handlePythonMessage(QString message);
 
 signals:
     void newResAdded(QString NewName = QString(), QString oldName = QString());
@@ -59,6 +73,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's answers to the remote commands (tfAppRemote.cpp).
+    void remoteReset() override;
+    bool remoteLoad(const QString &path, QString &error) override;
+    void remoteSetAnimate(bool on) override;
+    void remoteAddCode(const QString &line) override;
+    void remoteRun() override;
+    bool remoteRunInProgress() const override;
+    cResultsDocument::Layout remoteResults() override;
+    std::optional<QString> remotePrintBuffer(const QString &name) override;
+    void remoteClose() override;
+
     void createActions();
     void createMenus();
     void createToolBars();
@@ -117,4 +142,7 @@ private:
     QSlider *m_textSizeSlider = nullptr;
     QDialog *m_codeDialog = nullptr;
     QTextEdit *m_codeEditor = nullptr;
+
+    QStringList m_pendingRemoteLines;
+    std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode
 };
