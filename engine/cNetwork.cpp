@@ -105,7 +105,11 @@ void cNetwork::ClearElements()
     // Links first: their ends are detached while both ends still exist.
     for (auto it = m_elements.begin(); it != m_elements.end();)
         it = dynamic_cast<cLink *>(it->second.get()) ? m_elements.erase(it) : std::next(it);
-    m_elements.clear();
+    // Element destructors may look at the registry (editor queues keep their fusion queues
+    // consistent): they find it empty rather than half torn down.
+    tElementRegistry doomed;
+    doomed.swap(m_elements);
+    doomed.clear();
 }
 
 void cNetwork::MoveElement(const std::string &oldName, const std::string &newName)
@@ -192,6 +196,28 @@ bool cNetwork::RemoveResType(std::string_view name)
     if (it == m_resTypes.end())
         return false;
     m_resTypes.erase(it);
+    return true;
+}
+
+std::unique_ptr<cResType> cNetwork::TakeResType(std::string_view name)
+{
+    auto it = m_resTypes.find(name);
+    if (it == m_resTypes.end())
+        return nullptr;
+    std::unique_ptr<cResType> type = std::move(it->second);
+    m_resTypes.erase(it);
+    return type;
+}
+
+bool cNetwork::RenameResType(std::string_view oldName, const std::string &newName)
+{
+    auto it = m_resTypes.find(oldName);
+    if (it == m_resTypes.end() || m_resTypes.count(newName) != 0)
+        return false;
+    auto node = m_resTypes.extract(it);
+    node.key() = newName;
+    node.mapped()->m_name = newName;
+    m_resTypes.insert(std::move(node));
     return true;
 }
 
