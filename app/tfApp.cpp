@@ -6,6 +6,7 @@
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "language/cModelCode.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath(settingsPath)
+tfApp::tfApp(const QString &settingsPath)
+    : QMainWindow(nullptr), m_settingsPath(settingsPath),
+      m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
@@ -41,6 +44,7 @@ tfApp::~tfApp()
     clearModel();
     m_resDialog->clearTypes();
     m_closing = true;
+    m_remote->stop();
 }
 
 void tfApp::connectControls()
@@ -171,5 +175,3 @@ void tfApp::showVariableList()
 {
     QMessageBox::about(this, tfAppTexts::variablesTitle(), tfAppTexts::variablesText());
 }
-
-void tfApp::startPythonReceiver() {}

@@ -4,6 +4,7 @@
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
 #include "engine/cNetwork.h"
+#include "remote/cRemoteTarget.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 
 #include <string>
 #include <vector>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -23,13 +25,14 @@ class QTextEdit;
 class QToolBox;
 class QVBoxLayout;
 class cNetworkElement;
+class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
 class cDialogRes;
 class traceDialog;
 
-class tfApp : public QMainWindow, public cNetwork
+class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
 public:
@@ -57,6 +60,16 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    bool isRemoteControlled() const;
+    // Model-code lines from the controller since the last run command.
+    QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }
+
+    // The remote controller's side of GET and POST.
+    double Get(const std::string &name) override;
+    void Message(const std::string &text) override;
+
+public slots:
+    void handlePythonMessage(QString message);
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
@@ -86,6 +99,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's answers to the remote commands (tfAppRemote.cpp).
+    void remoteReset() override;
+    bool remoteLoad(const QString &path, QString &error) override;
+    void remoteSetAnimate(bool on) override;
+    void remoteAddCode(const QString &line) override;
+    void remoteRun() override;
+    bool remoteRunInProgress() const override;
+    cResultsDocument::Layout remoteResults() override;
+    std::optional<QString> remotePrintBuffer(const QString &name) override;
+    void remoteClose() override;
+
     void createActions();
     void createMenus();
     void createToolBars();
@@ -167,4 +191,5 @@ private:
     QStringList m_pendingRemoteLines;
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
+    std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode
 };
