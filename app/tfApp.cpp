@@ -7,6 +7,7 @@
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "language/cModelCode.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +24,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath(settingsPath)
+tfApp::tfApp(const QString &settingsPath)
+    : QMainWindow(nullptr), m_settingsPath(settingsPath),
+      m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
@@ -46,6 +49,7 @@ tfApp::~tfApp()
     m_closing = true;
     cTQSettings::setClosing(true);
     cTQSettings::setView(nullptr);
+    m_remote->stop();
 }
 
 void tfApp::connectControls()
@@ -188,5 +192,3 @@ void tfApp::showVariableList()
 {
     QMessageBox::about(this, tfAppTexts::variablesTitle(), tfAppTexts::variablesText());
 }
-
-void tfApp::startPythonReceiver() {}

@@ -4,6 +4,7 @@
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
 #include "engine/cNetwork.h"
+#include "remote/cRemoteTarget.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -25,13 +26,14 @@ class QToolBox;
 class QVBoxLayout;
 class cHomogHolder;
 class cNetworkElement;
+class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
 class cDialogRes;
 class traceDialog;
 
-class tfApp : public QMainWindow, public cNetwork
+class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
 public:
@@ -59,6 +61,13 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    bool isRemoteControlled() const;
+    // Model-code lines from the controller since the last run command.
+    QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }
+
+    // The remote controller's side of GET and POST.
+    double Get(const std::string &name) override;
+    void Message(const std::string &text) override;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
@@ -68,8 +77,6 @@ public:
     void stopRun();
     // True while a run command executes or is paused (the run mode may outlast it).
     bool runInProgress() const { return m_runInProgress; }
-    // Model-code lines from the remote controller, parsed by the next run command.
-    void addPendingRemoteLine(const QString &line) { m_pendingRemoteLines << line; }
     const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
     const QStringList &resultsText() const { return m_resultsText; }
     const QList<QPointer<traceDialog>> &traceWindows() const { return m_traceWindows; }
@@ -85,6 +92,7 @@ public:
     void deleteElement(cNetworkElement *element);
 
 public slots:
+    void handlePythonMessage(QString message);
     void qResDone(cHomogHolder *holder, QString typeName);
 
 signals:
@@ -96,6 +104,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's answers to the remote commands (tfAppRemote.cpp).
+    void remoteReset() override;
+    bool remoteLoad(const QString &path, QString &error) override;
+    void remoteSetAnimate(bool on) override;
+    void remoteAddCode(const QString &line) override;
+    void remoteRun() override;
+    bool remoteRunInProgress() const override;
+    cResultsDocument::Layout remoteResults() override;
+    std::optional<QString> remotePrintBuffer(const QString &name) override;
+    void remoteClose() override;
+
     void createActions();
     void createMenus();
     void createToolBars();
@@ -183,4 +202,5 @@ private:
     QStringList m_pendingRemoteLines;
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
+    std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode
 };
