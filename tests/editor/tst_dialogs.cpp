@@ -90,16 +90,12 @@ void tst_Dialogs::framesHaveTheKindsTabAndButtons_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    for (auto [kind, title] : {std::pair{"queue", "Queue Properties"},
-                               {"combi", "Combi Properties"},
-                               {"normal", "Normal Properties"},
-                               {"consolidator", "Consolidator Properties"},
-                               {"fork", "Fork Properties"},
-                               {"dynafork", "Dynafork Properties"},
-                               {"assembler", "Assembler Properties"},
-                               {"disassembler", "Disassmbler Properties"},
-                               {"fusion", "Fusion Queue"},
-                               {"link", "Link Properties"}})
+    for (auto [kind, title] :
+        {std::pair {"queue", "Queue Properties"}, {"combi", "Combi Properties"},
+            {"normal", "Normal Properties"}, {"consolidator", "Consolidator Properties"},
+            {"fork", "Fork Properties"}, {"dynafork", "Dynafork Properties"},
+            {"assembler", "Assembler Properties"}, {"disassembler", "Disassmbler Properties"},
+            {"fusion", "Fusion Queue"}, {"link", "Link Properties"}})
         QTest::newRow(kind) << kind << title;
 }
 
@@ -153,8 +149,8 @@ void tst_Dialogs::badDurationKeepsTheNewNameAndStaysSelected()
 
     cModalCatcher boxes;
     combi.buttonBox()->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(boxes.titles(), QStringList{"Error"});
-    QCOMPARE(boxes.texts(), QStringList{messageOf("Uniform(3,")});
+    QCOMPARE(boxes.titles(), QStringList {"Error"});
+    QCOMPARE(boxes.texts(), QStringList {messageOf("Uniform(3,")});
     QVERIFY(!boxes.texts().first().isEmpty());
     QCOMPARE(combi.GetName(), std::string("Haul"));
     QCOMPARE(combi.GetDurationText(), std::string("5"));
@@ -204,19 +200,25 @@ void tst_Dialogs::linkRowsFollowKindAndType_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("rows");
     const QString name = "Name:", type = "Resource Type:";
-    QTest::newRow("not connected") << "" << "" << QStringList{name, "Incomplete/ Bad Link.", type};
-    QTest::newRow("draw, generic") << "queue" << "combi"
-                                   << QStringList{name, "Draw Condition:", "DrawAmount:", type};
+    QTest::newRow("not connected") << ""
+                                   << "" << QStringList {name, "Incomplete/ Bad Link.", type};
+    QTest::newRow("draw, generic")
+        << "queue"
+        << "combi" << QStringList {name, "Draw Condition:", "DrawAmount:", type};
     QTest::newRow("draw, characterized")
-        << "loads" << "combi"
-        << QStringList{name, "Draw Condition:", "Draw Until:", "Draw Order:", "Draw Where:", type};
-    QTest::newRow("release, generic") << "combi" << "queue"
-                                      << QStringList{name, "ReleaseAmount:", type};
+        << "loads"
+        << "combi"
+        << QStringList {name, "Draw Condition:", "Draw Until:", "Draw Order:", "Draw Where:", type};
+    QTest::newRow("release, generic") << "combi"
+                                      << "queue" << QStringList {name, "ReleaseAmount:", type};
     QTest::newRow("release, characterized")
-        << "combi" << "loads"
-        << QStringList{name, "Release Until: ", "Release Order: ", "Release Where: ", type};
-    QTest::newRow("flow") << "fork" << "queue" << QStringList{name, "Strength:", type};
-    QTest::newRow("type mismatch") << "fork" << "loads" << QStringList{name, type};
+        << "combi"
+        << "loads"
+        << QStringList {name, "Release Until: ", "Release Order: ", "Release Where: ", type};
+    QTest::newRow("flow") << "fork"
+                          << "queue" << QStringList {name, "Strength:", type};
+    QTest::newRow("type mismatch") << "fork"
+                                   << "loads" << QStringList {name, type};
 }
 
 void tst_Dialogs::linkRowsFollowKindAndType()
@@ -225,7 +227,7 @@ void tst_Dialogs::linkRowsFollowKindAndType()
     QFETCH(QString, to);
     QFETCH(QStringList, rows);
     cEditorModel model;
-    std::map<QString, cTQNode *> nodes{
+    std::map<QString, cTQNode *> nodes {
         {"queue", &model.add<cTQQueue>({100, 100}, model.defaultType())},
         {"loads", &model.add<cTQQueue>({100, 300}, model.loadType())},
         {"combi", &model.add<cTQCombi>({300, 100})},
@@ -238,7 +240,7 @@ void tst_Dialogs::linkRowsFollowKindAndType()
     link.writeTabs();
     QCOMPARE(visibleRows(link), rows);
     QCOMPARE(link.dialog()->findChild<QLabel *>("nameLabel")->text(),
-             QString::fromStdString(link.GetName()));
+        QString::fromStdString(link.GetName()));
 }
 
 void tst_Dialogs::linkTypeIsChosenOnlyBetweenActivities()
@@ -270,8 +272,8 @@ void tst_Dialogs::runModeDisablesEveryEditableField()
     cEditorModel model;
     auto &queue = model.add<cTQQueue>({100, 100}, model.defaultType());
     auto &combi = model.add<cTQCombi>({300, 100});
-    std::vector<cTQNetworkElement *> items{
-        &queue, &combi, &model.add<cTQNormal>({500, 100}), &model.add<cTQConsolidator>({700, 100}),
+    std::vector<cTQNetworkElement *> items {&queue, &combi, &model.add<cTQNormal>({500, 100}),
+        &model.add<cTQConsolidator>({700, 100}),
         &model.add<cTQFork>({100, 300}, model.defaultType()),
         &model.add<cTQDynafork>({300, 300}, model.defaultType()),
         &model.add<cTQAssembler>({500, 300}, model.loadType()),
@@ -295,7 +297,7 @@ void tst_Dialogs::runModeDisablesEveryEditableField()
                 if (widget != item->dialog()->findChild<QComboBox *>("resTypeCombo")
                     || item != items.back())
                     QVERIFY2(widget->isEnabled() == !running,
-                             qPrintable(item->tabWidget()->tabText(0) + " " + widget->objectName()));
+                        qPrintable(item->tabWidget()->tabText(0) + " " + widget->objectName()));
         }
     }
 }
@@ -364,9 +366,9 @@ void tst_Dialogs::assemblerWithoutTypeAsksForOneAtOnce()
 {
     cEditorModel model;
     auto bind = connect(&cTQEditorHub::instance(), &cTQEditorHub::resDlgClosed,
-                        [&](cHomogHolder *holder, const QString &name) {
-                            holder->SetResType(model.network.FindResType(name.toStdString()));
-                        });
+        [&](cHomogHolder *holder, const QString &name) {
+            holder->SetResType(model.network.FindResType(name.toStdString()));
+        });
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
