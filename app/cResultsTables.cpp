@@ -1,5 +1,9 @@
 #include "app/cResultsTables.h"
 
+#include "engine/cNetwork.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cResType.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -64,6 +68,26 @@ QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cur
     return text;
 }
 } // namespace
+
+cResultsSource cResultsSource::FromNetwork(cNetwork &network)
+{
+    cResultsSource source;
+    source.runs = network.GetNumRuns();
+    source.means = network.GetRunOutput().Means();
+    for (const auto &[name, text] : network.Results())
+        source.resultNames << QString::fromStdString(name);
+    for (const auto &[name, element] : network.GetElements()) {
+        const tElementView *view = network.FindView(name);
+        if (view && view->queue) {
+            const cResType *type = view->queue->GetResType();
+            source.elements.push_back({QString::fromStdString(name), true,
+                                       type ? QString::fromStdString(type->GetName()) : QString()});
+        } else if (view && view->activity) {
+            source.elements.push_back({QString::fromStdString(name), false, {}});
+        }
+    }
+    return source;
+}
 
 cResultsContent cResultsTables::Build(const cResultsSource &source)
 {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class cNetwork;
+
 struct cResultsSource
 {
     struct Element
@@ -20,6 +22,9 @@ struct cResultsSource
     std::vector<double> means;     // SimTime, the result entries, then per element
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
+
+    // The model's number of runs, its means row, result names and queues and activities.
+    static cResultsSource FromNetwork(cNetwork &network);
 };
 
 struct cResultsContent

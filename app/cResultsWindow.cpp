@@ -1,6 +1,7 @@
 #include "app/cResultsWindow.h"
 
 #include "app/cTextExport.h"
+#include "engine/cNetwork.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +37,12 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
     connect(save, &QPushButton::pressed, this, &cResultsWindow::saveResultsCsv);
     appendResultsText();
     adjustSize();
+}
+
+cResultsWindow::cResultsWindow(QWidget *parent, cNetwork &network, QStringList *resultsText)
+    : cResultsWindow(parent, cResultsSource::FromNetwork(network), resultsText,
+                     QString::fromStdString(network.GetRunOutput().GetFilePath().string()))
+{
 }
 
 QTableWidget *cResultsWindow::makeTable(const QStringList &headers,

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QTableWidget;
+class cNetwork;
 
 class cResultsWindow : public QDialog
 {
@@ -17,6 +18,8 @@ public:
     // Appends this run's five blocks to resultsText; runLogPath is the multiple-run log.
     cResultsWindow(QWidget *parent, const cResultsSource &source, QStringList *resultsText,
                    const QString &runLogPath);
+    // The window of the model's last run command, with the model's run log.
+    cResultsWindow(QWidget *parent, cNetwork &network, QStringList *resultsText);
 
     bool isSingle() const { return m_content.single; }
     const cResultsContent &content() const { return m_content; }

@@ -1,6 +1,7 @@
 #include "app/traceDialog.h"
 
 #include "app/cTextExport.h"
+#include "engine/cRunOutput.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -33,6 +34,14 @@ traceDialog::traceDialog(const QString &title, const QString &text)
     setWindowTitle(m_title);
     connect(save, &QPushButton::pressed, this, &traceDialog::saveTrace);
     show();
+}
+
+QList<traceDialog *> traceDialog::openTraceWindows(const cRunOutput &output)
+{
+    QList<traceDialog *> windows;
+    for (const auto &[name, text] : output.GetTexts())
+        windows << new traceDialog(QString::fromStdString(name), QString::fromStdString(text));
+    return windows;
 }
 
 void traceDialog::saveTrace()

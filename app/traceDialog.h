@@ -3,7 +3,10 @@
 // to a file. Created without parent and shown at once; the main window keeps a list of the open
 // ones and destroys them when the next run command starts.
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+class cRunOutput;
 
 class traceDialog : public QDialog
 {
@@ -11,6 +14,8 @@ class traceDialog : public QDialog
 
 public:
     traceDialog(const QString &title, const QString &text);
+    // One window per print buffer, in name order; the caller owns them.
+    static QList<traceDialog *> openTraceWindows(const cRunOutput &output);
 
     const QString &title() const { return m_title; }
     const QString &text() const { return m_text; }

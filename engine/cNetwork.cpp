@@ -199,6 +199,28 @@ bool cNetwork::RemoveResType(std::string_view name)
     return true;
 }
 
+std::unique_ptr<cResType> cNetwork::TakeResType(std::string_view name)
+{
+    auto it = m_resTypes.find(name);
+    if (it == m_resTypes.end())
+        return nullptr;
+    std::unique_ptr<cResType> type = std::move(it->second);
+    m_resTypes.erase(it);
+    return type;
+}
+
+bool cNetwork::RenameResType(std::string_view oldName, const std::string &newName)
+{
+    auto it = m_resTypes.find(oldName);
+    if (it == m_resTypes.end() || m_resTypes.count(newName) != 0)
+        return false;
+    auto node = m_resTypes.extract(it);
+    node.key() = newName;
+    node.mapped()->m_name = newName;
+    m_resTypes.insert(std::move(node));
+    return true;
+}
+
 void cNetwork::ClearResTypes()
 {
     m_resTypes.clear();

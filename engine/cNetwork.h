@@ -114,6 +114,11 @@ public:
     cResType *FindResType(std::string_view name) const;
     // Destroys the type; its holders are unbound.
     bool RemoveResType(std::string_view name);
+    // Takes the type out of the table without destroying it; null when there is none.
+    std::unique_ptr<cResType> TakeResType(std::string_view name);
+    // Renames the type in place, so its holders keep the same object; false when oldName is
+    // absent or newName is taken.
+    bool RenameResType(std::string_view oldName, const std::string &newName);
     void ClearResTypes();
     const std::map<std::string, std::unique_ptr<cResType>, std::less<>> &GetResTypes() const
     {
@@ -126,7 +131,12 @@ public:
     cExpressionContext &GetContext() { return m_context; }
     const cExpressionContext &GetContext() const { return m_context; }
     std::map<std::string, double, std::less<>> &SaveValues() { return m_saveValues; }
+    const std::map<std::string, double, std::less<>> &SaveValues() const { return m_saveValues; }
     std::map<std::string, std::unique_ptr<cExpression>, std::less<>> &Variables()
+    {
+        return m_variables;
+    }
+    const std::map<std::string, std::unique_ptr<cExpression>, std::less<>> &Variables() const
     {
         return m_variables;
     }

@@ -3,7 +3,15 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeAuxFork.h"
+#include "engine/cNumberText.h"
 #include "engine/cResType.h"
+
+#include <cmath>
+
+namespace {
+const char *const FailedToStart = "Simulation failed to start.\n";
+
+} // namespace
 
 void cNetwork::Schedule(const std::shared_ptr<cActInstance> &instance)
 {
@@ -13,23 +21,113 @@ void cNetwork::Schedule(const std::shared_ptr<cActInstance> &instance)
 
 void cNetwork::Validate() const
 {
+    for (auto &[name, element] : m_elements) {
+        const tElementView *view = FindView(name);
+        if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
+            element->Throw(4, std::string(FailedToStart) +
+                                  "One or more links not connected properly.");
+        if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
+            element->Throw(4, std::string(FailedToStart) + "Combi \"" + name +
+                                  "\" does not have any inlinks and will be started infinitely.");
+        if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
+            fork && fork->GetOutLinks().empty())
+            element->Throw(4, std::string(FailedToStart) + "Fork \"" + name +
+                                  "\" does not have any outlinks which causes a logical error "
+                                  "in the model.");
+    }
 }
 
 void cNetwork::Simulate()
 {
+    Validate();
+    BeforeTimeAdvance();
+    SimTime = 0.0;
+    AfterTimeAdvance();
+    RunLoop();
+}
+
+bool cNetwork::EndConditionHolds() const
+{
+    return m_endCondition.Evaluate({}) != 0.0; // not-a-number holds too
 }
 
 void cNetwork::RunLoop()
 {
+    for (auto &[name, combi] : m_combis)
+        combi->SetAttemptPending(true);
+    for (;;) {
+        if (EndConditionHolds() && !m_stopRequested)
+            return;
+        ProcessEvents();
+        BuildAttemptList();
+        AttemptScan();
+        if (EndConditionHolds() || m_stopRequested)
+            return;
+        if (!AdvanceTime())
+            return;
+    }
+}
+
+void cNetwork::AttemptScan()
+{
+    for (;;) {
+        bool succeeded = false;
+        bool zeroDurationStart = false;
+        for (cNodeActCombi *combi : m_attemptList) {
+            if (!combi->CanAttempt())
+                continue;
+            while (combi->Attempt()) {
+                succeeded = true;
+                // Its end, due now, must be processed before anything else is attempted.
+                if (combi->GetLastDuration() == 0.0 && m_running == 1) {
+                    zeroDurationStart = true;
+                    break;
+                }
+            }
+        }
+        if (zeroDurationStart || !succeeded)
+            return;
+    }
 }
 
 void cNetwork::BuildAttemptList()
 {
+    m_attemptList.clear();
+    for (auto &[name, combi] : m_combis) {
+        const int p = combi->OrderingPriority();
+        auto position = m_attemptList.begin();
+        for (; position != m_attemptList.end(); ++position) {
+            const int q = (*position)->OrderingPriority();
+            if (q < p || (q == p && (*position)->GetSerial() >= combi->GetSerial()))
+                break;
+        }
+        m_attemptList.insert(position, combi);
+    }
 }
 
 bool cNetwork::AdvanceTime()
 {
-    return false;
+    if (m_running != 1 || m_calendar.IsEmpty())
+        return false;
+    BeforeTimeAdvance();
+    if (m_calendar.IsEmpty())
+        return false;
+    SimTime = m_calendar.FirstTime();
+    AfterTimeAdvance();
+    EndDueInstances();
+    return true;
+}
+
+void cNetwork::EndDueInstances()
+{
+    // Ends scheduled meanwhile for the present time follow the ones already due.
+    while (!m_calendar.IsEmpty() && m_calendar.FirstTime() == SimTime) {
+        std::shared_ptr<cActInstance> instance = m_calendar.PopFirst();
+        if (m_stopRequested)
+            return;
+        if (cNodeAct *activity = FindActivity(instance->ActivityName))
+            activity->EndInstance(instance->Number);
+    }
 }
 
 void cNetwork::ResetRun()
@@ -48,19 +146,48 @@ void cNetwork::ResetRun()
         element->Reset();
 }
 
+void cNetwork::ClearLanguageTables()
+{
+    m_context.ClearNamedValues();
+    m_saveValues.clear();
+    m_variables.clear();
+    // ADDTORESULTS entries are made again by every run command, like the other statements.
+    m_results.clear();
+    m_numRuns = 1;
+    m_initStatements.clear();
+    m_beforeTimeAdvance.clear();
+    m_afterTimeAdvance.clear();
+    m_ifHooks.clear();
+}
+
 void cNetwork::ResetModel()
 {
+    ResetRun();
+    ClearLanguageTables();
+    m_endCondition.SetText("0", true);
+    m_running = 0;
+}
+
+void cNetwork::RunStatements(tStatementList &statements)
+{
+    // By index: a statement may run the whole simulation (SIMULATE) meanwhile.
+    for (std::size_t i = 0; i < statements.size(); ++i)
+        statements[i]->Execute();
 }
 
 bool cNetwork::RunInitStatements()
 {
+    RunStatements(m_initStatements);
     return true;
 }
 
 void cNetwork::BeforeTimeAdvance()
 {
+    RunStatements(m_beforeTimeAdvance);
 }
 
 void cNetwork::AfterTimeAdvance()
 {
+    RunStatements(m_afterTimeAdvance);
+    RunIfHooks();
 }

@@ -65,6 +65,7 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     if (duration == -1.0)
         duration = m_duration.Evaluate(Name());
     instance->Duration = duration;
+    m_lastDuration = duration;
     instance->EndTime = startTime + duration;
     m_durationStats.Add(duration, AveDur, SDDur, MinDur, MaxDur);
     cActInstance &started = *instance;
@@ -178,6 +179,7 @@ double cNodeAct::GetProperty(std::string_view keyword)
 void cNodeAct::ResetActivity()
 {
     m_lastInstanceNumber = 0;
+    m_lastDuration = 0.0;
     TotInst = CurInst = 0;
     FirstStart = 100000.0;
     LastStart = -1.0;

@@ -48,6 +48,8 @@ public:
         return m_instances;
     }
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
+    // The duration of the most recently started instance.
+    double GetLastDuration() const { return m_lastDuration; }
 
     int TotInst = 0;
     int CurInst = 0;
@@ -80,6 +82,7 @@ private:
     void ReleaseWave();
 
     int m_lastInstanceNumber = 0;
+    double m_lastDuration = 0.0;
     tStatementList m_onStart;
     tStatementList m_beforeEnd;
     tStatementList m_onEnd;

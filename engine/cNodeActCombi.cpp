@@ -76,6 +76,10 @@ bool cNodeActCombi::Attempt()
 void cNodeActCombi::SetPriorityText(const std::string &text)
 {
     m_priority.SetText(text, false, Name());
+    double value = 0.0;
+    m_plainPriority = IsPlainNumber(m_priority.GetText(), value);
+    if (m_plainPriority)
+        m_priorityValue = EvaluatePriority();
 }
 
 void cNodeActCombi::SetSemaphoreText(const std::string &text)

@@ -25,6 +25,9 @@ public:
     void SetSemaphoreText(const std::string &text);
     // The priority truncated toward zero.
     int EvaluatePriority() const;
+    // The same for ordering the attempts; a plain-number PRIORITY is read once when set, as
+    // it has no side effects and always gives the same value.
+    int OrderingPriority() const { return m_plainPriority ? m_priorityValue : EvaluatePriority(); }
     const cExpression &GetPriority() const { return m_priority; }
 
     void AddBeforeDraws(std::unique_ptr<cStatement> statement);
@@ -41,4 +44,6 @@ private:
     tStatementList m_beforeDraws;
     bool m_attemptPending = true;
     bool m_defaultSemaphore = true;
+    bool m_plainPriority = true;
+    int m_priorityValue = 0;
 };

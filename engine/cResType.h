@@ -34,6 +34,7 @@ protected:
     cResType(std::string name, std::string kind, bool generic);
 
 private:
+    friend class cNetwork; // renames in place, keeping the table key equal to the name
     std::string m_name;
     std::string m_kind;
     bool m_generic = false;

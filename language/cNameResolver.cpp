@@ -1,6 +1,235 @@
 #include "language/cNameResolver.h"
 
-double ResolveName(std::string_view, std::string_view)
+#include "engine/cActInstance.h"
+#include "engine/cException.h"
+#include "engine/cLink.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeAct.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cReleasers.h"
+#include "engine/cResType.h"
+#include "language/cNumberText.h"
+
+#include <array>
+#include <climits>
+#include <string>
+
+namespace {
+// The parts of a dotted name; only the first three are ever looked at.
+struct tParts
 {
+    std::array<std::string_view, 3> part;
+    std::size_t count = 0;
+};
+
+tParts Split(std::string_view text)
+{
+    tParts parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view piece = text.substr(start, dot - start);
+        if (parts.count < parts.part.size())
+            parts.part[parts.count] = piece;
+        ++parts.count;
+        if (dot == std::string_view::npos || dot + 1 == text.size())
+            return parts; // a trailing dot adds no part
+        start = dot + 1;
+    }
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The standard integer prefix conversion: leading spaces, an optional sign, decimal digits;
+// out-of-range values clamp as strtol does.
+long ReadIntegerPrefix(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    unsigned long magnitude = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const unsigned digit = static_cast<unsigned>(text[i] - '0');
+        if (magnitude > (static_cast<unsigned long>(LONG_MAX) + 1 - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    if (negative)
+        return overflow || magnitude > static_cast<unsigned long>(LONG_MAX) + 1
+                   ? LONG_MIN
+                   : static_cast<long>(0 - magnitude);
+    return overflow || magnitude > static_cast<unsigned long>(LONG_MAX)
+               ? LONG_MAX
+               : static_cast<long>(magnitude);
+}
+
+// VARIABLE expressions may name VARIABLEs; a definition that reaches itself would recurse
+// without end, so the depth is bounded and the name reported.
+constexpr int MaxVariableDepth = 200;
+thread_local int t_variableDepth = 0;
+
+class tVariableDepth
+{
+public:
+    explicit tVariableDepth(std::string_view name)
+    {
+        if (++t_variableDepth > MaxVariableDepth) {
+            t_variableDepth = 0;
+            throw cException(2, "Circular VARIABLE definition: " + std::string(name));
+        }
+    }
+    ~tVariableDepth()
+    {
+        if (t_variableDepth > 0)
+            --t_variableDepth;
+    }
+    tVariableDepth(const tVariableDepth &) = delete;
+    tVariableDepth &operator=(const tVariableDepth &) = delete;
+};
+
+bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &value)
+{
+    const int kind = network.GetContext().GetKind(name);
+    if (kind == 1) {
+        const auto &table = network.SaveValues();
+        auto it = table.find(name);
+        if (it == table.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    if (kind == 2) {
+        const auto &table = network.Variables();
+        auto it = table.find(name);
+        if (it == table.end() || !it->second)
+            return false;
+        tVariableDepth depth(name);
+        value = it->second->Evaluate({});
+        return true;
+    }
+    return false;
+}
+
+bool IsActivityStatistic(std::string_view keyword)
+{
+    return keyword == "CurInst" || keyword == "TotInst" || keyword == "AveDur" ||
+           keyword == "Duration";
+}
+
+bool IsQueueStatistic(std::string_view keyword)
+{
+    return keyword == "CurCount" || keyword == "TotCount" || keyword == "AveWait" ||
+           keyword == "AveCont";
+}
+
+// Activity.Type.ResNum and Activity.Type.Count: the first resource of the type that the
+// current instance holds, whichever activity is named.
+bool ResolveHeld(const cNetwork &network, const tParts &parts, double &value)
+{
+    const cResType *type = network.FindResType(parts.part[1]);
+    const cActInstance *instance = network.GetContext().GetCurrentInstance();
+    if (!type || !instance)
+        return false;
+    double count = 0.0, resNum = 0.0;
+    bool hasResNum = false;
+    if (!instance->FindHeld(type, count, resNum, hasResNum))
+        return false;
+    if (parts.part[2] == "Count") {
+        value = count;
+        return true;
+    }
+    if (parts.part[2] == "ResNum" && hasResNum) {
+        value = resNum;
+        return true;
+    }
+    return false;
+}
+
+bool ResolveElement(const cNetwork &network, const tParts &parts, double &value)
+{
+    const tElementView *view = network.FindView(parts.part[0]);
+    if (!view || parts.count < 2)
+        return false;
+    if (view->activity && IsActivityStatistic(parts.part[1])) {
+        value = view->activity->GetProperty(parts.part[1]);
+        return true;
+    }
+    if (view->activity && parts.count >= 3)
+        return ResolveHeld(network, parts, value);
+    if (view->queue && IsQueueStatistic(parts.part[1])) {
+        value = view->queue->GetProperty(parts.part[1]);
+        return true;
+    }
+    return false;
+}
+
+bool ResolvePredNode(const cNetwork &network, const tParts &parts, const cLink &link,
+                     double &value)
+{
+    cNode *predecessor = link.GetPredecessor();
+    if (!predecessor)
+        return false;
+    if (parts.count == 2) {
+        value = predecessor->GetProperty(parts.part[1]);
+        return true;
+    }
+    if (parts.count != 3 || parts.part[2] != "Count")
+        return false;
+    const cResType *type = network.FindResType(parts.part[1]);
+    const tElementView *view = network.FindView(predecessor->Name());
+    if (!type || !view || !view->releaser)
+        return false;
+    value = view->releaser->CountOf(type);
+    return true;
+}
+
+bool ResolveCurrentResource(const cNetwork &network, std::string_view name, double &value)
+{
+    const cResChar *resource = network.GetCurrentResource();
+    return resource && resource->GetAttribute(name, value);
+}
+
+double Resolve(const cNetwork &network, std::string_view text, std::string_view contextName)
+{
+    double value = 0.0;
+    if (cNumberText::Read(text, value))
+        return value;
+    const tParts parts = Split(text);
+    if (parts.count == 1) {
+        const std::string_view p = parts.part[0];
+        if (const long integer = ReadIntegerPrefix(p); integer != 0)
+            return static_cast<double>(integer);
+        if (p == "0")
+            return 0.0;
+        if (ResolveNamedValue(network, p, value))
+            return value;
+        if (p == "SimTime")
+            return network.GetSimTime();
+    }
+    if (ResolveElement(network, parts, value))
+        return value;
+    const cLink *link = contextName.empty() ? nullptr : network.FindLink(contextName);
+    if (link && parts.part[0] == "PredNode" && ResolvePredNode(network, parts, *link, value))
+        return value;
+    if (link && parts.part[0] == "nDraws")
+        return link->GetDrawCount();
+    if (parts.count == 1 && ResolveCurrentResource(network, parts.part[0], value))
+        return value;
+    // Unresolved: 0, without a message.
     return 0.0;
+}
+} // namespace
+
+double ResolveName(std::string_view text, std::string_view contextName)
+{
+    const cNetwork *network = cNetwork::Instance();
+    return network ? Resolve(*network, text, contextName) : 0.0;
 }

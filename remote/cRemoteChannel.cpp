@@ -17,7 +17,8 @@ cRemoteChannel::~cRemoteChannel()
     stop();
 }
 
-cRemoteReceiver *cRemoteChannel::start(int inFd, int outFd)
+cRemoteReceiver *cRemoteChannel::start(int inFd, int outFd,
+                                       const std::function<void(cRemoteReceiver *)> &wire)
 {
     if (m_receiver)
         return m_receiver.get();
@@ -28,6 +29,11 @@ cRemoteReceiver *cRemoteChannel::start(int inFd, int outFd)
     m_writer = std::make_unique<cRemoteWriter>(&m_output);
     m_handler.setWriter(m_writer.get());
     m_receiver = std::make_unique<cRemoteReceiver>(inFd);
+    if (wire)
+        wire(m_receiver.get());
+    else
+        connect(m_receiver.get(), &cRemoteReceiver::lineReceived, &m_handler,
+                &cRemoteHandler::handlePythonMessage, Qt::QueuedConnection);
     connect(m_receiver.get(), &cRemoteReceiver::lineRefused, &m_handler,
             &cRemoteHandler::lineRefused, Qt::QueuedConnection);
     connect(m_receiver.get(), &cRemoteReceiver::inputEnded, &m_handler,

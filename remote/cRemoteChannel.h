@@ -5,17 +5,19 @@
 //
 // The window wires it in startPythonReceiver (the receiver's lines reach the window's signal on
 // the receiver thread, and the window's slot through a queued connection):
-//     cRemoteReceiver *receiver = m_remote.start();
-//     connect(receiver, &cRemoteReceiver::lineReceived, this, &tfApp::pythonMessageReceived,
-//             Qt::DirectConnection);
-//     connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
-//             Qt::QueuedConnection);
+//     m_remote.start(0, 1, [this](cRemoteReceiver *receiver) {
+//         connect(receiver, &cRemoteReceiver::lineReceived, this, &tfApp::pythonMessageReceived,
+//                 Qt::DirectConnection);
+//         connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
+//                 Qt::QueuedConnection);
+//     });
 // handlePythonMessage calls handler().handlePythonMessage; Get and Message call the handler's.
 #include "remote/cRemoteHandler.h"
 
 #include <QFile>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class cRemoteReceiver;
@@ -29,9 +31,11 @@ public:
     explicit cRemoteChannel(cRemoteTarget &target, QObject *parent = nullptr);
     ~cRemoteChannel() override;
 
-    // Starts listening on inFd and answering on outFd (not owned). Once: later calls return
-    // the receiver already running.
-    cRemoteReceiver *start(int inFd = 0, int outFd = 1);
+    // Starts listening on inFd and answering on outFd (not owned). wire connects the receiver's
+    // lineReceived before its thread starts, so no line is lost; without it the lines go to the
+    // handler, queued. Once: later calls return the receiver already running.
+    cRemoteReceiver *start(int inFd = 0, int outFd = 1,
+                           const std::function<void(cRemoteReceiver *)> &wire = {});
     // Stops and joins the receiver thread; the program is no longer remote controlled.
     void stop();
 

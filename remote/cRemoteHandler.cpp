@@ -87,7 +87,7 @@ void cRemoteHandler::handlePythonMessage(const QString &message)
             return;
         }
     }
-    m_target.addCodeLine(message);
+    m_target.remoteAddCode(message);
 }
 
 void cRemoteHandler::lineRefused(const QString &reason)
@@ -101,8 +101,9 @@ void cRemoteHandler::inputEnded()
 {
     qDebug() << "Standard input has ended";
     m_inputEnded = true;
-    // A remote run in progress finishes first, so that its FINISHED_RUN still goes out.
-    if (m_inRemoteRun && !m_getLoop)
+    // A controller that only closed its input still reads: a remote run in progress finishes
+    // first, so that its FINISHED_RUN goes out.
+    if (m_inRemoteRun && !m_getLoop && !(m_writer && m_writer->isBroken()))
         return;
     endProgram();
 }
@@ -117,7 +118,7 @@ void cRemoteHandler::responseToGet(const QString &line)
 void cRemoteHandler::resetModel(const QString &)
 {
     if (!refusedDuringRun(QStringLiteral("RESETMODEL;")))
-        m_target.resetModel();
+        m_target.remoteReset();
 }
 
 void cRemoteHandler::load(const QString &line)
@@ -127,7 +128,7 @@ void cRemoteHandler::load(const QString &line)
     QString error;
     bool loaded = false;
     try {
-        loaded = m_target.loadModel(ArgumentText(line), error);
+        loaded = m_target.remoteLoad(ArgumentText(line), error);
     } catch (const cException &e) {
         error = QString::fromStdString(e.GetMessage());
     }
@@ -140,7 +141,7 @@ void cRemoteHandler::setAnimate(const QString &line)
 {
     const QStringList parts = line.split(QLatin1Char(' '));
     if (parts.size() >= 2)
-        m_target.setAnimate(parts[1] == QLatin1String("true;"));
+        m_target.remoteSetAnimate(parts[1] == QLatin1String("true;"));
 }
 
 void cRemoteHandler::runModel(const QString &)
@@ -153,7 +154,7 @@ void cRemoteHandler::runModel(const QString &)
         auto leaveRun = qScopeGuard([this] { m_inRemoteRun = false; });
         // A model error must not end the program: the controller gets it, then FINISHED_RUN.
         try {
-            m_target.runModel();
+            m_target.remoteRun();
         } catch (const cException &e) {
             sendMessage(QString::fromStdString(e.GetMessage()));
         } catch (const std::exception &e) {
@@ -169,14 +170,14 @@ void cRemoteHandler::runModel(const QString &)
 
 void cRemoteHandler::getResults(const QString &)
 {
-    m_resultsText = QString::fromUtf8(cResultsDocument::Make(m_target.resultsLayout()));
+    m_resultsText = QString::fromUtf8(cResultsDocument::Make(m_target.remoteResults()));
     send(QStringLiteral("RESULTS ") + m_resultsText);
 }
 
 void cRemoteHandler::getTrace(const QString &line)
 {
     const QString name = ArgumentText(line);
-    const std::optional<QString> buffer = m_target.printBuffer(name);
+    const std::optional<QString> buffer = m_target.remotePrintBuffer(name);
     if (!buffer) {
         qDebug().noquote() << "TRACE not found for: " + name;
         return;
@@ -241,7 +242,7 @@ void cRemoteHandler::abortGet()
 
 bool cRemoteHandler::refusedDuringRun(const QString &command)
 {
-    if (!m_inRemoteRun && !m_getLoop && !m_target.isRunning())
+    if (!m_inRemoteRun && !m_getLoop && !m_target.remoteRunInProgress())
         return false;
     sendMessage(command + QStringLiteral(" refused: a run is in progress."));
     return true;
@@ -268,5 +269,5 @@ void cRemoteHandler::endProgram()
         return;
     m_ending = true;
     abortGet();
-    m_target.closeProgram();
+    m_target.remoteClose();
 }

@@ -13,22 +13,22 @@ public:
     virtual ~cRemoteTarget() = default;
 
     // RESETMODEL;: the window's ResetModel (back to editing; discards the pending remote lines).
-    virtual void resetModel() = 0;
+    virtual void remoteReset() = 0;
     // LOAD: loadModel of path, but without any message box; on failure false and the reason.
-    virtual bool loadModel(const QString &path, QString &error) = 0;
+    virtual bool remoteLoad(const QString &path, QString &error) = 0;
     // SETANIMATE: check (true) or clear the Animate box, which sets the animate flag.
-    virtual void setAnimate(bool on) = 0;
+    virtual void remoteSetAnimate(bool on) = 0;
     // Any other line: append it unchanged to the pending remote lines (model code).
-    virtual void addCodeLine(const QString &line) = 0;
+    virtual void remoteAddCode(const QString &line) = 0;
     // RUNMODEL;: runSimulation only (no windows, no ResetModel); a cException passes through.
-    virtual void runModel() = 0;
+    virtual void remoteRun() = 0;
     // True while a run started from the window is executing or paused (not the run mode).
-    virtual bool isRunning() const = 0;
+    virtual bool remoteRunInProgress() const = 0;
     // GETRESULTS;: copies of the means row, the result names and the registry's elements.
-    virtual cResultsDocument::Layout resultsLayout() const = 0;
+    virtual cResultsDocument::Layout remoteResults() = 0;
     // GETTRACE: the named print buffer's text, or nothing when there is no such buffer.
-    virtual std::optional<QString> printBuffer(const QString &name) const = 0;
+    virtual std::optional<QString> remotePrintBuffer(const QString &name) = 0;
     // CLOSE; or the controller is gone: request a run in progress to stop and end the event
     // loop, without the save question and without writing the settings.
-    virtual void closeProgram() = 0;
+    virtual void remoteClose() = 0;
 };

@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <poll.h>
+
 cRemoteWriter::cRemoteWriter(QIODevice *device) : m_device(device) {}
 
 bool cRemoteWriter::writeLine(const QString &text)
@@ -24,4 +26,15 @@ bool cRemoteWriter::writeLine(const QString &text)
         qDebug().noquote() << "Writing to the remote controller failed:" << m_device->errorString();
     }
     return ok;
+}
+
+bool cRemoteWriter::isBroken() const
+{
+    if (m_failed)
+        return true;
+    const auto *file = qobject_cast<const QFileDevice *>(m_device);
+    if (!file || file->handle() < 0)
+        return false;
+    pollfd fd{file->handle(), 0, 0};
+    return ::poll(&fd, 1, 0) == 1 && (fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
 }

@@ -13,6 +13,8 @@ public:
     // Writes text and a line feed; false once the device has failed (the controller is gone).
     bool writeLine(const QString &text);
     bool hasFailed() const { return m_failed; }
+    // True when nobody reads the device any more (a pipe whose reading end is closed).
+    bool isBroken() const;
 
 private:
     QIODevice *m_device;

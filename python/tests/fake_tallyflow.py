@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A stand-in for the program in remote mode, for testing the client: it speaks the line
-protocol and runs a pretend model made of the code lines it was sent:
+protocol and runs a pretend model made of the code lines it was sent (the C++ probe of
+tests/remote/remote_probe.cpp understands the same lines):
   MULTISIM n     number of replications (a result "Reps")
   GET name       asks the controller; the answers are summed into SimTime (100 + sum)
   POST text      sends MESSAGE text
@@ -61,7 +62,7 @@ class Model:
                 sys.stderr.write("fake: crashed on purpose\n")
                 sys.exit(3)
         self.code = []
-        self.results = {"SimTime": 100 + total, "Reps": reps, "Q1.CurCount": 0}
+        self.results = {"SimTime": 100 + total, "Reps": reps}
 
     def wait_for_answer(self):
         while True:

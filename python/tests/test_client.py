@@ -1,4 +1,5 @@
-"""The client against a fake program (tests/fake_tallyflow.py) speaking the protocol."""
+"""The client against stand-ins for the program, a Python fake (fake_tallyflow.py) and the C++
+remote channel in a probe program, and against the program itself (CTest names both)."""
 
 import io
 import json
@@ -14,6 +15,8 @@ from tallyflow import program_environment
 from tallyflow.__main__ import main
 
 FAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_tallyflow.py")
+PROBE = os.environ.get("TALLYFLOW_REMOTE_PROBE")
+PROGRAM = os.environ.get("TALLYFLOW_PROGRAM_UNDER_TEST")
 
 
 class ModelFile:
@@ -26,9 +29,11 @@ class ModelFile:
         os.remove(self.path)
 
 
-class SessionTest(unittest.TestCase):
+class SessionCases:
+    program = None
+
     def session(self, **options):
-        tf = Tallyflow(FAKE, timeout=10, run_timeout=10, **options)
+        tf = Tallyflow(self.program, timeout=10, run_timeout=10, **options)
         self.addCleanup(tf.kill)
         return tf
 
@@ -40,7 +45,7 @@ class SessionTest(unittest.TestCase):
             tf.set_animate(True)
             tf.add_code("MULTISIM 3", "PRINT Trucks a=1", "PRINT Trucks b=2", "POST done")
             self.assertEqual(tf.run(), ["done"])
-        self.assertEqual(tf.results(), {"Q1.CurCount": 0, "Reps": 3, "SimTime": 100})
+        self.assertEqual(tf.results(), {"Reps": 3, "SimTime": 100})
         self.assertEqual(tf.trace("Trucks"), ["a=1", "b=2"])
         self.assertIsNone(tf.trace("Nowhere"))
         self.assertEqual(tf.close(), 0)
@@ -121,6 +126,80 @@ class SessionTest(unittest.TestCase):
                          {"QT_QPA_PLATFORM": "xcb"})
 
 
+class FakeProgramTest(SessionCases, unittest.TestCase):
+    program = FAKE
+
+
+class ProcessCases:
+    """What any program in remote mode must do, seen from outside at the byte level."""
+    program = None
+
+    def start_raw(self):
+        process = subprocess.Popen([self.program, "--from-python"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   env=program_environment())
+        self.addCleanup(process.wait, 10)
+        self.addCleanup(process.kill)
+        for stream in (process.stdin, process.stdout):
+            self.addCleanup(stream.close)
+        return process
+
+    def test_close_ends_program_while_input_stays_open(self):
+        process = self.start_raw()
+        process.stdin.write(b"\xff\xfe junk\nGETRESULTS;\nGETTRACE Nowhere;\nCLOSE;\n")
+        process.stdin.flush()
+        self.assertEqual(process.stdout.read(), b"MESSAGE Line refused: it is not UTF-8 text.\n"
+                                                b"RESULTS {}\nCLOSED_TALLYFLOW\n")
+        self.assertEqual(process.wait(10), 0)
+
+    def assert_ends_when_pipes_close(self, sent, first_reply):
+        process = self.start_raw()
+        process.stdin.write(sent)
+        process.stdin.flush()
+        self.assertEqual(process.stdout.readline(), first_reply)
+        process.stdin.close()
+        process.stdout.close()
+        self.assertEqual(process.wait(10), 0)
+
+    def test_controller_closing_its_pipes_ends_program(self):
+        self.assert_ends_when_pipes_close(b"GETRESULTS;\n", b"RESULTS {}\n")
+
+    def test_end_of_input_ends_program_after_its_commands(self):
+        done = subprocess.run([self.program, "--from-python"], input=b"MULTISIM 2\nGETRESULTS;\n",
+                              capture_output=True, env=program_environment(), timeout=30)
+        self.assertEqual((done.returncode, done.stdout), (0, b"RESULTS {}\n"))
+
+
+@unittest.skipUnless(PROBE, "TALLYFLOW_REMOTE_PROBE names the channel probe program")
+class ChannelProbeTest(SessionCases, ProcessCases, unittest.TestCase):
+    program = PROBE
+
+    def test_controller_closing_its_pipes_mid_run_ends_program(self):
+        self.assert_ends_when_pipes_close(b"GET speed\nRUNMODEL;\n", b"GET speed\n")
+
+    def test_end_of_input_lets_the_run_finish(self):
+        done = subprocess.run([PROBE, "--from-python"], input=b"POST hi\nRUNMODEL;\nGETRESULTS;\n",
+                              capture_output=True, env=program_environment(), timeout=30)
+        self.assertEqual((done.returncode, done.stdout),
+                         (0, b'MESSAGE hi\nFINISHED_RUN\nRESULTS {"Reps":1,"SimTime":100}\n'))
+
+
+@unittest.skipUnless(PROGRAM, "TALLYFLOW_PROGRAM_UNDER_TEST names the tallyflow program")
+class ProgramTest(ProcessCases, unittest.TestCase):
+    program = PROGRAM
+
+    def test_session_without_a_model(self):
+        with Tallyflow(PROGRAM, timeout=30, run_timeout=60) as tf:
+            tf.reset()
+            tf.set_animate(True)
+            with self.assertRaises(TallyflowError):
+                tf.load("/nowhere/model.tfnet")
+            self.assertEqual(tf.results(), {})
+            self.assertIsNone(tf.trace("Trucks"))
+            self.assertIsInstance(tf.run(), list)
+        self.assertEqual(tf.returncode, 0)
+
+
 class CommandLineTest(unittest.TestCase):
     def run_main(self, *argv):
         out, err = io.StringIO(), io.StringIO()
@@ -134,7 +213,7 @@ class CommandLineTest(unittest.TestCase):
                                            "--code", "GET speed", "--code", "POST hi",
                                            "--set", "speed=4")
         self.assertEqual(code, 0, err)
-        self.assertEqual(json.loads(out), {"Q1.CurCount": 0, "Reps": 10, "SimTime": 104})
+        self.assertEqual(json.loads(out), {"Reps": 10, "SimTime": 104})
         self.assertEqual(err, "MESSAGE hi\n")
 
     def test_errors_exit_non_zero(self):

@@ -2,7 +2,11 @@
 // results text they add, and their file exports, including the boxes of failed writes.
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
-#include "support/cModalCatcher.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cResType.h"
+#include "../support/cModalCatcher.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -62,6 +66,7 @@ private slots:
     void multipleExportMovesTheRunLogOnce();
     void shortMeansRowReadsAsZero();
     void traceWindowShowsAndSavesTheBuffer();
+    void networkGivesTheRowsAndBuffersInNameOrder();
 };
 
 void tst_ResultsWindow::singleRunSummaryAndTables()
@@ -194,6 +199,34 @@ void tst_ResultsWindow::traceWindowShowsAndSavesTheBuffer()
     cModalCatcher boxes;
     QVERIFY(!trace->saveTraceTo(dir.filePath("no/such/dir/log.txt")));
     QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
+}
+
+void tst_ResultsWindow::networkGivesTheRowsAndBuffersInNameOrder()
+{
+    cNetwork network;
+    cResType *soil = network.AddResType(std::make_unique<cResTypeGen>("Soil"));
+    auto queue = std::make_shared<cNodeQueue>();
+    QVERIFY(queue->Rename("Q1"));
+    queue->SetResType(soil);
+    auto combi = std::make_shared<cNodeActCombi>();
+    QVERIFY(combi->Rename("C1"));
+    QVERIFY(network.AddElement(queue) && network.AddElement(combi));
+    network.Results()["Prod"] = "C1.TotInst";
+    network.GetRunOutput().Means() = oneQueueOneCombi(1, 120).means;
+    network.GetRunOutput().AppendText("B", "b\n");
+    network.GetRunOutput().AppendText("A", "a\n");
+
+    QStringList resultsText;
+    cResultsWindow window(nullptr, network, &resultsText);
+    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
+    QCOMPARE(rowTexts(window.queueTable(), 0).mid(0, 3), QStringList({"Q1", "Soil", "3.00"}));
+    QCOMPARE(rowTexts(window.activityTable(), 0).mid(0, 2), QStringList({"C1", "3"}));
+
+    const QList<traceDialog *> traces = traceDialog::openTraceWindows(network.GetRunOutput());
+    QCOMPARE(traces.size(), 2);
+    QCOMPARE(traces[0]->windowTitle(), QString("A"));
+    QCOMPARE(traces[1]->text(), QString("b\n"));
+    qDeleteAll(traces);
 }
 
 QTEST_MAIN(tst_ResultsWindow)

@@ -145,3 +145,22 @@ TEST_F(Queues, ReceiveNotifiesForOnEntry)
     q.Reset();
     EXPECT_TRUE(q.GetOnEntry().empty());
 }
+
+TEST_F(Queues, DeclaredTimeInTakesTheRankingWalk)
+{
+    // Only a declared name TimeIn can change the ranking; here it ranks by weight.
+    cResTypeCompound *load = Compound("Load", {"Weight"});
+    cNodeQueue &q = Queue("Q", load);
+    net.GetContext().Declare("TimeIn", 2);
+    net.Variables()["TimeIn"] = std::make_unique<cExpression>("Weight", true);
+    for (double w : {1.0, 3.0, 2.0}) {
+        auto r = std::make_unique<cResCompound>(load);
+        r->SetAttribute("Weight", w);
+        q.Receive(std::move(r));
+    }
+    std::vector<std::string> names;
+    for (const tResPtr &r : q.GetContent())
+        names.push_back(static_cast<cResChar &>(*r).GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Load_1", "Load_3", "Load_2"}));
+    EXPECT_EQ(net.GetCurrentResource(), nullptr);
+}

@@ -16,33 +16,36 @@ public:
     QMap<QString, QString> buffers;
     std::function<void()> onRun;
     std::function<bool(const QString &, QString &)> onLoad;
+    std::function<void()> onClose;
     int closes = 0;
 
-    void resetModel() override { log << QStringLiteral("reset"); }
-    bool loadModel(const QString &path, QString &error) override
+    void remoteReset() override { log << QStringLiteral("reset"); }
+    bool remoteLoad(const QString &path, QString &error) override
     {
         log << QStringLiteral("load ") + path;
         return onLoad ? onLoad(path, error) : true;
     }
-    void setAnimate(bool on) override { log << QStringLiteral("animate %1").arg(on); }
-    void addCodeLine(const QString &line) override { log << QStringLiteral("code ") + line; }
-    void runModel() override
+    void remoteSetAnimate(bool on) override { log << QStringLiteral("animate %1").arg(on); }
+    void remoteAddCode(const QString &line) override { log << QStringLiteral("code ") + line; }
+    void remoteRun() override
     {
         log << QStringLiteral("run");
         if (onRun)
             onRun();
     }
-    bool isRunning() const override { return running; }
-    cResultsDocument::Layout resultsLayout() const override { return layout; }
-    std::optional<QString> printBuffer(const QString &name) const override
+    bool remoteRunInProgress() const override { return running; }
+    cResultsDocument::Layout remoteResults() override { return layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (!buffers.contains(name))
             return std::nullopt;
         return buffers.value(name);
     }
-    void closeProgram() override
+    void remoteClose() override
     {
         log << QStringLiteral("close");
         ++closes;
+        if (onClose)
+            onClose();
     }
 };

@@ -4,11 +4,12 @@
 #include "remote/cRemoteChannel.h"
 #include "remote/cRemoteReceiver.h"
 
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-// The channel on two pipes, lines handed to the handler queued as the main window does.
+// The channel on two pipes.
 struct Remote
 {
     cPipe input;
@@ -17,12 +18,7 @@ struct Remote
     cRemoteChannel channel{target};
     QByteArray replies;
 
-    Remote()
-    {
-        cRemoteReceiver *receiver = channel.start(input.readEnd, output.writeEnd);
-        QObject::connect(receiver, &cRemoteReceiver::lineReceived, &channel.handler(),
-                         &cRemoteHandler::handlePythonMessage, Qt::QueuedConnection);
-    }
+    Remote() { channel.start(input.readEnd, output.writeEnd); }
     QByteArray read()
     {
         replies += output.readAvailable();
@@ -38,6 +34,8 @@ private slots:
     void typicalExchange();
     void getAnsweredOverThePipes();
     void controllerGoneEndsProgram();
+    void controllerGoneDuringRunEndsIt();
+    void windowWiresLinesBeforeThreadStarts();
     void withoutStartNothingIsWritten();
 };
 
@@ -100,6 +98,43 @@ void tst_RemoteChannel::controllerGoneEndsProgram()
     QTRY_COMPARE_WITH_TIMEOUT(r.target.closes, 1, 10000);
     QCOMPARE(answer, 0.0);
     QCOMPARE(r.target.log, (QStringList{"run", "close"}));
+}
+
+// Both pipes closed while a run goes on without writing: the run is stopped at once.
+void tst_RemoteChannel::controllerGoneDuringRunEndsIt()
+{
+    Remote r;
+    bool stoppedInRun = false;
+    r.target.onRun = [&] {
+        QEventLoop engine; // the run, processing events until it is asked to stop
+        r.target.onClose = [&] { engine.quit(); };
+        r.output.closeRead();
+        r.input.closeWrite();
+        QTimer::singleShot(30000, &engine, &QEventLoop::quit);
+        engine.exec();
+        stoppedInRun = r.target.closes == 1;
+    };
+    r.input.write("RUNMODEL;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(r.target.log, (QStringList{"run", "close"}), 40000);
+    QVERIFY(stoppedInRun);
+}
+
+// Lines written before start() are not lost to a connection made too late.
+void tst_RemoteChannel::windowWiresLinesBeforeThreadStarts()
+{
+    cPipe input, output;
+    cFakeTarget target;
+    cRemoteChannel channel(target);
+    QObject window;
+    QStringList lines;
+    input.write("first\nsecond\n");
+    channel.start(input.readEnd, output.writeEnd, [&](cRemoteReceiver *receiver) {
+        QObject::connect(
+            receiver, &cRemoteReceiver::lineReceived, &window,
+            [&](const QString &line) { lines << line; }, Qt::QueuedConnection);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"first", "second"}), 10000);
+    QVERIFY(target.log.isEmpty());
 }
 
 void tst_RemoteChannel::withoutStartNothingIsWritten()

@@ -1,0 +1,277 @@
+#include "engine_fixture.h"
+
+#include <cmath>
+
+namespace {
+// Records the calls a release wave makes, to check their order.
+std::vector<std::string> g_calls;
+
+class tProbeQueue : public cNodeQueue
+{
+public:
+    void BeginReceive() override { g_calls.push_back("Begin " + Name()); }
+    void Receive(tResPtr r) override
+    {
+        g_calls.push_back("Receive " + Name());
+        cNodeQueue::Receive(std::move(r));
+    }
+    void EndReceive() override { g_calls.push_back("End " + Name()); }
+    void AfterRelease() override
+    {
+        g_calls.push_back("After " + Name());
+        cNodeQueue::AfterRelease();
+    }
+};
+
+class tProbeNormal : public cNodeActNormal
+{
+public:
+    void BeforeEnd() override
+    {
+        g_calls.push_back("BeforeEnd " + Name());
+        cNodeActNormal::BeforeEnd();
+    }
+    void OnEnd() override
+    {
+        g_calls.push_back("OnEnd " + Name());
+        cNodeActNormal::OnEnd();
+    }
+    void InstancesChanged() override { g_calls.push_back("InstancesChanged " + Name()); }
+};
+} // namespace
+
+class Activities : public EngineTest
+{
+protected:
+    Activities() { g_calls.clear(); }
+    cResType *soil = Generic("Soil");
+    cResTypeCompound *truck = Compound("Truck");
+};
+
+TEST_F(Activities, StartValuesAndFirstInstanceNumber)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    EXPECT_EQ(haul.FirstStart, 100000.0);
+    EXPECT_EQ(haul.MinDur, 1000000.0);
+    EXPECT_EQ(haul.MaxDur, -1.0);
+    EXPECT_EQ(haul.LastStart, -1.0);
+    StartRun();
+    cActInstance &first = haul.StartInstance({}, 0.0, 2.0);
+    EXPECT_EQ(first.Number, 0);
+    EXPECT_EQ(first.ActivityName, "Haul");
+    EXPECT_EQ(first.EndTime, 2.0);
+    EXPECT_EQ(haul.StartInstance({}, 1.0, 2.0).Number, 1);
+    EXPECT_EQ(haul.TotInst, 2);
+    EXPECT_EQ(haul.CurInst, 2);
+    EXPECT_EQ(net.GetCalendar().Count(), 2u);
+}
+
+TEST_F(Activities, IntervalAndDurationStatistics)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    StartRun();
+    haul.StartInstance({}, 2.0, 4.0);
+    EXPECT_TRUE(std::isnan(haul.SDDur));
+    EXPECT_EQ(haul.SDInter, 0.0);
+    haul.StartInstance({}, 5.0, 6.0);
+    EXPECT_TRUE(std::isnan(haul.SDInter)); // one interval so far
+    EXPECT_EQ(haul.AveDur, 5.0);
+    EXPECT_DOUBLE_EQ(haul.SDDur, std::sqrt(2.0));
+    haul.StartInstance({}, 11.0, 5.0);
+    EXPECT_EQ(haul.AveInter, 4.5);
+    EXPECT_EQ(haul.MinInter, 3.0);
+    EXPECT_EQ(haul.MaxInter, 6.0);
+    EXPECT_DOUBLE_EQ(haul.SDInter, std::sqrt(4.5));
+    EXPECT_EQ(haul.FirstStart, 2.0);
+    EXPECT_EQ(haul.LastStart, 11.0);
+    EXPECT_EQ(haul.MinDur, 4.0);
+    EXPECT_EQ(haul.MaxDur, 6.0);
+    haul.Reset();
+    EXPECT_EQ(haul.TotInst, 0);
+    EXPECT_EQ(haul.AveInter, 0.0);
+    EXPECT_EQ(haul.MinInter, 1000000.0);
+    EXPECT_TRUE(haul.GetInstances().empty());
+}
+
+TEST_F(Activities, StartValuesAreNumbersNotInfinities)
+{
+    cNodeActNormal &late = Make<cNodeActNormal>("Late");
+    StartRun();
+    late.StartInstance({}, 200000.0, 2000000.0);
+    EXPECT_EQ(late.FirstStart, 100000.0);
+    EXPECT_EQ(late.MinDur, 1000000.0);
+    EXPECT_EQ(late.MaxDur, 2000000.0);
+}
+
+TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
+{
+    auto &haul = Make<tProbeNormal>("Haul");
+    auto &a = Make<tProbeQueue>("A");
+    a.SetResType(truck);
+    auto &b = Make<tProbeQueue>("B");
+    b.SetResType(soil);
+    Connect(haul, b, "L1");
+    Connect(haul, a, "L2");
+    StartRun();
+    tResPool held;
+    held.emplace(soil, std::make_unique<cResGen>(soil, 1.0));
+    held.emplace(truck, std::make_unique<cResCompound>(truck));
+    cResTypeCompound *crew = Compound("Crew");
+    auto foreman = std::make_unique<cResCompound>(crew);
+    crew->Instances()[foreman->GetName()] = foreman.get(); // leaves the table when destroyed
+    held.emplace(crew, std::move(foreman));
+    haul.StartInstance(std::move(held), 0.0, 3.0);
+    net.SetTime(3.0);
+    EXPECT_TRUE(haul.EndInstance(0));
+    const std::vector<std::string> expected = {
+        "BeforeEnd Haul", "Begin B",   "Begin A",   "Receive B",
+        "Receive A",      "End B",     "End A",     "OnEnd Haul",
+        "After B",        "After A",   "InstancesChanged Haul"};
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(b.CurCount, 1.0);
+    EXPECT_EQ(a.CurCount, 1.0);
+    EXPECT_TRUE(crew->Instances().empty());
+    EXPECT_TRUE(haul.IsEmpty()); // the crew, released by no link, left the model
+    EXPECT_EQ(haul.CurInst, 0);
+    EXPECT_TRUE(haul.GetInstances().empty());
+    EXPECT_FALSE(haul.IsInContext());
+    const auto &trace = net.GetTrace();
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[1], "3.00,BEFOREEND,Haul(0),,,,\n");
+    EXPECT_EQ(trace[2], "3.00,ONEND,Haul(0),,,,\n");
+}
+
+TEST_F(Activities, DurationPropertyFollowsTheCurrentInstance)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    EXPECT_EQ(haul.GetProperty("Duration"), 0.0);
+    StartRun();
+    cActInstance &instance = haul.StartInstance({}, 0.0, 7.0);
+    net.GetContext().SetCurrentInstance(&instance);
+    EXPECT_EQ(haul.GetProperty("Duration"), 7.0);
+    net.GetContext().SetCurrentInstance(nullptr);
+    EXPECT_EQ(haul.GetProperty("CurInst"), 1.0);
+    EXPECT_EQ(haul.GetProperty("TotInst"), 1.0);
+    EXPECT_EQ(haul.GetProperty("AveDur"), 7.0);
+    EXPECT_EQ(haul.GetProperty("InContext"), 0.0);
+    EXPECT_EQ(haul.GetProperty("MaxDur"), 0.0); // other keywords give 0 without an error
+}
+
+TEST_F(Activities, InstancesStartedWhileEditingAreNotScheduled)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    haul.StartInstance({}, 0.0, 1.0);
+    EXPECT_TRUE(net.GetCalendar().IsEmpty());
+}
+
+class Combis : public Activities
+{
+protected:
+    Combis()
+    {
+        load = &Make<cNodeActCombi>("Load");
+        pile = &Queue("Pile", soil);
+        trucks = &Queue("Trucks", truck);
+        Connect(*pile, *load, "L1");
+        Connect(*trucks, *load, "L2");
+        StartRun();
+    }
+    cNodeActCombi *load;
+    cNodeQueue *pile;
+    cNodeQueue *trucks;
+};
+
+TEST_F(Combis, AttemptDrawsFromEveryQueue)
+{
+    Fill(*pile, 3.0);
+    Fill(*trucks, 2.0);
+    net.SetTime(3.456);
+    ASSERT_TRUE(load->Attempt());
+    EXPECT_EQ(pile->CurCount, 2.0);
+    EXPECT_EQ(trucks->CurCount, 1.0);
+    ASSERT_EQ(load->GetInstances().size(), 1u);
+    const cActInstance &instance = *load->GetInstances().begin()->second;
+    EXPECT_EQ(instance.Resources.size(), 2u);
+    EXPECT_EQ(instance.StartTime, 3.456);
+    EXPECT_EQ(net.GetTrace()[1], "3.46,ATTEMPT,Load,Success,,,,\n");
+    EXPECT_FALSE(load->IsInContext());
+}
+
+TEST_F(Combis, NoQueueSupportFailsBeforeAnyDraw)
+{
+    Fill(*pile, 3.0);
+    EXPECT_TRUE(load->CanAttempt());
+    EXPECT_FALSE(load->Attempt());
+    EXPECT_EQ(pile->CurCount, 3.0); // the soil was not drawn although L1 comes first
+    EXPECT_FALSE(load->IsAttemptPending());
+    EXPECT_FALSE(load->CanAttempt());
+    EXPECT_EQ(net.GetTrace().back(), "0.00,ATTEMPT,Load,Fail-QueueSupport,,,,\n");
+    // A draw from a queue it draws from marks it again.
+    pile->DrawAmount(1.0);
+    EXPECT_TRUE(load->CanAttempt());
+}
+
+TEST_F(Combis, ClosedSemaphoreKeepsThePendingFlag)
+{
+    Fill(*pile, 3.0);
+    Fill(*trucks, 1.0);
+    load->SetSemaphoreText("0");
+    EXPECT_TRUE(load->CanAttempt());
+    EXPECT_FALSE(load->Attempt());
+    EXPECT_TRUE(load->IsAttemptPending());
+    EXPECT_EQ(net.GetTrace().back(), "0.00,ATTEMPT,Load,Fail-Semaphore,,,,\n");
+    load->SetAttemptPending(false);
+    EXPECT_TRUE(load->CanAttempt()); // an own semaphore is tried every time
+}
+
+TEST_F(Combis, ResetMakesTheCombiPendingAgain)
+{
+    load->SetAttemptPending(false);
+    load->Reset();
+    EXPECT_TRUE(load->IsAttemptPending());
+}
+
+TEST_F(Combis, PriorityIsTruncatedTowardZero)
+{
+    load->SetPriorityText("2.9");
+    EXPECT_EQ(load->EvaluatePriority(), 2);
+    load->SetPriorityText("1e10");
+    EXPECT_EQ(load->EvaluatePriority(), std::numeric_limits<int>::max());
+}
+
+TEST_F(Activities, NormalStartsOneInstancePerWave)
+{
+    cNodeActNormal &load = Make<cNodeActNormal>("Load");
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    Connect(load, haul, "L1", soil);
+    Connect(load, haul, "L2", truck);
+    StartRun();
+    tResPool held;
+    held.emplace(soil, std::make_unique<cResGen>(soil, 2.0));
+    held.emplace(truck, std::make_unique<cResCompound>(truck));
+    load.StartInstance(std::move(held), 0.0, 1.0);
+    net.SetTime(1.0);
+    load.EndInstance(0);
+    ASSERT_EQ(haul.GetInstances().size(), 1u);
+    const cActInstance &instance = *haul.GetInstances().begin()->second;
+    EXPECT_EQ(instance.Resources.size(), 2u);
+    EXPECT_EQ(instance.StartTime, 1.0);
+    EXPECT_EQ(haul.GetReceiveDepth(), 0);
+    EXPECT_FALSE(haul.IsInContext());
+    // An end that releases nothing still starts an instance.
+    load.StartInstance({}, 1.0, 1.0);
+    load.EndInstance(1);
+    EXPECT_EQ(haul.TotInst, 2);
+}
+
+TEST_F(Activities, NormalDiscardsZeroAmounts)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    haul.BeginReceive();
+    haul.Receive(std::make_unique<cResGen>(soil, 0.0));
+    EXPECT_TRUE(haul.IsEmpty());
+    haul.Receive(std::make_unique<cResGen>(soil, 1.5));
+    EXPECT_EQ(haul.CountOf(soil), 1.5);
+    haul.EndReceive();
+    EXPECT_TRUE(haul.IsEmpty());
+}

@@ -1,0 +1,355 @@
+#include "engine_fixture.h"
+
+class Links : public EngineTest
+{
+protected:
+    cResType *soil = Generic("Soil");
+    cResTypeCompound *truck = Compound("Truck", {"Weight"});
+
+    cResChar *At(const cNodeQueue &q, std::size_t i)
+    {
+        return static_cast<cResChar *>(q.GetContent().at(i).get());
+    }
+    static double Weight(const cRes &r)
+    {
+        double w = 0.0;
+        static_cast<const cResChar &>(r).GetAttribute("Weight", w);
+        return w;
+    }
+};
+
+TEST_F(Links, DefaultGenericDrawTakesOneUnit)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    EXPECT_EQ(link.GetEnoughText(), "PredNode.CurCount");
+    Fill(q, 3.0);
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->GetAmount(), 1.0);
+    EXPECT_EQ(drawn[0]->GetType(), soil);
+    EXPECT_EQ(q.CurCount, 2.0);
+    EXPECT_EQ(link.GetDrawCount(), 0);
+}
+
+TEST_F(Links, GenericDrawInStepsUntilTheQueueIsEmpty)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    link.SetDrawAmtText("2");
+    link.SetDrawUntilText("0");
+    Fill(q, 5.0);
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->GetAmount(), 5.0);
+    EXPECT_EQ(q.CurCount, 0.0);
+    const auto &trace = net.GetTrace();
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[1], "0.00,ONDRAWFROM,Q,,,,3.00,5.00,\n");
+    EXPECT_EQ(trace[3], "0.00,ONDRAWFROM,Q,,,,0.00,5.00,\n");
+}
+
+TEST_F(Links, GenericDrawFromAnEmptyQueueGivesNothing)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    EXPECT_TRUE(link.Draw().empty());
+}
+
+TEST_F(Links, DrawThatCannotProgressIsRefused)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    link.SetDrawAmtText("0");
+    link.SetDrawUntilText("0");
+    Fill(q, 1.0);
+    try {
+        link.Draw();
+        FAIL() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetLocation(), "In link L");
+    }
+    EXPECT_EQ(link.GetDrawCount(), 0);
+}
+
+TEST_F(Links, CharacterizedDefaultDrawTakesTheLongestWaiting)
+{
+    cNodeQueue &q = Queue("Q", truck);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    Fill(q, 3.0);
+    cResChar *first = At(q, 0);
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].get(), first);
+    EXPECT_EQ(q.CurCount, 2.0);
+}
+
+TEST_F(Links, DrawOrderAndWhereSeeTheResourceTheyAreEvaluatedFor)
+{
+    cNodeQueue &q = Queue("Q", truck);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    Fill(q, 4.0);
+    const double weights[] = {3.0, 0.0, 1.0, 2.0};
+    for (std::size_t i = 0; i < 4; ++i)
+        At(q, i)->SetAttribute("Weight", weights[i]);
+    link.SetDrawOrderText("Weight");
+    link.SetDrawWhereText("Weight");
+    link.SetDrawUntilText("0");
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 3u); // the weightless one stays
+    EXPECT_EQ(Weight(*drawn[0]), 1.0);
+    EXPECT_EQ(Weight(*drawn[1]), 2.0);
+    EXPECT_EQ(Weight(*drawn[2]), 3.0);
+    ASSERT_EQ(q.GetContent().size(), 1u);
+    EXPECT_EQ(Weight(*q.GetContent()[0]), 0.0);
+    EXPECT_EQ(net.GetCurrentResource(), nullptr);
+}
+
+TEST_F(Links, DrawWhereZeroDrawsNothingButTheAttemptStillStarts)
+{
+    cNodeQueue &trucks = Queue("Trucks", truck);
+    cNodeQueue &pile = Queue("Pile", soil);
+    cNodeActCombi &load = Make<cNodeActCombi>("Load");
+    Connect(pile, load, "L1");
+    cLink &where = Connect(trucks, load, "L2");
+    where.SetDrawWhereText("0");
+    StartRun();
+    Fill(trucks, 2.0);
+    Fill(pile, 1.0);
+    ASSERT_TRUE(load.Attempt());
+    EXPECT_EQ(trucks.CurCount, 2.0);
+    const cActInstance &instance = *load.GetInstances().at(0);
+    ASSERT_EQ(instance.Resources.size(), 1u);
+    EXPECT_EQ(instance.Resources.begin()->first, soil);
+}
+
+TEST_F(Links, GenericReleaseGivesTheAmountWhateverThePoolHeld)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(haul, q, "L");
+    EXPECT_EQ(link.GetKind(), cLink::KindRelease);
+    link.SetReleaseAmtText("2");
+    haul.AddResource(std::make_unique<cResGen>(soil, 1.0));
+    link.Release();
+    EXPECT_EQ(q.CurCount, 2.0);
+    EXPECT_TRUE(haul.IsEmpty());
+}
+
+TEST_F(Links, CharacterizedReleaseByOrderAndWhere)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    cNodeQueue &q = Queue("Q", truck);
+    cLink &link = Connect(haul, q, "L");
+    for (double w : {2.0, 0.0, 1.0}) {
+        auto r = std::make_unique<cResCompound>(truck);
+        r->SetAttribute("Weight", w);
+        haul.AddResource(std::move(r));
+    }
+    link.SetReleaseOrderText("Weight");
+    link.SetReleaseWhereText("Weight");
+    link.Release();
+    ASSERT_EQ(q.GetContent().size(), 2u);
+    EXPECT_EQ(Weight(*q.GetContent()[0]), 1.0);
+    EXPECT_EQ(Weight(*q.GetContent()[1]), 2.0);
+    EXPECT_EQ(haul.CountOf(truck), 1.0);
+    haul.Clear();
+}
+
+TEST_F(Links, PropertiesAndKeywords)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    EXPECT_EQ(link.GetProperty("nDraws"), 0.0);
+    EXPECT_EQ(link.GetKeyword(), "DRAWLINK");
+    try {
+        link.GetProperty("Count");
+        FAIL() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetMessage(), "Invalid keyword");
+        EXPECT_EQ(e.GetLocation(), "In link L");
+    }
+}
+
+TEST_F(Links, DefaultTextsAndKinds)
+{
+    cLink &link = Make<cLink>("L");
+    const char *keys[] = {"ENOUGH",      "DRAWUNTIL",    "DRAWAMT",      "DRAWORDER",
+                          "DRAWWHERE",   "RELEASEAMT",   "RELEASEUNTIL", "RELEASEORDER",
+                          "RELEASEWHERE", "STRENGTH"};
+    const char *texts[] = {"1", "nDraws", "1", "1", "1", "1", "0", "1", "1", "1"};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(link.GetExpressionText(keys[i]), texts[i]) << keys[i];
+    EXPECT_EQ(link.FindExpression("DURATION"), nullptr);
+    link.SetReleaseAmtText("5");
+    link.SetKind(cLink::KindRelease);
+    EXPECT_EQ(link.GetReleaseAmtText(), "1");
+    EXPECT_EQ(link.GetKeyword(), "RELEASELINK");
+    link.SetKind(cLink::KindFlow);
+    EXPECT_EQ(link.GetKeyword(), "FLOWLINK");
+    link.SetKind(cLink::KindEndMissing);
+    EXPECT_EQ(link.GetKeyword(), "");
+}
+
+// Every cell of both connection tables: predecessor kinds down, successor kinds across.
+namespace {
+enum eKind { Q, C, N, K, F, D, A, X }; // Queue Combi Normal Consolidator Fork Dynafork Asm Disasm
+const char *const KindNames[] = {"Queue", "Combi", "Normal", "Consolidator",
+                                 "Fork",  "Dynafork", "Assembler", "Disassembler"};
+
+// "-" invalid; otherwise kind letter (d/r/f), type source (P, S, C chosen, U unchanged),
+// and "=" when both types must be the same.
+const char *const SuccessorTable[8][8] = {
+    {"-", "dP", "-", "-", "-", "-", "-", "-"},
+    {"rS", "-", "rC", "rC", "rS", "rS", "rC", "rS"},
+    {"rS", "-", "rC", "rC", "rS", "rS", "rC", "rS"},
+    {"rS", "-", "rC", "rC", "rS", "rS", "rC", "rS"},
+    {"fP=", "-", "fP", "fP", "fP=", "fP=", "fP", "fP="},
+    {"fP=", "-", "fP", "fP", "fP=", "fP=", "fP", "fP="},
+    {"rP=", "-", "rP", "rP", "rP=", "rP=", "rP", "rS"},
+    {"rS", "-", "rC", "rC", "rS", "rS", "rC", "rP"},
+};
+const char *const PredecessorTable[8][8] = {
+    {"-", "dP", "-", "-", "-", "-", "-", "-"},
+    {"rS", "-", "rU", "rU", "rS", "rS", "rU", "rS"},
+    {"rS", "-", "rU", "rU", "rS", "rS", "rU", "rS"},
+    {"rS", "-", "rU", "rU", "rS", "rS", "rU", "rS"},
+    {"fS=", "-", "fP", "fP", "fS=", "fS=", "fP", "fS="},
+    {"fS=", "-", "fP", "fP", "fS=", "fS=", "fP", "fS="},
+    {"fS=", "-", "fP", "fP", "fS=", "fS=", "fP", "fS"},
+    {"rS", "-", "rU", "rU", "rS", "rS", "rP", "rS"},
+};
+} // namespace
+
+class ConnectionRules : public Links
+{
+protected:
+    cResType *predType = Generic("P");
+    cResType *succType = Generic("S");
+    cResType *linkType = Generic("L");
+
+    cNode &MakeNode(int kind, cResType *type)
+    {
+        cNode *node = nullptr;
+        switch (kind) {
+        case Q: node = &Make<cNodeQueue>(); break;
+        case C: node = &Make<cNodeActCombi>(); break;
+        case N: node = &Make<cNodeActNormal>(); break;
+        case K: node = &Make<cNodeConsolidator>(); break;
+        case F: node = &Make<cNodeAuxFork>(); break;
+        case D: node = &Make<cNodeAuxDynafork>(); break;
+        case A: node = &Make<cNodeAuxAssembler>(); break;
+        default: node = &Make<cNodeAuxDisAssembler>(); break;
+        }
+        if (auto *holder = dynamic_cast<cHomogHolder *>(node))
+            holder->SetResType(type);
+        return *node;
+    }
+
+    static cResType *TypeOf(cNode &node)
+    {
+        auto *holder = dynamic_cast<cHomogHolder *>(&node);
+        return holder ? holder->GetResType() : nullptr;
+    }
+
+    void Check(const char *rule, bool successorLast, bool sameTypes)
+    {
+        cNode &p = MakeNode(pKind, predType);
+        cNode &s = MakeNode(sKind, sameTypes ? predType : succType);
+        cLink &link = Make<cLink>();
+        link.SetResType(linkType);
+        const int first = successorLast ? link.SetPredecessor(&p) : link.SetSuccessor(&s);
+        EXPECT_EQ(first, cLink::KindEndMissing);
+        const int result = successorLast ? link.SetSuccessor(&s) : link.SetPredecessor(&p);
+        cNode &attached = successorLast ? s : p;
+        const bool attachedNow =
+            (successorLast ? link.GetSuccessor() : link.GetPredecessor()) == &attached;
+        const std::string r = rule;
+        if (r == "-") {
+            EXPECT_EQ(result, 7);
+            EXPECT_EQ(link.GetKind(), cLink::KindEndMissing);
+            EXPECT_FALSE(attachedNow);
+            return;
+        }
+        if (r.size() == 3 && !sameTypes && TypeOf(p) != TypeOf(s)) {
+            EXPECT_EQ(result, 3);
+            EXPECT_EQ(link.GetKind(), 3);
+            EXPECT_FALSE(attachedNow);
+            EXPECT_EQ(link.GetResType(), linkType);
+            return;
+        }
+        const int kind = r[0] == 'd' ? 0 : r[0] == 'r' ? 1 : 2;
+        EXPECT_EQ(result, kind);
+        EXPECT_EQ(link.GetKind(), kind);
+        EXPECT_TRUE(attachedNow);
+        cResType *expectedType = r[1] == 'P' ? TypeOf(p) : r[1] == 'S' ? TypeOf(s) : linkType;
+        EXPECT_EQ(link.GetResType(), expectedType);
+        EXPECT_EQ(s.GetInLinks().count(link.Name()), 1u);
+        EXPECT_EQ(p.GetOutLinks().count(link.Name()), 1u);
+    }
+
+    int pKind = 0;
+    int sKind = 0;
+};
+
+TEST_F(ConnectionRules, EveryPairInBothOrders)
+{
+    for (pKind = 0; pKind < 8; ++pKind) {
+        for (sKind = 0; sKind < 8; ++sKind) {
+            for (bool same : {false, true}) {
+                SCOPED_TRACE(std::string(KindNames[pKind]) + " -> " + KindNames[sKind] +
+                             (same ? " same type" : ""));
+                {
+                    SCOPED_TRACE("successor attached last");
+                    Check(SuccessorTable[pKind][sKind], true, same);
+                }
+                {
+                    SCOPED_TRACE("predecessor attached last");
+                    Check(PredecessorTable[pKind][sKind], false, same);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ConnectionRules, ChosenTypeWithoutAnyTypeLeavesTheSuccessorUnattached)
+{
+    cNode &combi = MakeNode(C, nullptr);
+    cNode &normal = MakeNode(N, nullptr);
+    cLink &link = Make<cLink>();
+    link.SetPredecessor(&combi);
+    EXPECT_EQ(link.SetSuccessor(&normal), cLink::KindEndMissing);
+    EXPECT_EQ(link.GetSuccessor(), nullptr);
+    EXPECT_TRUE(normal.GetInLinks().empty());
+    link.SetResType(linkType);
+    EXPECT_EQ(link.SetSuccessor(&normal), cLink::KindRelease);
+}
+
+TEST_F(ConnectionRules, DetachingAnEndLeavesKind8)
+{
+    cNode &q = MakeNode(Q, predType);
+    cNode &c = MakeNode(C, nullptr);
+    cLink &link = Make<cLink>();
+    link.SetPredecessor(&q);
+    ASSERT_EQ(link.SetSuccessor(&c), cLink::KindDraw);
+    EXPECT_EQ(link.SetSuccessor(nullptr), cLink::KindEndMissing);
+    EXPECT_TRUE(c.GetInLinks().empty());
+    EXPECT_EQ(link.GetKind(), cLink::KindEndMissing);
+}
+
+TEST_F(Links, CharacterizedDrawUntilCountsTheDraws)
+{
+    cNodeQueue &q = Queue("Q", truck);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    link.SetDrawUntilText("nDraws>=3");
+    Fill(q, 5.0);
+    std::vector<cResChar *> waitedLongest = {At(q, 0), At(q, 1), At(q, 2)};
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(drawn[i].get(), waitedLongest[i]);
+    EXPECT_EQ(q.CurCount, 2.0);
+    EXPECT_EQ(link.GetProperty("nDraws"), 0.0);
+}

@@ -1,0 +1,287 @@
+#include "engine_fixture.h"
+
+class Run : public EngineTest
+{
+protected:
+    cResType *soil = Generic("Soil");
+
+    cNodeActCombi &Combi(const std::string &name, const std::string &priority,
+                         const std::string &duration = "1")
+    {
+        cNodeActCombi &combi = Make<cNodeActCombi>(name);
+        combi.SetPriorityText(priority);
+        combi.SetDurationText(duration);
+        return combi;
+    }
+
+    std::vector<std::string> AttemptOrder()
+    {
+        net.BuildAttemptList();
+        std::vector<std::string> names;
+        for (cNodeActCombi *combi : net.GetAttemptList())
+            names.push_back(combi->GetName());
+        return names;
+    }
+
+    void ExpectValidation(const std::string &message)
+    {
+        try {
+            net.Validate();
+            FAIL() << "no exception";
+        } catch (const cException &e) {
+            EXPECT_EQ(e.GetCode(), 4);
+            EXPECT_EQ(e.GetMessage(), message);
+        }
+    }
+
+    // Lines of the trace that contain the text, in order.
+    std::vector<std::string> TraceWith(const std::string &text)
+    {
+        std::vector<std::string> lines;
+        for (const std::string &line : net.GetTrace())
+            if (line.find(text) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(Run, ValidationMessages)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &load = Make<cNodeActCombi>("Load");
+    ExpectValidation("Simulation failed to start.\nCombi \"Load\" does not have any inlinks and "
+                     "will be started infinitely.");
+    Connect(q, load, "L1");
+    net.Validate();
+    cNodeAuxFork &fork = Make<cNodeAuxFork>("Fork1");
+    fork.SetResType(soil);
+    ExpectValidation("Simulation failed to start.\nFork \"Fork1\" does not have any outlinks "
+                     "which causes a logical error in the model.");
+    EXPECT_EQ(fork.GetError().GetCode(), 4);
+    Make<cNodeAuxDynafork>("Dyna"); // a Dynafork without outlinks is not refused here
+    cLink &loose = Make<cLink>("Eloose");
+    loose.SetPredecessor(&q);
+    ExpectValidation("Simulation failed to start.\nOne or more links not connected properly.");
+}
+
+TEST_F(Run, AttemptOrderByTruncatedPriorityThenCreation)
+{
+    Combi("B", "2.9");
+    Combi("A", "2");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
+    net.FindCombi("A")->SetPriorityText("3");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
+{
+    Combi("Alpha", "5");
+    Combi("Beta", "3");
+    Combi("Gamma", "5");
+    Combi("Aardvark", "3");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"Alpha", "Gamma", "Beta", "Aardvark"}));
+}
+
+TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
+{
+    // The same priorities, once as numbers (read once) and once as named values (evaluated
+    // at every comparison), must give the same list. Negative ones can only be named values.
+    const double priorities[] = {3.7, -1.2, 3.1, 0.0, 7.0, -0.9, 3.0, 12.5, 7.9, 0.4, -1.0, 2.0};
+    std::vector<cNodeActCombi *> combis;
+    for (double p : priorities) {
+        const std::string n = std::to_string(combis.size());
+        net.GetContext().Declare("n" + n, 1);
+        net.SaveValues()["n" + n] = p;
+        cNodeActCombi &combi = Make<cNodeActCombi>("C" + n);
+        combi.SetPriorityText(p >= 0 ? std::to_string(p) : "n" + n);
+        combis.push_back(&combi);
+    }
+    const std::vector<std::string> plain = AttemptOrder();
+    for (std::size_t i = 0; i < combis.size(); ++i)
+        combis[i]->SetPriorityText("n" + std::to_string(i));
+    EXPECT_EQ(AttemptOrder(), plain);
+    const std::vector<std::string> expected = {"C7", "C4", "C8", "C0", "C2", "C6",
+                                               "C11", "C3", "C5", "C9", "C1", "C10"};
+    EXPECT_EQ(plain, expected);
+}
+
+TEST_F(Run, EqualEndTimesEndInSchedulingOrder)
+{
+    cNodeActNormal &late = Make<cNodeActNormal>("A");
+    cNodeActNormal &early = Make<cNodeActNormal>("B");
+    StartRun();
+    early.StartInstance({}, 0.0, 5.0);
+    late.StartInstance({}, 1.0, 4.0);
+    early.StartInstance({}, 2.0, 3.0);
+    ASSERT_TRUE(net.AdvanceTime());
+    EXPECT_EQ(net.GetSimTime(), 5.0);
+    EXPECT_EQ(TraceWith("ONEND"), (std::vector<std::string>{"5.00,ONEND,B(0),,,,\n",
+                                                            "5.00,ONEND,A(0),,,,\n",
+                                                            "5.00,ONEND,B(1),,,,\n"}));
+    EXPECT_FALSE(net.AdvanceTime());
+}
+
+TEST_F(Run, ZeroDurationStartEndsTheScanButThePassGoesOn)
+{
+    cNodeQueue &q1 = Queue("Q1", soil);
+    cNodeQueue &q2 = Queue("Q2", soil);
+    cNodeQueue &q3 = Queue("Q3", soil);
+    cNodeActCombi &b = Combi("B", "3", "5"); // draws what A's end releases
+    cNodeActCombi &a = Combi("A", "2", "0");
+    cNodeActCombi &c = Combi("C", "1", "2");
+    Connect(q1, a, "L1");
+    Connect(a, q2, "L2");
+    Connect(q2, b, "L3");
+    Connect(q3, c, "L4");
+    StartRun();
+    Fill(q1, 1.0);
+    Fill(q3, 1.0);
+    net.Simulate();
+    EXPECT_EQ(a.TotInst, 1);
+    EXPECT_EQ(c.TotInst, 1);
+    ASSERT_EQ(b.TotInst, 1);
+    EXPECT_EQ(b.FirstStart, 0.0);
+    EXPECT_EQ(TraceWith("Success"),
+              (std::vector<std::string>{"0.00,ATTEMPT,A,Success,,,,\n",
+                                        "0.00,ATTEMPT,C,Success,,,,\n",
+                                        "0.00,ATTEMPT,B,Success,,,,\n"}));
+    EXPECT_EQ(net.GetSimTime(), 5.0); // the run ends at the last end
+}
+
+TEST_F(Run, EndConditionIsTestedBeforeTheAttempts)
+{
+    cNodeQueue &q1 = Queue("Q1", soil);
+    cNodeQueue &done = Queue("Done", soil);
+    cNodeActCombi &a = Combi("A", "0", "3");
+    cNodeActCombi &b = Combi("B", "0", "1");
+    Connect(q1, a, "L1");
+    Connect(a, done, "L2");
+    Connect(done, b, "L3");
+    a.SetSemaphoreText("Q1.CurCount"); // two starts at 0, both ending at 3
+    StartRun();
+    net.EndCondition().SetText("Done.CurCount", true);
+    Fill(q1, 2.0);
+    net.Simulate();
+    EXPECT_EQ(net.GetSimTime(), 3.0);
+    EXPECT_EQ(a.TotInst, 2);
+    EXPECT_EQ(done.CurCount, 2.0); // both ends at 3 were processed
+    EXPECT_EQ(b.TotInst, 0);       // but nothing was attempted at 3
+}
+
+TEST_F(Run, ResetModelClearsTheLanguageTables)
+{
+    net.GetContext().Declare("x", 1);
+    net.SaveValues()["x"] = 1.0;
+    net.Results()["Prod"] = "x";
+    net.SetNumRuns(3);
+    net.InitStatements().push_back(std::make_unique<cStatement>("SIMULATE"));
+    net.EndCondition().SetText("SimTime", true);
+    net.SetRunning(1);
+    net.ResetModel();
+    EXPECT_EQ(net.GetContext().GetKind("x"), 0);
+    EXPECT_TRUE(net.SaveValues().empty());
+    EXPECT_TRUE(net.Results().empty());
+    EXPECT_EQ(net.GetNumRuns(), 1);
+    EXPECT_TRUE(net.InitStatements().empty());
+    EXPECT_EQ(net.EndCondition().GetText(), "0");
+    EXPECT_EQ(net.GetRunning(), 0);
+    EXPECT_EQ(net.GetTrace().size(), 1u);
+}
+
+TEST_F(Run, StopRequestEndsTheRun)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "1");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2"); // a cycle that never ends by itself
+    StartRun();
+    Fill(q, 1.0);
+    net.RequestStop();
+    net.Simulate();
+    EXPECT_EQ(net.GetSimTime(), 0.0);
+    EXPECT_EQ(a.TotInst, 1);
+}
+
+// Earthmoving: one loader, three trucks, six units of soil. Load 2, Haul 5, Dump 1,
+// Return 4, all fixed. Worked by hand: loads start at 0, 2, 4, 12, 14, 16; the last truck
+// is back at 28.
+TEST_F(Run, EarthmovingToTheEnd)
+{
+    cResType *loaderType = Generic("Loader");
+    cResType *truckType = Generic("Truck");
+    cNodeQueue &ldrIdle = Queue("LdrIdle", loaderType);
+    cNodeQueue &trkWait = Queue("TrkWait", truckType);
+    cNodeQueue &pile = Queue("SoilPile", soil);
+    cNodeActCombi &load = Combi("Load", "0", "2");
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    cNodeActNormal &dump = Make<cNodeActNormal>("Dump");
+    cNodeActNormal &back = Make<cNodeActNormal>("Return");
+    haul.SetDurationText("5");
+    dump.SetDurationText("1");
+    back.SetDurationText("4");
+    Connect(ldrIdle, load, "D1");
+    Connect(pile, load, "D2");
+    Connect(trkWait, load, "D3");
+    Connect(load, ldrIdle, "R1");
+    Connect(load, haul, "R2", truckType);
+    Connect(haul, dump, "R3", truckType);
+    Connect(dump, back, "R4", truckType);
+    EXPECT_EQ(Connect(back, trkWait, "R5").GetResType(), truckType);
+    StartRun();
+    Fill(ldrIdle, 1.0);
+    Fill(trkWait, 3.0);
+    Fill(pile, 6.0);
+    net.Simulate();
+
+    EXPECT_EQ(net.GetSimTime(), 28.0);
+    EXPECT_EQ(load.TotInst, 6);
+    EXPECT_EQ(load.CurInst, 0);
+    EXPECT_EQ(load.FirstStart, 0.0);
+    EXPECT_EQ(load.LastStart, 16.0);
+    EXPECT_DOUBLE_EQ(load.AveInter, 3.2);
+    EXPECT_EQ(load.MinInter, 2.0);
+    EXPECT_EQ(load.MaxInter, 8.0);
+    EXPECT_EQ(load.AveDur, 2.0);
+    EXPECT_EQ(load.SDDur, 0.0);
+    EXPECT_EQ(haul.TotInst, 6);
+    EXPECT_EQ(back.TotInst, 6);
+    EXPECT_EQ(back.LastStart, 24.0);
+    EXPECT_EQ(trkWait.CurCount, 3.0);
+    EXPECT_EQ(trkWait.TotCount, 9.0);
+    EXPECT_DOUBLE_EQ(trkWait.GetArea(), 12.0);
+    EXPECT_DOUBLE_EQ(trkWait.GetProperty("AveWait"), 12.0 / 9.0);
+    EXPECT_DOUBLE_EQ(trkWait.GetProperty("AveCont"), 12.0 / 28.0);
+    EXPECT_EQ(trkWait.MaxCont, 3.0);
+    EXPECT_EQ(pile.CurCount, 0.0);
+    EXPECT_EQ(ldrIdle.CurCount, 1.0);
+    EXPECT_TRUE(net.GetCalendar().IsEmpty());
+
+    const std::vector<std::string> &trace = net.GetTrace();
+    ASSERT_GE(trace.size(), 6u);
+    EXPECT_EQ(trace[1], "0.00,ATTEMPT,Load,Success,,,,\n");
+    EXPECT_EQ(trace[2], "0.00,ONDRAWFROM,LdrIdle,,,,0.00,1.00,\n");
+    EXPECT_EQ(trace[3], "0.00,ONDRAWFROM,SoilPile,,,,5.00,6.00,\n");
+    EXPECT_EQ(trace[4], "0.00,ONDRAWFROM,TrkWait,,,,2.00,3.00,\n");
+    EXPECT_EQ(trace[5], "0.00,ATTEMPT,Load,Fail-QueueSupport,,,,\n");
+    EXPECT_EQ(trace[6], "2.00,BEFOREEND,Load(0),,,,\n");
+    EXPECT_EQ(TraceWith("12.00,ONEND"),
+              (std::vector<std::string>{"12.00,ONEND,Return(0),,,,\n",
+                                        "12.00,ONEND,Dump(2),,,,\n"}));
+    EXPECT_EQ(TraceWith("ATTEMPT,Load,Success").size(), 6u);
+}
+
+TEST_F(Run, EndConditionOnTheClock)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "30");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2");
+    StartRun();
+    net.EndCondition().SetText("SimTime>=100");
+    Fill(q, 1.0);
+    net.Simulate();
+    EXPECT_EQ(net.GetSimTime(), 120.0);
+    EXPECT_EQ(a.TotInst, 4);      // started at 0, 30, 60 and 90
+    EXPECT_EQ(q.CurCount, 1.0);   // the end at 120 was processed
+    EXPECT_EQ(a.CurInst, 0);
+}
