@@ -1,0 +1,111 @@
+#include "network_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tTexts = std::vector<std::string>;
+
+class Results : public LanguageTest
+{
+protected:
+    // Q1 drawn from by C1, as small as a model with one queue and one activity gets.
+    void QueueAndCombi()
+    {
+        cNodeQueue &q = Queue("Q1", Generic("Soil"));
+        Connect(q, Make<cNodeActCombi>("C1"), "L1");
+    }
+
+    void CollectAt(double simTime)
+    {
+        net.SetTime(simTime);
+        net.CollectReplication();
+    }
+
+    const tTexts &Rows() { return net.GetRunOutput().GetPendingRows(); }
+};
+
+TEST_F(Results, ColumnsFollowTheResultsListThenTheRegistry)
+{
+    QueueAndCombi();
+    Exec("ADDTORESULTS Prod C1.TotInst");
+    Exec("ADDTORESULTS Alpha 2");
+    net.StartResults();
+    CollectAt(0);
+    EXPECT_EQ(GetResultColumns(net),
+              (tTexts{"SimTime", "Alpha", "Prod", "C1.TotInst", "C1.AveDur", "C1.SDDur",
+                      "C1.MinDur", "C1.MaxDur", "C1.AveInt", "C1.SDInt", "C1.MinInt",
+                      "C1.MaxInt", "Q1.CurCount", "Q1.TotCount", "Q1.AveWait", "Q1.AveCont",
+                      "Q1.MinCont", "Q1.MaxCont"}));
+    EXPECT_EQ(GetResultMeans(net).size(), 18u);
+    EXPECT_EQ(net.GetRunOutput().ColumnCount(), 18);
+    // An activity's statistics before any start: the initial values of its fields.
+    EXPECT_EQ(Rows(), (tTexts{"1,0.000000,2.000000,0.000000,0.000000,0.000000,0.000000,1000000."
+                              "000000,-1.000000,0.000000,0.000000,1000000.000000,-1.000000,0."
+                              "000000,0.000000,0.000000,0.000000,0.000000,0.000000,"}));
+}
+
+TEST_F(Results, RowsHoldTheRunningMeans)
+{
+    net.StartResults();
+    CollectAt(100);
+    EXPECT_EQ(GetResultMeans(net), (std::vector<double>{100.0}));
+    CollectAt(131);
+    CollectAt(0.5);
+    EXPECT_EQ(Rows(), (tTexts{"1,100.000000,", "2,115.500000,", "3,77.166667,"}));
+    EXPECT_EQ(GetReplicationCount(net), 3);
+    EXPECT_DOUBLE_EQ(GetResultMeans(net)[0], 231.5 / 3);
+}
+
+TEST_F(Results, StartResultsEmptiesWhatTheLastRunCommandLeft)
+{
+    Exec("PRINT log \"x\"");
+    net.StartResults();
+    CollectAt(5);
+    net.StartResults();
+    EXPECT_TRUE(GetResultMeans(net).empty());
+    EXPECT_TRUE(GetResultColumns(net).empty());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(net.GetRunOutput().GetTexts().empty());
+    EXPECT_EQ(GetReplicationCount(net), 0);
+    CollectAt(7);
+    EXPECT_EQ(Rows(), (tTexts{"1,7.000000,"}));
+}
+
+TEST_F(Results, AFailingResultExpressionLeavesTheStatisticsAsTheyWere)
+{
+    net.StartResults();
+    Exec("ADDTORESULTS Ratio 10/SimTime");
+    CollectAt(4);
+    try {
+        CollectAt(0);
+        FAIL() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetMessage(), "Division by 0.");
+    }
+    EXPECT_EQ(GetReplicationCount(net), 1);
+    EXPECT_EQ(GetResultMeans(net), (std::vector<double>{4.0, 2.5}));
+    EXPECT_EQ(Rows(), (tTexts{"1,4.000000,2.500000,"}));
+}
+
+// The first replication fixes the columns: an entry that a hook adds later gets none, and the
+// columns after it do not move.
+TEST_F(Results, EntriesAddedDuringTheRunKeepTheColumnsInPlace)
+{
+    Queue("Q1", Generic("Soil"));
+    Exec("ADDTORESULTS B 2");
+    net.StartResults();
+    CollectAt(1);
+    Exec("ADDTORESULTS A 100");
+    Exec("ADDTORESULTS B 4");
+    CollectAt(3);
+    EXPECT_EQ(GetResultColumns(net).size(), 8u);
+    const std::vector<double> means = GetResultMeans(net);
+    ASSERT_EQ(means.size(), 8u);
+    EXPECT_EQ(means[0], 2.0);
+    EXPECT_EQ(means[1], 3.0);
+    EXPECT_EQ(means[2], 0.0); // Q1.CurCount, not the new entry
+}
+
+} // namespace
