@@ -18,14 +18,15 @@ public:
 
     // Throws std::filesystem::filesystem_error when the temporary directory is unknown.
     explicit cRunOutput(cNetwork *network);
-    // Flushes pending rows, then removes the private directory and the log in it.
+    // Removes the private directory and the log in it: they belong to this process alone.
     ~cRunOutput();
     cRunOutput(const cRunOutput &) = delete;
     cRunOutput &operator=(const cRunOutput &) = delete;
 
     // Appends a row; flushes once FlushThreshold rows are pending.
     void AddRow(std::string row);
-    // Appends every pending row and a line feed to the log; rows stay pending on failure.
+    // Appends every pending row and a line feed to the log, creating it when needed; rows stay
+    // pending when the log cannot be opened (a symbolic link in its place is refused).
     bool Flush();
     // Creates or empties the log and writes the text (the header row).
     bool WriteFresh(std::string_view text);
@@ -69,6 +70,7 @@ private:
     int m_replicationCount = 0;
     std::vector<std::string> m_pendingRows;
     std::filesystem::path m_directory;
+    int m_directoryFd = -1;
     std::filesystem::path m_filePath;
     std::map<std::string, std::string, std::less<>> m_texts;
     cNetwork *m_network = nullptr;
