@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<bool> g_parallelConditions{true};
+std::atomic<bool> g_parallelConditions {true};
 
 bool IsBlank(std::string_view text)
 {
@@ -51,7 +51,7 @@ std::unique_ptr<cStatement> Body(const std::vector<std::string> &words, std::siz
 // dropped without a message otherwise.
 template <class tElement>
 void AttachHook(const std::vector<std::string> &words, tElement *element,
-                void (tElement::*add)(std::unique_ptr<cStatement>))
+    void (tElement::*add)(std::unique_ptr<cStatement>))
 {
     if (element)
         (element->*add)(Body(words, 2));
@@ -171,8 +171,7 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
             accumulator.clear();
         }
     }
-    while (TakeStatement(accumulator, statements)) {
-    }
+    while (TakeStatement(accumulator, statements)) { }
     AddStatement(statements, accumulator);
     return statements;
 }

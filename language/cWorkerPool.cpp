@@ -37,7 +37,8 @@ void cWorkerPool::ForEach(std::size_t count, const std::function<void(std::size_
     m_next = 0;
     m_error = nullptr;
     // The calling thread takes one share, so at most count - 1 workers are worth waking.
-    m_openSlots = static_cast<unsigned>(std::min<std::size_t>(m_threads.size(), count ? count - 1 : 0));
+    m_openSlots
+        = static_cast<unsigned>(std::min<std::size_t>(m_threads.size(), count ? count - 1 : 0));
     ++m_generation;
     for (unsigned i = 0; i < m_openSlots; ++i)
         m_wake.notify_one();

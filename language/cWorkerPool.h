@@ -39,7 +39,7 @@ private:
     bool m_quit = false;
     unsigned long m_generation = 0;
     unsigned m_openSlots = 0; // workers still allowed to join the current job
-    unsigned m_active = 0;    // workers inside the current job
+    unsigned m_active = 0; // workers inside the current job
 
     // The current job; written under m_mutex before the workers are woken.
     const std::function<void(std::size_t)> *m_body = nullptr;

@@ -8,7 +8,8 @@ using tTexts = std::vector<std::string>;
 
 TEST(ModelCodeExtraction, TakesStatementsLineByLine)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         tTexts lines;
         tTexts statements;
@@ -35,9 +36,9 @@ TEST(ModelCodeExtraction, TakesStatementsLineByLine)
 
 TEST(ModelCodeExtraction, SplitsTextAtLineFeedsKeepingEmptyLines)
 {
-    EXPECT_EQ(SplitLines("a\n\nb"), (tTexts{"a", "", "b"}));
-    EXPECT_EQ(SplitLines("a\n"), (tTexts{"a", ""}));
-    EXPECT_EQ(SplitLines(""), (tTexts{""}));
+    EXPECT_EQ(SplitLines("a\n\nb"), (tTexts {"a", "", "b"}));
+    EXPECT_EQ(SplitLines("a\n"), (tTexts {"a", ""}));
+    EXPECT_EQ(SplitLines(""), (tTexts {""}));
 }
 
 std::vector<std::string> Texts(const tStatementList &statements)
@@ -59,8 +60,8 @@ TEST_F(ModelCode, DeclarationsOnlyKeepsSavevaluesAndVariables)
     Queue("Q1", soil);
     Parse("SEED 5; SAVEVALUE x 1;\nONENTRY Q1 SAVEVALUE y 2;\nVARIABLE v x*2;\n"
           "IF 1+ POST \"bad condition, not parsed\";\nSIMULATE",
-          true);
-    EXPECT_EQ(Texts(net.InitStatements()), (tTexts{" SAVEVALUE x 1", "VARIABLE v x*2"}));
+        true);
+    EXPECT_EQ(Texts(net.InitStatements()), (tTexts {" SAVEVALUE x 1", "VARIABLE v x*2"}));
     EXPECT_TRUE(net.FindQueue("Q1")->GetOnEntry().empty());
     EXPECT_TRUE(net.IfHooks().empty());
 }
@@ -74,7 +75,7 @@ TEST_F(ModelCode, FullModeSortsStatementsIntoTheirLists)
     Parse("SEED 5;\n"
           "ONSTART Combi1 SAVEVALUE n Combi1.TotInst;\n"
           "ONSTART Queue1 SAVEVALUE dropped 1;\n" // no such activity
-          "ONSTART Q1 SAVEVALUE dropped 1;\n"     // not an activity
+          "ONSTART Q1 SAVEVALUE dropped 1;\n" // not an activity
           "ONEND Haul PRINT log   'a  b';\n"
           "BEFOREEND Combi1 POST;\n"
           "BEFOREDRAWS Combi1 A;\nBEFOREDRAWS Haul dropped;\n"
@@ -84,15 +85,15 @@ TEST_F(ModelCode, FullModeSortsStatementsIntoTheirLists)
           "IF Q1.CurCount>5 POST \"full\";\n"
           "onstart Combi1 F;\n" // hook keywords are upper case
           "SIMULATE");
-    EXPECT_EQ(Texts(net.InitStatements()), (tTexts{"SEED 5", "onstart Combi1 F", "SIMULATE"}));
-    EXPECT_EQ(Texts(combi.GetOnStart()), (tTexts{"SAVEVALUE n Combi1.TotInst "}));
-    EXPECT_EQ(Texts(normal.GetOnEnd()), (tTexts{"PRINT log 'a b' "}));
-    EXPECT_EQ(Texts(combi.GetBeforeEnd()), (tTexts{"POST "}));
-    EXPECT_EQ(Texts(combi.GetBeforeDraws()), (tTexts{"A "}));
-    EXPECT_EQ(Texts(q.GetOnEntry()), (tTexts{"B "}));
-    EXPECT_EQ(Texts(link.GetOnFlow()), (tTexts{"C "}));
-    EXPECT_EQ(Texts(net.AfterTimeAdvanceStatements()), (tTexts{"D 1 "}));
-    EXPECT_EQ(Texts(net.BeforeTimeAdvanceStatements()), (tTexts{"E "}));
+    EXPECT_EQ(Texts(net.InitStatements()), (tTexts {"SEED 5", "onstart Combi1 F", "SIMULATE"}));
+    EXPECT_EQ(Texts(combi.GetOnStart()), (tTexts {"SAVEVALUE n Combi1.TotInst "}));
+    EXPECT_EQ(Texts(normal.GetOnEnd()), (tTexts {"PRINT log 'a b' "}));
+    EXPECT_EQ(Texts(combi.GetBeforeEnd()), (tTexts {"POST "}));
+    EXPECT_EQ(Texts(combi.GetBeforeDraws()), (tTexts {"A "}));
+    EXPECT_EQ(Texts(q.GetOnEntry()), (tTexts {"B "}));
+    EXPECT_EQ(Texts(link.GetOnFlow()), (tTexts {"C "}));
+    EXPECT_EQ(Texts(net.AfterTimeAdvanceStatements()), (tTexts {"D 1 "}));
+    EXPECT_EQ(Texts(net.BeforeTimeAdvanceStatements()), (tTexts {"E "}));
     ASSERT_EQ(net.IfHooks().size(), 1u);
     EXPECT_EQ(net.IfHooks()[0].first->GetText(), "Q1.CurCount>5");
     EXPECT_EQ(net.IfHooks()[0].second->GetText(), "POST \"full\" ");
@@ -113,7 +114,8 @@ TEST_F(ModelCode, ABadIfConditionEndsTheParse)
 
 TEST_F(ModelCode, InitialContentsBecomeInitStatementsInNameOrder)
 {
-    const struct {
+    const struct
+    {
         const char *queue;
         const char *content;
     } queues[] = {{"Q3", "5"}, {"Q1", "0"}, {"Q2", "0-2.5"}, {"A", "1/3"}, {"Z", "0*1"}};
@@ -122,7 +124,7 @@ TEST_F(ModelCode, InitialContentsBecomeInitStatementsInNameOrder)
     Make<cNodeActCombi>("B");
     net.AddInitialContents();
     EXPECT_EQ(Texts(net.InitStatements()),
-              (tTexts{"INIT A 0.333333", "INIT Q2 -2.500000", "INIT Q3 5.000000", "SIMULATE"}));
+        (tTexts {"INIT A 0.333333", "INIT Q2 -2.500000", "INIT Q3 5.000000", "SIMULATE"}));
 }
 
 TEST_F(ModelCode, IfHooksRunTheStatementsWhoseConditionHolds)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "language/cNumberText.h"
-#include "language/cWorkerPool.h"
 #include "language/cRandomStreams.h"
+#include "language/cWorkerPool.h"
 
 #include <cmath>
 #include <utility>
@@ -46,25 +46,48 @@ TEST_F(RunCommand, EarthmovingRunsToTheEndWithHandComputedStatistics)
         "ONEND Dump SAVEVALUE dumps dumps+1\n");
 
     const double sdInter = std::sqrt(7.2); // intervals 2, 2, 8, 2, 2
-    const std::map<std::string, double> expected{
+    const std::map<std::string, double> expected {
         {"SimTime", 28.0},
-        {"Loads", 6.0},       {"Dumps", 6.0},
-        {"Load.TotInst", 6},  {"Load.AveDur", 2},      {"Load.SDDur", 0},
-        {"Load.MinDur", 2},   {"Load.MaxDur", 2},      {"Load.AveInt", 3.2},
-        {"Load.SDInt", sdInter}, {"Load.MinInt", 2},   {"Load.MaxInt", 8},
-        {"Haul.TotInst", 6},  {"Haul.AveDur", 5},      {"Haul.AveInt", 3.2},
-        {"Haul.MinInt", 2},   {"Haul.MaxInt", 8},      {"Dump.TotInst", 6},
-        {"Dump.AveInt", 3.2}, {"Return.TotInst", 6},   {"Return.MaxDur", 4},
+        {"Loads", 6.0},
+        {"Dumps", 6.0},
+        {"Load.TotInst", 6},
+        {"Load.AveDur", 2},
+        {"Load.SDDur", 0},
+        {"Load.MinDur", 2},
+        {"Load.MaxDur", 2},
+        {"Load.AveInt", 3.2},
+        {"Load.SDInt", sdInter},
+        {"Load.MinInt", 2},
+        {"Load.MaxInt", 8},
+        {"Haul.TotInst", 6},
+        {"Haul.AveDur", 5},
+        {"Haul.AveInt", 3.2},
+        {"Haul.MinInt", 2},
+        {"Haul.MaxInt", 8},
+        {"Dump.TotInst", 6},
+        {"Dump.AveInt", 3.2},
+        {"Return.TotInst", 6},
+        {"Return.MaxDur", 4},
         // The loader is idle from 6 to 12 (and after its last release at 18, which no
         // change of content closes); received: the initial one and six releases.
-        {"LdrIdle.CurCount", 1}, {"LdrIdle.TotCount", 7}, {"LdrIdle.AveWait", 6.0 / 7},
-        {"LdrIdle.AveCont", 6.0 / 28}, {"LdrIdle.MinCont", 0}, {"LdrIdle.MaxCont", 1},
+        {"LdrIdle.CurCount", 1},
+        {"LdrIdle.TotCount", 7},
+        {"LdrIdle.AveWait", 6.0 / 7},
+        {"LdrIdle.AveCont", 6.0 / 28},
+        {"LdrIdle.MinCont", 0},
+        {"LdrIdle.MaxCont", 1},
         // Soil: 5, 4, 3, 2, 1 loads left over 2, 2, 8, 2, 2 time units.
-        {"SoilPile.CurCount", 0}, {"SoilPile.TotCount", 6}, {"SoilPile.AveWait", 8},
-        {"SoilPile.AveCont", 48.0 / 28}, {"SoilPile.MaxCont", 6},
+        {"SoilPile.CurCount", 0},
+        {"SoilPile.TotCount", 6},
+        {"SoilPile.AveWait", 8},
+        {"SoilPile.AveCont", 48.0 / 28},
+        {"SoilPile.MaxCont", 6},
         // Trucks wait 2 and 1 while the first three loads start, then from 24 and 26 on.
-        {"TrkWait.CurCount", 3}, {"TrkWait.TotCount", 9}, {"TrkWait.AveWait", 12.0 / 9},
-        {"TrkWait.AveCont", 12.0 / 28}, {"TrkWait.MaxCont", 3},
+        {"TrkWait.CurCount", 3},
+        {"TrkWait.TotCount", 9},
+        {"TrkWait.AveWait", 12.0 / 9},
+        {"TrkWait.AveCont", 12.0 / 28},
+        {"TrkWait.MaxCont", 3},
     };
     const std::map<std::string, double> means = MeansByName();
     EXPECT_EQ(means.size(), 1u + 2u + 4 * 9 + 3 * 6);
@@ -108,10 +131,10 @@ TEST_F(RunCommand, ElementHooksRunInTheFirstReplicationOnlyNetworkHooksInEvery)
     Run(hooks);
     const std::map<std::string, std::size_t> single = LinesPerBuffer();
     // Twenty time advances after the one at the start; three of them at 24 or later.
-    EXPECT_EQ(single, (std::map<std::string, std::size_t>{
-                          {"after", 21}, {"before", 21}, {"beforedraws", 6}, {"beforeend", 6},
-                          {"late", 3}, {"onend", 6}, {"onentry", 9}, {"onflow", 6},
-                          {"onstart", 6}}));
+    EXPECT_EQ(single,
+        (std::map<std::string, std::size_t> {{"after", 21}, {"before", 21}, {"beforedraws", 6},
+            {"beforeend", 6}, {"late", 3}, {"onend", 6}, {"onentry", 9}, {"onflow", 6},
+            {"onstart", 6}}));
     EXPECT_EQ(net.GetRunOutput().GetTexts().at("late"), "24.000000\n26.000000\n28.000000\n");
 
     Run("MULTISIM 2;\n" + hooks);
@@ -125,7 +148,8 @@ TEST_F(RunCommand, ElementHooksRunInTheFirstReplicationOnlyNetworkHooksInEvery)
 TEST_F(RunCommand, AnErrorEndsTheRunCommandAndReturnsToEditing)
 {
     const tEarthmoving m = Earthmoving();
-    const struct {
+    const struct
+    {
         const char *code;
         int errorCode;
         const char *message;
@@ -133,13 +157,12 @@ TEST_F(RunCommand, AnErrorEndsTheRunCommandAndReturnsToEditing)
         {"SEED 1 2;", 1, "Syntax error in statement:\nSEED 1 2"},
         {"ONSTART Load SAVEVALUE x 1/0;", 2, "Division by 0."},
         {"AFTERTIMEADVANCE MULTISIM 0;", 1,
-         "Expression does not evaluate to positive integer in:\nMULTISIM 0 "},
+            "Expression does not evaluate to positive integer in:\nMULTISIM 0 "},
         // The condition is checked when the code is parsed.
         {"IF 1+ PRINT x \"never\";", 2,
-         "Incorrect number of arguments for operator or function in:1+"},
+            "Incorrect number of arguments for operator or function in:1+"},
         {"MULTISIM 3; ADDTORESULTS bad 1/0;", 2, "Division by 0."},
-        {"SAVEVALUE a 1;\nINIT Nowhere 1", 1,
-         "Incorrect queue name in statement:\nINIT Nowhere 1"},
+        {"SAVEVALUE a 1;\nINIT Nowhere 1", 1, "Incorrect queue name in statement:\nINIT Nowhere 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -199,7 +222,7 @@ TEST_F(RunCommand, ReplicationsReseedStreamZeroFromTheClock)
     options.clockSeconds = [] { return 1000; };
     options.replicationStarting = [&](int i, int n) { started.emplace_back(i, n); };
     Run("MULTISIM 3; SEED 7; STREAMS 1; ADDTORESULTS r Rnd(); ADDTORESULTS s sRnd(1);", options);
-    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>> {{0, 3}, {1, 3}, {2, 3}}));
 
     // Each ADDTORESULTS value is the second draw: the first goes to the check.
     cRandomStreams reference;
@@ -219,7 +242,7 @@ TEST_F(RunCommand, ReplicationsReseedStreamZeroFromTheClock)
 
     started.clear();
     Run("", options);
-    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>> {{0, 1}}));
 }
 
 // What a run command leaves to compare: the print buffers, the means and the error.
