@@ -13,6 +13,10 @@
 namespace {
 
 std::atomic<bool> g_parallelConditions {true};
+// Conditions a worker must get before it is woken. At 1 every hook set of two or more is
+// spread over the workers; waking one costs about as much as a hundred cheap conditions
+// (ifhooks_bench), so a larger value would keep small sets on the calling thread.
+constexpr std::size_t kConditionsPerWorker = 1;
 
 bool IsBlank(std::string_view text)
 {
@@ -144,7 +148,7 @@ void cNetwork::RunIfHooks()
     // The pool's threads are made only once a model has two IF hooks.
     if (hooks.size() >= 2 && g_parallelConditions && cWorkerPool::Shared().GetWorkerCount() > 0) {
         cRandomStreams::ScopedParallel locked(GetContext().GetStreams());
-        cWorkerPool::Shared().ForEach(hooks.size(), evaluate);
+        cWorkerPool::Shared().ForEach(hooks.size(), evaluate, kConditionsPerWorker);
     } else {
         for (std::size_t i = 0; i < hooks.size(); ++i)
             evaluate(i);
