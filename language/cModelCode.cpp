@@ -1,5 +1,6 @@
 #include "language/cModelCode.h"
 
+#include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -119,6 +120,18 @@ void cNetwork::ParseCode(const std::vector<std::string> &lines, bool declaration
             InitStatements().push_back(std::make_unique<cStatement>(std::move(text)));
         }
     }
+}
+
+void RunDeclarations(cNetwork &network, const std::string &codeText)
+{
+    try {
+        network.ParseCode(SplitLines(codeText), true);
+        network.RunInitStatements();
+    } catch (const cException &) {
+        network.InitStatements().clear();
+        throw;
+    }
+    network.InitStatements().clear();
 }
 
 void cNetwork::AddInitialContents()

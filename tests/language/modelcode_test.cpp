@@ -66,6 +66,20 @@ TEST_F(ModelCode, DeclarationsOnlyKeepsSavevaluesAndVariables)
     EXPECT_TRUE(net.IfHooks().empty());
 }
 
+TEST_F(ModelCode, DeclarationsRunAtOnceForTheEditor)
+{
+    RunDeclarations(net, "SEED 5;\nSAVEVALUE rate 4;\nVARIABLE twice rate*2;\nMULTISIM 3");
+    EXPECT_EQ(net.SaveValues().at("rate"), 4.0);
+    EXPECT_EQ(cExpression("twice+1").Evaluate(), 9.0);
+    EXPECT_EQ(net.GetNumRuns(), 1);
+    EXPECT_TRUE(net.InitStatements().empty());
+    EXPECT_THROW(
+        RunDeclarations(net, "SAVEVALUE a 1;\nSAVEVALUE b 1/0;\nSAVEVALUE c 3"), cException);
+    EXPECT_EQ(net.SaveValues().at("a"), 1.0);
+    EXPECT_EQ(net.SaveValues().count("c"), 0u);
+    EXPECT_TRUE(net.InitStatements().empty());
+}
+
 TEST_F(ModelCode, FullModeSortsStatementsIntoTheirLists)
 {
     cNodeQueue &q = Queue("Q1", soil);

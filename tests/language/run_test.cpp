@@ -155,6 +155,7 @@ TEST_F(RunCommand, AnErrorEndsTheRunCommandAndReturnsToEditing)
         const char *message;
     } cases[] = {
         {"SEED 1 2;", 1, "Syntax error in statement:\nSEED 1 2"},
+        {"SAVEVALUE x\n5;", 1, "Syntax error in statement:\nSAVEVALUE x5"},
         {"ONSTART Load SAVEVALUE x 1/0;", 2, "Division by 0."},
         {"AFTERTIMEADVANCE MULTISIM 0;", 1,
             "Expression does not evaluate to positive integer in:\nMULTISIM 0 "},
@@ -179,6 +180,21 @@ TEST_F(RunCommand, AnErrorEndsTheRunCommandAndReturnsToEditing)
     net.RemoveElement(lonely.GetName());
     Run("");
     EXPECT_EQ(GetResultMeans(net).at(0), 28.0);
+}
+
+// A negative initial content also becomes an INIT statement, whose amount text starts with a
+// minus sign: a generic queue cannot evaluate it, a compound one makes no resource of it.
+TEST_F(RunCommand, NegativeInitialContents)
+{
+    const tEarthmoving m = Earthmoving();
+    m.trkWait.SetInitialContentText("0-2");
+    Run("ADDTORESULTS Loads Load.TotInst");
+    EXPECT_EQ(MeansByName().at("Loads"), 0.0);
+    m.soilPile.SetInitialContentText("0-2");
+    const cException e = RunError("");
+    EXPECT_EQ(e.GetCode(), 2);
+    EXPECT_EQ(
+        e.GetMessage(), "Incorrect number of arguments for operator or function in:-2.000000");
 }
 
 TEST_F(RunCommand, WithoutReturningToEditingTheLanguageTablesStay)
