@@ -105,7 +105,11 @@ void cNetwork::ClearElements()
     // Links first: their ends are detached while both ends still exist.
     for (auto it = m_elements.begin(); it != m_elements.end();)
         it = dynamic_cast<cLink *>(it->second.get()) ? m_elements.erase(it) : std::next(it);
-    m_elements.clear();
+    // Element destructors may look at the registry (editor queues keep their fusion queues
+    // consistent): they find it empty rather than half torn down.
+    tElementRegistry doomed;
+    doomed.swap(m_elements);
+    doomed.clear();
 }
 
 void cNetwork::MoveElement(const std::string &oldName, const std::string &newName)

@@ -12,3 +12,8 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
 
 // The text split at line feeds, empty lines kept ("a\n" gives "a" and "").
 std::vector<std::string> SplitLines(const std::string &text);
+
+// Whether RunIfHooks may evaluate the IF conditions on the worker pool (on by default). Off,
+// they are evaluated one after another on the calling thread: the reference against which the
+// parallel evaluation is checked.
+void SetParallelConditions(bool allowed);

@@ -8,13 +8,10 @@
 #include "engine/cNodeQueue.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
+#include "language/cNumberText.h"
 
 #include <array>
-#include <cctype>
-#include <clocale>
 #include <climits>
-#include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -44,27 +41,6 @@ tParts Split(std::string_view text)
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The standard decimal conversion of the whole text (leading spaces allowed), in the "C"
-// locale whatever the user's.
-bool ReadWholeNumber(std::string_view text, double &value)
-{
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    char buffer[64];
-    std::string large;
-    const char *start = nullptr;
-    if (text.size() < sizeof buffer) {
-        text.copy(buffer, text.size());
-        buffer[text.size()] = '\0';
-        start = buffer;
-    } else {
-        large.assign(text);
-        start = large.c_str();
-    }
-    char *end = nullptr;
-    value = strtod_l(start, &end, cLocale);
-    return end != start && *end == '\0' && text.size() == static_cast<std::size_t>(end - start);
 }
 
 // The standard integer prefix conversion: leading spaces, an optional sign, decimal digits;
@@ -224,7 +200,7 @@ bool ResolveCurrentResource(const cNetwork &network, std::string_view name, doub
 double Resolve(const cNetwork &network, std::string_view text, std::string_view contextName)
 {
     double value = 0.0;
-    if (ReadWholeNumber(text, value))
+    if (cNumberText::Read(text, value))
         return value;
     const tParts parts = Split(text);
     if (parts.count == 1) {

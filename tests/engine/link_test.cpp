@@ -338,3 +338,18 @@ TEST_F(ConnectionRules, DetachingAnEndLeavesKind8)
     EXPECT_TRUE(c.GetInLinks().empty());
     EXPECT_EQ(link.GetKind(), cLink::KindEndMissing);
 }
+
+TEST_F(Links, CharacterizedDrawUntilCountsTheDraws)
+{
+    cNodeQueue &q = Queue("Q", truck);
+    cLink &link = Connect(q, Make<cNodeActCombi>("C"), "L");
+    link.SetDrawUntilText("nDraws>=3");
+    Fill(q, 5.0);
+    std::vector<cResChar *> waitedLongest = {At(q, 0), At(q, 1), At(q, 2)};
+    tResList drawn = link.Draw();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(drawn[i].get(), waitedLongest[i]);
+    EXPECT_EQ(q.CurCount, 2.0);
+    EXPECT_EQ(link.GetProperty("nDraws"), 0.0);
+}

@@ -269,3 +269,19 @@ TEST_F(Run, EarthmovingToTheEnd)
                                         "12.00,ONEND,Dump(2),,,,\n"}));
     EXPECT_EQ(TraceWith("ATTEMPT,Load,Success").size(), 6u);
 }
+
+TEST_F(Run, EndConditionOnTheClock)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "30");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2");
+    StartRun();
+    net.EndCondition().SetText("SimTime>=100");
+    Fill(q, 1.0);
+    net.Simulate();
+    EXPECT_EQ(net.GetSimTime(), 120.0);
+    EXPECT_EQ(a.TotInst, 4);      // started at 0, 30, 60 and 90
+    EXPECT_EQ(q.CurCount, 1.0);   // the end at 120 was processed
+    EXPECT_EQ(a.CurInst, 0);
+}
