@@ -31,6 +31,7 @@ class cTQNetworkElement;
 class cTQScene;
 class cTQView;
 class cDialogRes;
+struct cModelFileContext;
 class traceDialog;
 
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
@@ -158,6 +159,7 @@ private:
     // A kind switch replaces a type object, so it waits while a run holds resources of it.
     void lockResourceKinds();
     void removeAllElements();
+    cModelFileContext modelFileContext();
 
     cAppSettings m_settings;
     QString m_settingsPath;

@@ -5,6 +5,8 @@
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "modelfile/cModelFile.h"
+#include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetworkElement.h"
 
@@ -62,15 +64,30 @@ void tfApp::openModel()
     m_modified = false;
 }
 
+// A file the language refuses leaves what was read so far in the model, under the old title.
 bool tfApp::loadModel(const QString &path)
 {
     if (refuseDuringRun())
         return false;
     clearModel();
-    Q_UNUSED(path);
+    try {
+        if (readModelFile(path, modelFileContext())) {
+            setCurrentModelPath(path);
+            statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            return true;
+        }
+    } catch (const cException &) {
+        QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
+        return false;
+    }
     clearModel();
     statusBar()->showMessage(tr("Loading canceled"), TransientMessageMs);
     return false;
+}
+
+cModelFileContext tfApp::modelFileContext()
+{
+    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
 }
 
 bool tfApp::saveModel()
@@ -91,9 +108,14 @@ bool tfApp::saveModelAs()
 
 bool tfApp::saveModelTo(const QString &path)
 {
-    Q_UNUSED(path);
-    statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
-    return false;
+    if (!writeModelFile(path, modelFileContext())) {
+        statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
+        return false;
+    }
+    setCurrentModelPath(path);
+    statusBar()->showMessage(tr("File saved"), TransientMessageMs);
+    m_modified = false;
+    return true;
 }
 
 bool tfApp::askToSaveChanges()
