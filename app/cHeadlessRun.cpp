@@ -6,7 +6,6 @@
 #include "engine/cException.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
@@ -50,12 +49,9 @@ void printBuffers(tfApp &window, QTextStream &out)
 int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTextStream &err)
 {
     BoxReporter boxes(err);
-    if (!QFileInfo(path).isReadable()) {
-        err << "Cannot open the model file " << path << Qt::endl;
-        return 1;
-    }
-    if (!window.loadModel(path)) {
-        err << "The model file " << path << " was not loaded." << Qt::endl;
+    QString error;
+    if (!window.loadModelQuietly(path, error)) {
+        err << path << ": " << error << Qt::endl;
         return 1;
     }
     try {

@@ -45,6 +45,8 @@ public:
     void newModel();
     void openModel();
     bool loadModel(const QString &path);
+    // loadModel without message boxes: false with the reason in error (remote and headless).
+    bool loadModelQuietly(const QString &path, QString &error);
     bool saveModel();
     bool saveModelAs();
     bool saveModelTo(const QString &path);
@@ -160,6 +162,8 @@ private:
     void lockResourceKinds();
     void removeAllElements();
     cModelFileContext modelFileContext();
+    bool readModel(const QString &path, QString *quietError);
+    bool cancelLoading();
 
     cAppSettings m_settings;
     QString m_settingsPath;

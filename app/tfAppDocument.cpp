@@ -12,6 +12,8 @@
 
 #include <QGraphicsItem>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,6 +23,17 @@
 
 namespace {
 constexpr int TransientMessageMs = 2000;
+
+// The reader reports a file it cannot open in a box; a quiet load finds out first.
+bool canOpen(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
+            + file.errorString();
+    return false;
+}
 
 // Links first, so each loses its ends while both still exist.
 std::vector<std::string> removalOrder(const tElementRegistry &elements)
@@ -64,12 +77,28 @@ void tfApp::openModel()
     m_modified = false;
 }
 
-// A file the language refuses leaves what was read so far in the model, under the old title.
 bool tfApp::loadModel(const QString &path)
 {
-    if (refuseDuringRun())
+    return readModel(path, nullptr);
+}
+
+bool tfApp::loadModelQuietly(const QString &path, QString &error)
+{
+    return readModel(path, &error);
+}
+
+// A file the language refuses leaves what was read so far in the model, under the old title.
+// With quietError the reasons go there instead of into message boxes.
+bool tfApp::readModel(const QString &path, QString *quietError)
+{
+    if (refuseDuringRun()) {
+        if (quietError)
+            *quietError = tr("Not available while a simulation runs");
         return false;
+    }
     clearModel();
+    if (quietError && !canOpen(path, *quietError))
+        return cancelLoading();
     try {
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
@@ -77,9 +106,17 @@ bool tfApp::loadModel(const QString &path)
             return true;
         }
     } catch (const cException &) {
-        QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
+        if (quietError)
+            *quietError = tr("Error reading file.");
+        else
+            QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
         return false;
     }
+    return cancelLoading();
+}
+
+bool tfApp::cancelLoading()
+{
     clearModel();
     statusBar()->showMessage(tr("Loading canceled"), TransientMessageMs);
     return false;

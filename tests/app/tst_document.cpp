@@ -38,6 +38,7 @@ private slots:
     void loadShowsTheFileNameAndLeavesTheModelUnmodified();
     void missingFileIsCanceledAndLeavesAnEmptyUntitledModel();
     void refusedExpressionKeepsWhatWasReadUnderTheOldTitle();
+    void quietLoadReportsWithoutBoxes();
     void saveAndReloadGiveTheSameModel();
     void failedSaveKeepsTitleAndModifiedFlag();
     void clickingAnElementMakesNewAskToSave();
@@ -82,6 +83,23 @@ void tst_Document::refusedExpressionKeepsWhatWasReadUnderTheOldTitle()
     QVERIFY(w.FindCombi("Load"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
     QVERIFY(statusMessage(w).isEmpty());
+}
+
+void tst_Document::quietLoadReportsWithoutBoxes()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString bad = f.dir.filePath(QStringLiteral("bad.tfnet"));
+    writeFile(bad, "GENTYPE Default;\nCOMBI Load;\nDURATION Load 3+;\n");
+    ModalAnswerer none;
+    QString error;
+    QVERIFY(!w.loadModelQuietly(f.dir.filePath(QStringLiteral("absent.tfnet")), error));
+    QVERIFY(error.startsWith(QStringLiteral("Unable to open file: ")));
+    QCOMPARE(statusMessage(w), QStringLiteral("Loading canceled"));
+    QVERIFY(!w.loadModelQuietly(bad, error));
+    QCOMPARE(error, QStringLiteral("Error reading file."));
+    QVERIFY(w.loadModelQuietly(WorkedExample, error));
+    QVERIFY(!none.seen());
 }
 
 void tst_Document::saveAndReloadGiveTheSameModel()
