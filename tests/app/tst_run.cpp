@@ -3,6 +3,7 @@
 
 #include "app/cResultsWindow.h"
 #include "app/tfApp.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQCombi.h"
 #include "editor/cTQLink.h"
 #include "editor/cTQQueue.h"
@@ -10,6 +11,8 @@
 #include "editor/cTQView.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,7 +251,14 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     LoadingModel m;
     m.box("nextEventBox")->setChecked(true);
     int elements = 0;
+    bool kindsLocked = false;
     RunObserver observer(m, [&] {
+        m.action("resourcesAction")->trigger();
+        kindsLocked = !m.window->resourcesDialog()->kindGroup()->isEnabled();
+        m.window->resourcesDialog()->typeList()->setCurrentRow(0);
+        m.window->resourcesDialog()->typeList()->itemClicked(m.window->resourcesDialog()->typeList()->item(0));
+        kindsLocked &= !m.window->resourcesDialog()->kindGroup()->isEnabled();
+        m.window->resourcesDialog()->reject();
         m.box("nextEventBox")->setChecked(false);
         m.window->scene()->clearSelection();
         m.trucks->setSelected(true);
@@ -260,6 +270,10 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     m.action("runAction")->trigger();
 
     QCOMPARE(elements, 8);
+    QVERIFY(kindsLocked);
+    m.action("resourcesAction")->trigger();
+    QVERIFY(m.window->resourcesDialog()->kindGroup()->isEnabled());
+    m.window->resourcesDialog()->reject();
     QVERIFY(m.window->FindElement(m.trucks->GetName()));
     QCOMPARE(m.resultsWindows().size(), 1);
     // Once the run is over the same Delete goes through.
