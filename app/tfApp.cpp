@@ -3,6 +3,7 @@
 #include "app/tfAppTexts.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "language/cModelCode.h"
@@ -35,6 +36,8 @@ tfApp::tfApp(const QString &settingsPath)
     createResourcesDialog();
     createCodeDialog();
     connectControls();
+    connectEditor();
+    publishEditorSettings();
     newModel();
 }
 
@@ -44,6 +47,8 @@ tfApp::~tfApp()
     clearModel();
     m_resDialog->clearTypes();
     m_closing = true;
+    cTQSettings::setClosing(true);
+    cTQSettings::setView(nullptr);
     m_remote->stop();
 }
 
@@ -84,6 +89,17 @@ void tfApp::updateAnimation()
 {
     m_settings.animate = m_animateBox->isChecked();
     m_settings.animationDelay = (500 - 5 * m_speedSlider->value()) * 2;
+    publishEditorSettings();
+}
+
+// The items read these process-wide values when they paint and animate.
+void tfApp::publishEditorSettings()
+{
+    cTQSettings::setAnimate(m_settings.animate);
+    cTQSettings::setAnimationDelay(m_settings.animationDelay);
+    cTQSettings::setTextSize(m_settings.textSize);
+    cTQSettings::setView(m_view);
+    cTQSettings::setClosing(false);
 }
 
 void tfApp::updateZoom(int value)
@@ -95,6 +111,7 @@ void tfApp::updateZoom(int value)
 void tfApp::updateTextSize(int value)
 {
     m_settings.textSize = value;
+    publishEditorSettings();
     m_view->viewport()->update();
     for (QGraphicsItem *item : m_scene->items())
         item->update();

@@ -11,9 +11,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -24,6 +24,7 @@ class QSlider;
 class QTextEdit;
 class QToolBox;
 class QVBoxLayout;
+class cHomogHolder;
 class cNetworkElement;
 class cRemoteChannel;
 class cTQNetworkElement;
@@ -68,9 +69,6 @@ public:
     double Get(const std::string &name) override;
     void Message(const std::string &text) override;
 
-public slots:
-    void handlePythonMessage(QString message);
-
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
     bool runSimulation();
@@ -79,8 +77,6 @@ public slots:
     void stopRun();
     // True while a run command executes or is paused (the run mode may outlast it).
     bool runInProgress() const { return m_runInProgress; }
-    // Model-code lines from the remote controller, parsed by the next run command.
-    void addPendingRemoteLine(const QString &line) { m_pendingRemoteLines << line; }
     const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
     const QStringList &resultsText() const { return m_resultsText; }
     const QList<QPointer<traceDialog>> &traceWindows() const { return m_traceWindows; }
@@ -89,6 +85,15 @@ public slots:
     void Notify() override;
     void AfterTimeAdvance() override;
     void ProcessEvents() override;
+
+    // The editor: element creation from a palette drop, the property panel, deletion.
+    void dropElement(const QString &tool, const QPoint &position);
+    void showElementPanel(cTQNetworkElement *element);
+    void deleteElement(cNetworkElement *element);
+
+public slots:
+    void handlePythonMessage(QString message);
+    void qResDone(cHomogHolder *holder, QString typeName);
 
 signals:
     void newResAdded(QString NewName = QString(), QString oldName = QString());
@@ -123,8 +128,14 @@ private:
     void createResourcesDialog();
     void createCodeDialog();
     void connectControls();
+    void connectEditor();
+    std::shared_ptr<cTQNetworkElement> makeElement(const QString &tool);
+    void placeDropped(cTQNetworkElement &item, const QPoint &position);
+    void hideElementPanel();
+    static void unhighlight(cTQNetworkElement &item);
 
     void updateAnimation();
+    void publishEditorSettings();
     void updateZoom(int value);
     void updateTextSize(int value);
     void showResourcesDialog();
@@ -136,7 +147,7 @@ private:
     enum class RunActions { Editing, Running, Paused };
     void setRunActions(RunActions state);
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
-    void runReplications();
+    void showReplication(int replication, int runs);
     void showRunError(int code, const QString &message);
     void showResults();
     void openTraceWindows();
@@ -172,7 +183,7 @@ private:
     cTQScene *m_scene = nullptr;
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
-    QWidget *m_shownPanel = nullptr;
+    QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;

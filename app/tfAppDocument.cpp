@@ -2,6 +2,7 @@
 #include "app/tfApp.h"
 
 #include "editor/cDialogRes.h"
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cLink.h"
@@ -120,9 +121,8 @@ void tfApp::setCurrentModelPath(const QString &path)
 void tfApp::clearModel()
 {
     ResetModel();
-    for (QGraphicsItem *item : m_scene->items())
-        if (!item->parentItem())
-            m_scene->removeItem(item);
+    hideElementPanel();
+    cTQNetworkElement::detachElements(*m_scene);
     removeAllElements();
     cNetworkElement::SetSerialCounter(0);
     m_resDialog->clearTypes();

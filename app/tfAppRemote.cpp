@@ -68,16 +68,15 @@ void tfApp::remoteAddCode(const QString &line)
     m_pendingRemoteLines << line;
 }
 
-// The run command of the Run action is not built yet; the controller hears so.
+// A run command already in progress (started from the window) is left undisturbed.
 void tfApp::remoteRun()
 {
-    throw cException(1, tr("The run command is not available yet.").toStdString());
+    runSimulation();
 }
 
-// Nothing but the remote command runs the model so far.
 bool tfApp::remoteRunInProgress() const
 {
-    return false;
+    return runInProgress();
 }
 
 cResultsDocument::Layout tfApp::remoteResults()

@@ -4,20 +4,23 @@
 
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
 #include "language/cModelCode.h"
+#include "language/cRunCommand.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
 
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -64,25 +67,35 @@ private:
 
 } // namespace
 
+// The engine-level run command, with the window's status line and actions per replication;
+// the model stays in its end-of-run state for the results windows.
 bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
     RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
     m_userStop = false;
-    SetRunning(1);
-    StartResults();
     closeTraceWindows();
-    const std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
+    std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
     m_pendingRemoteLines.clear();
-    runCodeLines(remoteLines, false);
-    runCodeLines(SplitLines(m_codeEditor->toPlainText().toStdString()), false);
-    AddInitialContents();
-    runReplications();
-    InitStatements().clear();
-    if (GetNumRuns() > 1)
-        GetRunOutput().Flush();
+    tRunOptions options;
+    options.returnToEditing = false;
+    options.replicationStarting = [this](int replication, int runs) {
+        showReplication(replication, runs);
+    };
+    RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
     return true;
+}
+
+void tfApp::showReplication(int replication, int runs)
+{
+    if (runs < 2) {
+        m_statusLabel->setText(tr("Status: Simulating single run."));
+        return;
+    }
+    setRunActions(RunActions::Running);
+    m_statusLabel->setText(tr("Status: Simulating multiple runs: %1 of %2")
+                               .arg(QString::number(replication + 1), QString::number(runs)));
 }
 
 void tfApp::runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly)
@@ -90,29 +103,6 @@ void tfApp::runCodeLines(const std::vector<std::string> &lines, bool declaration
     ParseCode(lines, declarationsOnly);
     RunInitStatements();
     InitStatements().clear();
-}
-
-// Several replications take consecutive seeds from the clock's second at the start.
-void tfApp::runReplications()
-{
-    std::int32_t seed = 0;
-    if (GetNumRuns() < 2) {
-        m_statusLabel->setText(tr("Status: Simulating single run."));
-    } else {
-        setRunActions(RunActions::Running);
-        seed = static_cast<std::int32_t>(std::time(nullptr));
-    }
-    for (int i = 0; i < GetNumRuns(); ++i) {
-        const int runs = GetNumRuns();
-        if (runs > 1) {
-            GetContext().GetStreams().SetSeed(seed++);
-            m_statusLabel->setText(tr("Status: Simulating multiple runs: %1 of %2")
-                                       .arg(QString::number(i + 1), QString::number(runs)));
-        }
-        RunInitStatements();
-        CollectReplication();
-        ResetRun();
-    }
 }
 
 void tfApp::startRun()
@@ -186,8 +176,19 @@ void tfApp::ResetModel()
     m_statusLabel->setText(tr("Status: Edit mode."));
     m_view->viewport()->update();
     m_pendingRemoteLines.clear();
-    for (const auto &[name, element] : GetElements())
+    for (const auto &[name, element] : GetElements()) {
         element->Reset();
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            unhighlight(*item);
+    }
+}
+
+// Back to the editing pen; the item's own view shows it at once.
+void tfApp::unhighlight(cTQNetworkElement &item)
+{
+    item.setHighlight(0);
+    if (QGraphicsScene *scene = item.scene(); scene && !scene->views().isEmpty())
+        scene->views().first()->viewport()->update();
 }
 
 void tfApp::Notify()

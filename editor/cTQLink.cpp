@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QTabWidget>
 
+#include <utility>
+
 namespace {
 constexpr double kZValue = 1000.0;
 // Bounds beyond the route: arrowhead, pen and the stroke of the hit shape.
@@ -78,8 +80,8 @@ cTQLink::~cTQLink()
     // Out of the scene while the link can still answer for its bounds.
     if (scene())
         scene()->removeItem(this);
-    delete m_startMarker;
-    delete m_endMarker;
+    delete std::exchange(m_startMarker, nullptr);
+    delete std::exchange(m_endMarker, nullptr);
 }
 
 QRectF cTQLink::boundingRect() const

@@ -12,6 +12,10 @@ namespace {
 const QString kLabelFamily = QStringLiteral("Ariel");
 constexpr int kShortLength = 10;
 constexpr int kDroppedFrom = 20;
+// Labels run wider and taller than the node at larger text sizes; the painted area leaves them
+// room, so none is clipped or left behind when the node moves. Geometry (snapping, points,
+// hit shape) keeps to the node rectangle.
+constexpr QRectF kLabelRoom(-90, -60, 180, 110);
 
 QFont labelFont()
 {
@@ -77,7 +81,7 @@ cTQNode::~cTQNode()
 
 QRectF cTQNode::boundingRect() const
 {
-    return nodeBoundingRect();
+    return nodeBoundingRect().united(kLabelRoom);
 }
 
 QPainterPath cTQNode::shape() const
@@ -95,7 +99,9 @@ void cTQNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     paintNodeOutline(*painter, m_kind, m_outlinePen);
     painter->setPen(QPen(Qt::black));
     painter->setFont(m_labelFont);
-    painter->drawText(QRectF(-30, -20 + labelOffsetY(), 60, 40), Qt::AlignCenter, labelText());
+    painter->setClipRect(boundingRect());
+    painter->drawText(
+        QRectF(-30, -20 + labelOffsetY(), 60, 40), Qt::AlignCenter | Qt::TextDontClip, labelText());
     m_labelFont = labelFont();
 }
 

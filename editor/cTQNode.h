@@ -24,6 +24,7 @@ public:
     // Frees the link ends attached to the node, so no marker keeps a point of a dead node.
     ~cTQNode() override;
 
+    // The node rectangle (-30, -20, 60, 40) with room for a label that overflows it.
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;

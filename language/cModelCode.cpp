@@ -1,5 +1,6 @@
 #include "language/cModelCode.h"
 
+#include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -12,7 +13,11 @@
 
 namespace {
 
-std::atomic<bool> g_parallelConditions{true};
+std::atomic<bool> g_parallelConditions {true};
+// Conditions a worker must get before it is woken. At 1 every hook set of two or more is
+// spread over the workers; waking one costs about as much as a hundred cheap conditions
+// (ifhooks_bench), so a larger value would keep small sets on the calling thread.
+constexpr std::size_t kConditionsPerWorker = 1;
 
 bool IsBlank(std::string_view text)
 {
@@ -92,7 +97,7 @@ std::unique_ptr<cStatement> Body(const std::vector<std::string> &words, std::siz
 // dropped without a message otherwise.
 template <class tElement>
 void AttachHook(const std::vector<std::string> &words, tElement *element,
-                void (tElement::*add)(std::unique_ptr<cStatement>))
+    void (tElement::*add)(std::unique_ptr<cStatement>))
 {
     if (element)
         (element->*add)(Body(words, 2));
@@ -158,6 +163,18 @@ void cNetwork::ParseCode(const std::vector<std::string> &lines, bool declaration
     }
 }
 
+void RunDeclarations(cNetwork &network, const std::string &codeText)
+{
+    try {
+        network.ParseCode(SplitLines(codeText), true);
+        network.RunInitStatements();
+    } catch (const cException &) {
+        network.InitStatements().clear();
+        throw;
+    }
+    network.InitStatements().clear();
+}
+
 void cNetwork::AddInitialContents()
 {
     for (const auto &[name, element] : GetElements()) {
@@ -185,7 +202,7 @@ void cNetwork::RunIfHooks()
     // The pool's threads are made only once a model has two IF hooks.
     if (hooks.size() >= 2 && g_parallelConditions && cWorkerPool::Shared().GetWorkerCount() > 0) {
         cRandomStreams::ScopedParallel locked(GetContext().GetStreams());
-        cWorkerPool::Shared().ForEach(hooks.size(), evaluate);
+        cWorkerPool::Shared().ForEach(hooks.size(), evaluate, kConditionsPerWorker);
     } else {
         for (std::size_t i = 0; i < hooks.size(); ++i)
             evaluate(i);

@@ -43,8 +43,8 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
     }
 }
 
-void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines,
-                const std::string &codeText, const tRunOptions &options)
+void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std::string &codeText,
+    const tRunOptions &options)
 {
     net.SetRunning(1);
     net.StartResults();
@@ -59,8 +59,8 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines,
 
 } // namespace
 
-void RunModel(cNetwork &network, std::vector<std::string> &remoteLines,
-              const std::string &codeText, const tRunOptions &options)
+void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
+    const tRunOptions &options)
 {
     try {
         RunCommand(network, remoteLines, codeText, options);

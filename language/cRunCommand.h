@@ -39,5 +39,5 @@ struct tRunOptions
 // cRunOutput). A cException ends the run command at once and is thrown on for the caller to
 // show, after the initialisation list is emptied and ResetModel (or ResetRun, see above) has
 // run; the rows collected so far stay pending and unwritten.
-void RunModel(cNetwork &network, std::vector<std::string> &remoteLines,
-              const std::string &codeText, const tRunOptions &options = {});
+void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
+    const tRunOptions &options = {});

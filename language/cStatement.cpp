@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -56,7 +56,8 @@ std::int32_t TruncateToInt32(double value)
     if (!std::isfinite(value))
         return 0;
     const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
 }
 
 // Splits a PRINT or POST text into the format between the first two double quotes and the
@@ -257,7 +258,7 @@ using tKeywordHandler = void (*)(const cStatement &, cNetwork &);
 
 const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
 {
-    static const std::map<std::string, tKeywordHandler, std::less<>> keywords{
+    static const std::map<std::string, tKeywordHandler, std::less<>> keywords {
         {"SEED", Seed},
         {"STREAMS", Streams},
         {"MULTISIM", MultiSim},
@@ -277,7 +278,8 @@ const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
 
 } // namespace
 
-cStatement::cStatement(std::string text) : m_text(std::move(text))
+cStatement::cStatement(std::string text)
+    : m_text(std::move(text))
 {
     auto words = SplitWords(m_text);
     if (!words.empty()) {

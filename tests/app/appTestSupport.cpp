@@ -53,6 +53,15 @@ void ModalAnswerer::poll()
             files->selectFile(answer.path);
             QMetaObject::invokeMethod(files, "accept");
         }
+    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        m_titles << dialog->windowTitle();
+        m_texts << QString();
+        m_icons.push_back(QMessageBox::NoIcon);
+        const Answer &answer = nextAnswer();
+        if (answer.button == QMessageBox::Ok)
+            dialog->accept();
+        else
+            dialog->reject();
     }
 }
 

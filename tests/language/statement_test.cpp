@@ -10,7 +10,8 @@ using tWords = std::vector<std::string>;
 
 TEST(StatementWords, SplitsAtWhitespaceAndGroupsQuotedWords)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         tWords words;
     } cases[] = {
@@ -37,7 +38,7 @@ TEST(StatementWords, ConstructionTakesKeywordAndArguments)
     cStatement s("SAVEVALUE  x 'a  +  b'");
     EXPECT_EQ(s.GetText(), "SAVEVALUE  x 'a  +  b'");
     EXPECT_EQ(s.GetKeyword(), "SAVEVALUE");
-    EXPECT_EQ(s.GetArguments(), (tWords{"x", "'a + b'"}));
+    EXPECT_EQ(s.GetArguments(), (tWords {"x", "'a + b'"}));
 
     cStatement empty("   ");
     EXPECT_EQ(empty.GetKeyword(), "");
@@ -46,7 +47,8 @@ TEST(StatementWords, ConstructionTakesKeywordAndArguments)
 
 TEST(StatementFormat, FillsPlaceholdersFromTheWordsAfterTheFormat)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         const char *result;
     } cases[] = {
@@ -88,17 +90,25 @@ TEST_F(Statements, WrongArgumentCountsRaiseTheKeywordsMessage)
 {
     const std::string syntax = "Syntax error in statement:\n";
     const std::string count = "Incorrect number of arguments in statement:\n";
-    const struct {
+    const struct
+    {
         const char *text;
         const std::string &message;
     } cases[] = {
-        {"SEED 1 2", syntax},         {"SEED", syntax},
-        {"STREAMS", syntax},          {"MULTISIM 1 2", syntax},
-        {"SAVEVALUE x", syntax},      {"SAVEVALUE x 1 2", syntax},
-        {"VARIABLE v", syntax},       {"ADDTORESULTS a", syntax},
-        {"SETATTRIBUTE C Duration", syntax}, {"INIT Q", syntax},
-        {"SIMULATECONDITION", count}, {"SIMULATE now", count},
-        {"PRINT log", count},         {"ASSIGN x", count},
+        {"SEED 1 2", syntax},
+        {"SEED", syntax},
+        {"STREAMS", syntax},
+        {"MULTISIM 1 2", syntax},
+        {"SAVEVALUE x", syntax},
+        {"SAVEVALUE x 1 2", syntax},
+        {"VARIABLE v", syntax},
+        {"ADDTORESULTS a", syntax},
+        {"SETATTRIBUTE C Duration", syntax},
+        {"INIT Q", syntax},
+        {"SIMULATECONDITION", count},
+        {"SIMULATE now", count},
+        {"PRINT log", count},
+        {"ASSIGN x", count},
         {"ASSIGN x 1 2", count},
     };
     for (const auto &c : cases) {
@@ -174,6 +184,12 @@ TEST_F(Statements, VariableStoresTheExpressionForLaterUse)
     EXPECT_EQ(net.SaveValues().at("w"), 15.0);
     Exec("VARIABLE v a+1"); // replaces the stored expression
     EXPECT_EQ(net.Variables().at("v")->GetText(), "a+1");
+
+    Queue("Q1", soil);
+    Exec("VARIABLE content Q1.CurCount");
+    Exec("INIT Q1 3");
+    Exec("SAVEVALUE w content");
+    EXPECT_EQ(net.SaveValues().at("w"), 3.0);
 }
 
 TEST_F(Statements, AddToResultsStoresTheTextUnchecked)
@@ -233,7 +249,8 @@ TEST_F(Statements, InitRefusesBadQueuesTypesAndCounts)
     Queue("Loads", load);
     Make<cNodeQueue>("Untyped");
     Make<cNodeActCombi>("Combi1");
-    const struct {
+    const struct
+    {
         const char *text;
         const char *message;
     } cases[] = {
@@ -276,8 +293,8 @@ TEST_F(Statements, AssignSetsSavedPropertiesOfTheFirstResource)
     Queue("Loads", load);
     Queue("Pile", soil);
     const std::string notContainer = "First part of SAVEPROP variable is not a container.";
-    const std::string notCharacterized =
-        "Second part of SAVEPROP variable is not a Characterized Resource.";
+    const std::string notCharacterized
+        = "Second part of SAVEPROP variable is not a Characterized Resource.";
     EXPECT_EQ(ErrorOf("ASSIGN Nowhere.Weight 1").GetMessage(), notContainer);
     EXPECT_EQ(ErrorOf("ASSIGN y 1").GetMessage(), notContainer); // neither SAVEVALUE nor queue
     // Decision: an empty queue has no resource to set, and nothing is read from it.
@@ -288,9 +305,9 @@ TEST_F(Statements, AssignSetsSavedPropertiesOfTheFirstResource)
     Exec("INIT Loads 2");
     Exec("ASSIGN Loads.Weight 2*5");
     Exec("ASSIGN Loads.Colour 3"); // no such property: nothing changes
-    Exec("ASSIGN Loads 4");        // no attribute part
+    Exec("ASSIGN Loads 4"); // no attribute part
     EXPECT_EQ(net.CharResources().at("Load_1")->GetSavedProperties(),
-              (std::map<std::string, double, std::less<>>{{"Weight", 10.0}}));
+        (std::map<std::string, double, std::less<>> {{"Weight", 10.0}}));
     EXPECT_EQ(net.CharResources().at("Load_2")->GetSavedProperties().at("Weight"), 0.0);
 }
 
@@ -307,7 +324,7 @@ TEST(StatementPost, SendsTheFormattedTextToTheController)
     cStatement("POST \"done\"").Execute();
     cStatement("POST").Execute();
     cStatement("POST \"n=%d\" 4").Execute();
-    EXPECT_EQ(net.messages, (std::vector<std::string>{"done", "", "n=4"}));
+    EXPECT_EQ(net.messages, (std::vector<std::string> {"done", "", "n=4"}));
 }
 
 } // namespace
