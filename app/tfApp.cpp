@@ -1,8 +1,12 @@
 #include "app/tfApp.h"
 
 #include "app/tfAppTexts.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "engine/cException.h"
+#include "language/cModelCode.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,19 +14,25 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath(settingsPath)
+tfApp::tfApp(const QString &settingsPath)
+    : QMainWindow(nullptr), m_settingsPath(settingsPath),
+      m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
     createMenus();
     createToolBars();
     createCentralArea();
+    createResourcesDialog();
     createCodeDialog();
     connectControls();
     newModel();
@@ -30,8 +40,11 @@ tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath
 
 tfApp::~tfApp()
 {
+    closeTraceWindows();
     clearModel();
+    m_resDialog->clearTypes();
     m_closing = true;
+    m_remote->stop();
 }
 
 void tfApp::connectControls()
@@ -45,6 +58,9 @@ void tfApp::connectControls()
     connect(m_aboutAction, &QAction::triggered, this, &tfApp::showAbout);
     connect(m_resourcesAction, &QAction::triggered, this, &tfApp::showResourcesDialog);
     connect(m_codeAction, &QAction::triggered, this, &tfApp::showCodeDialog);
+    connect(m_runAction, &QAction::triggered, this, &tfApp::startRun);
+    connect(m_pauseAction, &QAction::triggered, this, &tfApp::pauseRun);
+    connect(m_stopAction, &QAction::triggered, this, &tfApp::stopRun);
 
     connect(m_speedSlider, &QSlider::valueChanged, this, &tfApp::updateAnimation);
     connect(m_animateBox, &QCheckBox::stateChanged, this, &tfApp::updateAnimation);
@@ -59,6 +75,7 @@ void tfApp::closeEvent(QCloseEvent *event)
         return;
     }
     m_settings.write(m_settingsPath);
+    RequestStop();
     event->accept();
 }
 
@@ -100,17 +117,53 @@ void tfApp::createCodeDialog()
     connect(m_codeDialog, &QDialog::finished, this, &tfApp::applyCode);
 }
 
+// During a run the declarations stay as the run made them; the edited text is parsed by the
+// next run command.
 void tfApp::showCodeDialog()
 {
     m_codeDialog->setModal(true);
+    if (!m_runInProgress) {
+        GetContext().ClearNamedValues();
+        SaveValues().clear();
+        Variables().clear();
+    }
     m_codeDialog->show();
 }
 
-void tfApp::applyCode() {}
+void tfApp::applyCode()
+{
+    if (m_runInProgress)
+        return;
+    try {
+        runCodeLines(SplitLines(m_codeEditor->toPlainText().toStdString()), true);
+    } catch (const cException &e) {
+        InitStatements().clear();
+        QMessageBox::critical(nullptr, tr("Error"), QString::fromStdString(e.GetMessage()));
+    }
+}
+
+void tfApp::createResourcesDialog()
+{
+    m_resDialog = new cDialogRes(*this, this);
+    m_resDialog->setObjectName(QStringLiteral("resourcesDialog"));
+    connect(m_resDialog, &cDialogRes::newResAdded, this, &tfApp::newResAdded);
+    // After the dialog's own handling, which enables the kind buttons for the shown type.
+    connect(m_resDialog->typeList(), &QListWidget::itemClicked, this, &tfApp::lockResourceKinds);
+    connect(m_resDialog->addButton(), &QPushButton::clicked, this, &tfApp::lockResourceKinds);
+}
 
 void tfApp::showResourcesDialog()
 {
+    m_resDialog->setModal(true);
+    m_resDialog->refresh();
+    lockResourceKinds();
+    m_resDialog->show();
     setModelModified();
+}
+
+void tfApp::lockResourceKinds()
+{
+    m_resDialog->kindGroup()->setEnabled(!m_runInProgress && m_resDialog->currentRecord());
 }
 
 void tfApp::showAbout()
@@ -122,5 +175,3 @@ void tfApp::showVariableList()
 {
     QMessageBox::about(this, tfAppTexts::variablesTitle(), tfAppTexts::variablesText());
 }
-
-void tfApp::startPythonReceiver() {}
