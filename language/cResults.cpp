@@ -101,17 +101,7 @@ std::string RowText(int replication, const std::vector<double> &means)
     return text;
 }
 
-void FixColumns(cNetwork &net, std::size_t count)
-{
-    cRunOutput &out = net.GetRunOutput();
-    out.ColumnCount() = int(count);
-    out.Means().assign(count, 0.0);
-    out.ColumnNames() = MakeResultColumns(net);
-    out.WriteFresh(HeaderText(out.ColumnNames()));
-}
-
-} // namespace
-
+// The column names the model has now, in row order.
 std::vector<std::string> MakeResultColumns(cNetwork &network)
 {
     std::vector<std::string> columns{"SimTime"};
@@ -126,6 +116,17 @@ std::vector<std::string> MakeResultColumns(cNetwork &network)
         [&](const std::string &name, cNodeAct &) { add(name, kActivityColumns); });
     return columns;
 }
+
+void FixColumns(cNetwork &net, std::size_t count)
+{
+    cRunOutput &out = net.GetRunOutput();
+    out.ColumnCount() = int(count);
+    out.Means().assign(count, 0.0);
+    out.ColumnNames() = MakeResultColumns(net);
+    out.WriteFresh(HeaderText(out.ColumnNames()));
+}
+
+} // namespace
 
 std::vector<std::string> GetResultColumns(cNetwork &network)
 {
