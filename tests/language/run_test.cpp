@@ -6,6 +6,7 @@
 #include "language/cRandomStreams.h"
 #include "language/cWorkerPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
