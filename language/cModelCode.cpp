@@ -13,7 +13,7 @@
 
 namespace {
 
-std::atomic<bool> g_parallelConditions {true};
+std::atomic<bool> g_parallelConditions{true};
 // Conditions a worker must get before it is woken. At 1 every hook set of two or more is
 // spread over the workers; waking one costs about as much as a hundred cheap conditions
 // (ifhooks_bench), so a larger value would keep small sets on the calling thread.
@@ -97,7 +97,7 @@ std::unique_ptr<cStatement> Body(const std::vector<std::string> &words, std::siz
 // dropped without a message otherwise.
 template <class tElement>
 void AttachHook(const std::vector<std::string> &words, tElement *element,
-    void (tElement::*add)(std::unique_ptr<cStatement>))
+                void (tElement::*add)(std::unique_ptr<cStatement>))
 {
     if (element)
         (element->*add)(Body(words, 2));
@@ -224,8 +224,7 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
         if (!accumulator.Take(statements) && i + 1 == lines.size())
             accumulator.TakeRest(statements);
     }
-    while (accumulator.Take(statements)) {
-    }
+    while (accumulator.Take(statements)) {}
     accumulator.TakeRest(statements);
     return statements;
 }

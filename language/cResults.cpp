@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr const char *kQueueColumns[]
-    = {".CurCount", ".TotCount", ".AveWait", ".AveCont", ".MinCont", ".MaxCont"};
-constexpr const char *kActivityColumns[] = {".TotInst", ".AveDur", ".SDDur", ".MinDur", ".MaxDur",
-    ".AveInt", ".SDInt", ".MinInt", ".MaxInt"};
+constexpr const char *kQueueColumns[] = {".CurCount", ".TotCount", ".AveWait",
+                                         ".AveCont",  ".MinCont",  ".MaxCont"};
+constexpr const char *kActivityColumns[] = {".TotInst", ".AveDur", ".SDDur",  ".MinDur", ".MaxDur",
+                                            ".AveInt",  ".SDInt",  ".MinInt", ".MaxInt"};
 
 // Calls onQueue or onActivity for every queue and activity, in registry order.
 template <class tOnQueue, class tOnActivity>
@@ -62,20 +62,18 @@ double EvaluateResult(cNetwork &net, const std::string &name)
 
 std::vector<double> MakeRow(cNetwork &net)
 {
-    std::vector<double> row {net.GetSimTime()};
+    std::vector<double> row{net.GetSimTime()};
     for (const std::string &name : ResultNamesWithColumns(net))
         row.push_back(EvaluateResult(net, name));
     ForEachCollected(
         net,
         [&](const std::string &, cNodeQueue &q) {
-            row.insert(row.end(),
-                {q.CurCount, q.TotCount, q.GetProperty("AveWait"), q.GetProperty("AveCont"),
-                    q.MinCont, q.MaxCont});
+            row.insert(row.end(), {q.CurCount, q.TotCount, q.GetProperty("AveWait"),
+                                   q.GetProperty("AveCont"), q.MinCont, q.MaxCont});
         },
         [&](const std::string &, cNodeAct &a) {
-            row.insert(row.end(),
-                {double(a.TotInst), a.AveDur, a.SDDur, a.MinDur, a.MaxDur, a.AveInter, a.SDInter,
-                    a.MinInter, a.MaxInter});
+            row.insert(row.end(), {double(a.TotInst), a.AveDur, a.SDDur, a.MinDur, a.MaxDur,
+                                   a.AveInter, a.SDInter, a.MinInter, a.MaxInter});
         });
     return row;
 }
@@ -103,20 +101,10 @@ std::string RowText(int replication, const std::vector<double> &means)
     return text;
 }
 
-void FixColumns(cNetwork &net, std::size_t count)
-{
-    cRunOutput &out = net.GetRunOutput();
-    out.ColumnCount() = int(count);
-    out.Means().assign(count, 0.0);
-    out.ColumnNames() = MakeResultColumns(net);
-    out.WriteFresh(HeaderText(out.ColumnNames()));
-}
-
-} // namespace
-
+// The column names the model has now, in row order.
 std::vector<std::string> MakeResultColumns(cNetwork &network)
 {
-    std::vector<std::string> columns {"SimTime"};
+    std::vector<std::string> columns{"SimTime"};
     for (const auto &[name, text] : network.Results())
         columns.push_back(name);
     auto add = [&](const std::string &name, const auto &suffixes) {
@@ -128,6 +116,17 @@ std::vector<std::string> MakeResultColumns(cNetwork &network)
         [&](const std::string &name, cNodeAct &) { add(name, kActivityColumns); });
     return columns;
 }
+
+void FixColumns(cNetwork &net, std::size_t count)
+{
+    cRunOutput &out = net.GetRunOutput();
+    out.ColumnCount() = int(count);
+    out.Means().assign(count, 0.0);
+    out.ColumnNames() = MakeResultColumns(net);
+    out.WriteFresh(HeaderText(out.ColumnNames()));
+}
+
+} // namespace
 
 std::vector<std::string> GetResultColumns(cNetwork &network)
 {

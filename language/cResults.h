@@ -16,6 +16,3 @@ std::vector<std::string> GetResultColumns(cNetwork &network);
 std::vector<double> GetResultMeans(cNetwork &network);
 // Replications collected by the last run command.
 int GetReplicationCount(cNetwork &network);
-
-// The column names the model has now, in row order.
-std::vector<std::string> MakeResultColumns(cNetwork &network);

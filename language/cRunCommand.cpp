@@ -44,7 +44,7 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
 }
 
 void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std::string &codeText,
-    const tRunOptions &options)
+                const tRunOptions &options)
 {
     net.SetRunning(1);
     net.StartResults();
@@ -60,7 +60,7 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
 } // namespace
 
 void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
-    const tRunOptions &options)
+              const tRunOptions &options)
 {
     try {
         RunCommand(network, remoteLines, codeText, options);

@@ -40,4 +40,4 @@ struct tRunOptions
 // show, after the initialisation list is emptied and ResetModel (or ResetRun, see above) has
 // run; the rows collected so far stay pending and unwritten.
 void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
-    const tRunOptions &options = {});
+              const tRunOptions &options = {});

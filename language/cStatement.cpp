@@ -258,7 +258,7 @@ using tKeywordHandler = void (*)(const cStatement &, cNetwork &);
 
 const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
 {
-    static const std::map<std::string, tKeywordHandler, std::less<>> keywords {
+    static const std::map<std::string, tKeywordHandler, std::less<>> keywords{
         {"SEED", Seed},
         {"STREAMS", Streams},
         {"MULTISIM", MultiSim},
@@ -278,8 +278,7 @@ const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
 
 } // namespace
 
-cStatement::cStatement(std::string text)
-    : m_text(std::move(text))
+cStatement::cStatement(std::string text) : m_text(std::move(text))
 {
     auto words = SplitWords(m_text);
     if (!words.empty()) {

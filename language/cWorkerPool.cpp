@@ -33,8 +33,8 @@ cWorkerPool &cWorkerPool::Shared()
     return pool;
 }
 
-void cWorkerPool::ForEach(
-    std::size_t count, const std::function<void(std::size_t)> &body, std::size_t minPerThread)
+void cWorkerPool::ForEach(std::size_t count, const std::function<void(std::size_t)> &body,
+                          std::size_t minPerThread)
 {
     const std::size_t participants = std::clamp<std::size_t>(
         count / std::max<std::size_t>(minPerThread, 1), 1, m_threads.size() + 1);

@@ -29,7 +29,7 @@ public:
     // If calls throw, the exception of the lowest i is thrown on here, so a failure reads as
     // it would in a serial loop.
     void ForEach(std::size_t count, const std::function<void(std::size_t)> &body,
-        std::size_t minPerThread = 1);
+                 std::size_t minPerThread = 1);
 
 private:
     void WorkerLoop();
@@ -43,13 +43,13 @@ private:
     bool m_quit = false;
     unsigned long m_generation = 0;
     unsigned m_openSlots = 0; // workers still allowed to join the current job
-    unsigned m_active = 0; // workers inside the current job
+    unsigned m_active = 0;    // workers inside the current job
 
     // The current job; written under m_mutex before the workers are woken.
     const std::function<void(std::size_t)> *m_body = nullptr;
     std::size_t m_count = 0;
     std::size_t m_chunk = 1;
-    std::atomic<std::size_t> m_next {0};
+    std::atomic<std::size_t> m_next{0};
     std::size_t m_errorIndex = 0;
     std::exception_ptr m_error;
 };

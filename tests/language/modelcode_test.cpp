@@ -36,9 +36,9 @@ TEST(ModelCodeExtraction, TakesStatementsLineByLine)
 
 TEST(ModelCodeExtraction, SplitsTextAtLineFeedsKeepingEmptyLines)
 {
-    EXPECT_EQ(SplitLines("a\n\nb"), (tTexts {"a", "", "b"}));
-    EXPECT_EQ(SplitLines("a\n"), (tTexts {"a", ""}));
-    EXPECT_EQ(SplitLines(""), (tTexts {""}));
+    EXPECT_EQ(SplitLines("a\n\nb"), (tTexts{"a", "", "b"}));
+    EXPECT_EQ(SplitLines("a\n"), (tTexts{"a", ""}));
+    EXPECT_EQ(SplitLines(""), (tTexts{""}));
 }
 
 std::vector<std::string> Texts(const tStatementList &statements)
@@ -60,8 +60,8 @@ TEST_F(ModelCode, DeclarationsOnlyKeepsSavevaluesAndVariables)
     Queue("Q1", soil);
     Parse("SEED 5; SAVEVALUE x 1;\nONENTRY Q1 SAVEVALUE y 2;\nVARIABLE v x*2;\n"
           "IF 1+ POST \"bad condition, not parsed\";\nSIMULATE",
-        true);
-    EXPECT_EQ(Texts(net.InitStatements()), (tTexts {" SAVEVALUE x 1", "VARIABLE v x*2"}));
+          true);
+    EXPECT_EQ(Texts(net.InitStatements()), (tTexts{" SAVEVALUE x 1", "VARIABLE v x*2"}));
     EXPECT_TRUE(net.FindQueue("Q1")->GetOnEntry().empty());
     EXPECT_TRUE(net.IfHooks().empty());
 }
@@ -73,8 +73,8 @@ TEST_F(ModelCode, DeclarationsRunAtOnceForTheEditor)
     EXPECT_EQ(cExpression("twice+1").Evaluate(), 9.0);
     EXPECT_EQ(net.GetNumRuns(), 1);
     EXPECT_TRUE(net.InitStatements().empty());
-    EXPECT_THROW(
-        RunDeclarations(net, "SAVEVALUE a 1;\nSAVEVALUE b 1/0;\nSAVEVALUE c 3"), cException);
+    EXPECT_THROW(RunDeclarations(net, "SAVEVALUE a 1;\nSAVEVALUE b 1/0;\nSAVEVALUE c 3"),
+                 cException);
     EXPECT_EQ(net.SaveValues().at("a"), 1.0);
     EXPECT_EQ(net.SaveValues().count("c"), 0u);
     EXPECT_TRUE(net.InitStatements().empty());
@@ -89,7 +89,7 @@ TEST_F(ModelCode, FullModeSortsStatementsIntoTheirLists)
     Parse("SEED 5;\n"
           "ONSTART Combi1 SAVEVALUE n Combi1.TotInst;\n"
           "ONSTART Queue1 SAVEVALUE dropped 1;\n" // no such activity
-          "ONSTART Q1 SAVEVALUE dropped 1;\n" // not an activity
+          "ONSTART Q1 SAVEVALUE dropped 1;\n"     // not an activity
           "ONEND Haul PRINT log   'a  b';\n"
           "BEFOREEND Combi1 POST;\n"
           "BEFOREDRAWS Combi1 A;\nBEFOREDRAWS Haul dropped;\n"
@@ -99,15 +99,15 @@ TEST_F(ModelCode, FullModeSortsStatementsIntoTheirLists)
           "IF Q1.CurCount>5 POST \"full\";\n"
           "onstart Combi1 F;\n" // hook keywords are upper case
           "SIMULATE");
-    EXPECT_EQ(Texts(net.InitStatements()), (tTexts {"SEED 5", "onstart Combi1 F", "SIMULATE"}));
-    EXPECT_EQ(Texts(combi.GetOnStart()), (tTexts {"SAVEVALUE n Combi1.TotInst "}));
-    EXPECT_EQ(Texts(normal.GetOnEnd()), (tTexts {"PRINT log 'a b' "}));
-    EXPECT_EQ(Texts(combi.GetBeforeEnd()), (tTexts {"POST "}));
-    EXPECT_EQ(Texts(combi.GetBeforeDraws()), (tTexts {"A "}));
-    EXPECT_EQ(Texts(q.GetOnEntry()), (tTexts {"B "}));
-    EXPECT_EQ(Texts(link.GetOnFlow()), (tTexts {"C "}));
-    EXPECT_EQ(Texts(net.AfterTimeAdvanceStatements()), (tTexts {"D 1 "}));
-    EXPECT_EQ(Texts(net.BeforeTimeAdvanceStatements()), (tTexts {"E "}));
+    EXPECT_EQ(Texts(net.InitStatements()), (tTexts{"SEED 5", "onstart Combi1 F", "SIMULATE"}));
+    EXPECT_EQ(Texts(combi.GetOnStart()), (tTexts{"SAVEVALUE n Combi1.TotInst "}));
+    EXPECT_EQ(Texts(normal.GetOnEnd()), (tTexts{"PRINT log 'a b' "}));
+    EXPECT_EQ(Texts(combi.GetBeforeEnd()), (tTexts{"POST "}));
+    EXPECT_EQ(Texts(combi.GetBeforeDraws()), (tTexts{"A "}));
+    EXPECT_EQ(Texts(q.GetOnEntry()), (tTexts{"B "}));
+    EXPECT_EQ(Texts(link.GetOnFlow()), (tTexts{"C "}));
+    EXPECT_EQ(Texts(net.AfterTimeAdvanceStatements()), (tTexts{"D 1 "}));
+    EXPECT_EQ(Texts(net.BeforeTimeAdvanceStatements()), (tTexts{"E "}));
     ASSERT_EQ(net.IfHooks().size(), 1u);
     EXPECT_EQ(net.IfHooks()[0].first->GetText(), "Q1.CurCount>5");
     EXPECT_EQ(net.IfHooks()[0].second->GetText(), "POST \"full\" ");
@@ -138,7 +138,7 @@ TEST_F(ModelCode, InitialContentsBecomeInitStatementsInNameOrder)
     Make<cNodeActCombi>("B");
     net.AddInitialContents();
     EXPECT_EQ(Texts(net.InitStatements()),
-        (tTexts {"INIT A 0.333333", "INIT Q2 -2.500000", "INIT Q3 5.000000", "SIMULATE"}));
+              (tTexts{"INIT A 0.333333", "INIT Q2 -2.500000", "INIT Q3 5.000000", "SIMULATE"}));
 }
 
 TEST_F(ModelCode, IfHooksRunTheStatementsWhoseConditionHolds)

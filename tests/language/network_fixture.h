@@ -70,14 +70,15 @@ protected:
     };
 
     tEarthmoving Earthmoving(const char *load = "2", const char *haul = "5", const char *dump = "1",
-        const char *back = "4")
+                             const char *back = "4")
     {
         cResType *loader = Generic("Loader");
         cResType *soil = Generic("Soil");
         cResType *truck = Compound("Truck", {"Trips"});
-        tEarthmoving m {Queue("LdrIdle", loader), Queue("TrkWait", truck), Queue("SoilPile", soil),
-            Make<cNodeActCombi>("Load"), Make<cNodeActNormal>("Haul"), Make<cNodeActNormal>("Dump"),
-            Make<cNodeActNormal>("Return")};
+        tEarthmoving m{Queue("LdrIdle", loader),      Queue("TrkWait", truck),
+                       Queue("SoilPile", soil),       Make<cNodeActCombi>("Load"),
+                       Make<cNodeActNormal>("Haul"),  Make<cNodeActNormal>("Dump"),
+                       Make<cNodeActNormal>("Return")};
         m.load.SetDurationText(load);
         m.haul.SetDurationText(haul);
         m.dump.SetDurationText(dump);

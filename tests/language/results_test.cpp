@@ -48,27 +48,27 @@ TEST_F(Results, ColumnsFollowTheResultsListThenTheRegistry)
     Exec("ADDTORESULTS Alpha 2");
     net.StartResults();
     CollectAt(0);
-    EXPECT_EQ(GetResultColumns(net),
-        (tTexts {"SimTime", "Alpha", "Prod", "C1.TotInst", "C1.AveDur", "C1.SDDur", "C1.MinDur",
-            "C1.MaxDur", "C1.AveInt", "C1.SDInt", "C1.MinInt", "C1.MaxInt", "Q1.CurCount",
-            "Q1.TotCount", "Q1.AveWait", "Q1.AveCont", "Q1.MinCont", "Q1.MaxCont"}));
+    EXPECT_EQ(
+        GetResultColumns(net),
+        (tTexts{"SimTime", "Alpha", "Prod", "C1.TotInst", "C1.AveDur", "C1.SDDur", "C1.MinDur",
+                "C1.MaxDur", "C1.AveInt", "C1.SDInt", "C1.MinInt", "C1.MaxInt", "Q1.CurCount",
+                "Q1.TotCount", "Q1.AveWait", "Q1.AveCont", "Q1.MinCont", "Q1.MaxCont"}));
     EXPECT_EQ(GetResultMeans(net).size(), 18u);
     EXPECT_EQ(net.GetRunOutput().ColumnCount(), 18);
     // An activity's statistics before any start: the initial values of its fields.
-    EXPECT_EQ(Rows(),
-        (tTexts {"1,0.000000,2.000000,0.000000,0.000000,0.000000,0.000000,1000000."
-                 "000000,-1.000000,0.000000,0.000000,1000000.000000,-1.000000,0."
-                 "000000,0.000000,0.000000,0.000000,0.000000,0.000000,"}));
+    EXPECT_EQ(Rows(), (tTexts{"1,0.000000,2.000000,0.000000,0.000000,0.000000,0.000000,1000000."
+                              "000000,-1.000000,0.000000,0.000000,1000000.000000,-1.000000,0."
+                              "000000,0.000000,0.000000,0.000000,0.000000,0.000000,"}));
 }
 
 TEST_F(Results, RowsHoldTheRunningMeans)
 {
     net.StartResults();
     CollectAt(100);
-    EXPECT_EQ(GetResultMeans(net), (std::vector<double> {100.0}));
+    EXPECT_EQ(GetResultMeans(net), (std::vector<double>{100.0}));
     CollectAt(131);
     CollectAt(0.5);
-    EXPECT_EQ(Rows(), (tTexts {"1,100.000000,", "2,115.500000,", "3,77.166667,"}));
+    EXPECT_EQ(Rows(), (tTexts{"1,100.000000,", "2,115.500000,", "3,77.166667,"}));
     EXPECT_EQ(GetReplicationCount(net), 3);
     EXPECT_DOUBLE_EQ(GetResultMeans(net)[0], 231.5 / 3);
 }
@@ -85,7 +85,7 @@ TEST_F(Results, StartResultsEmptiesWhatTheLastRunCommandLeft)
     EXPECT_TRUE(net.GetRunOutput().GetTexts().empty());
     EXPECT_EQ(GetReplicationCount(net), 0);
     CollectAt(7);
-    EXPECT_EQ(Rows(), (tTexts {"1,7.000000,"}));
+    EXPECT_EQ(Rows(), (tTexts{"1,7.000000,"}));
 }
 
 TEST_F(Results, AFailingResultExpressionLeavesTheStatisticsAsTheyWere)
@@ -101,8 +101,8 @@ TEST_F(Results, AFailingResultExpressionLeavesTheStatisticsAsTheyWere)
         EXPECT_EQ(e.GetMessage(), "Division by 0.");
     }
     EXPECT_EQ(GetReplicationCount(net), 1);
-    EXPECT_EQ(GetResultMeans(net), (std::vector<double> {4.0, 2.5}));
-    EXPECT_EQ(Rows(), (tTexts {"1,4.000000,2.500000,"}));
+    EXPECT_EQ(GetResultMeans(net), (std::vector<double>{4.0, 2.5}));
+    EXPECT_EQ(Rows(), (tTexts{"1,4.000000,2.500000,"}));
 }
 
 // The first replication fixes the columns: an entry that a hook adds later gets none, and the
@@ -130,9 +130,9 @@ TEST_F(Results, ARunWritesTheHeaderOfItsColumnsToTheRunLog)
     Run("ADDTORESULTS Prod C1.TotInst");
     // One replication: its row stays pending, the log holds the header alone.
     EXPECT_EQ(LogLines(),
-        (tTexts {"Num,SimTime,Prod,C1.TotInst,C1.AveDur,C1.SDDur,C1.MinDur,C1.MaxDur,"
-                 "C1.AveInt,C1.SDInt,C1.MinInt,C1.MaxInt,Q1.CurCount,Q1.TotCount,"
-                 "Q1.AveWait,Q1.AveCont,Q1.MinCont,Q1.MaxCont"}));
+              (tTexts{"Num,SimTime,Prod,C1.TotInst,C1.AveDur,C1.SDDur,C1.MinDur,C1.MaxDur,"
+                      "C1.AveInt,C1.SDInt,C1.MinInt,C1.MaxInt,Q1.CurCount,Q1.TotCount,"
+                      "Q1.AveWait,Q1.AveCont,Q1.MinCont,Q1.MaxCont"}));
     EXPECT_EQ(Rows().size(), 1u);
     // The next run command starts a new log.
     Run("MULTISIM 2");
@@ -150,15 +150,15 @@ TEST_F(Results, ManyReplicationsWriteTheRunLogInBursts)
     tRunOptions options;
     options.replicationStarting = [&](int i, int) {
         std::error_code missing;
-        const std::uintmax_t now
-            = std::filesystem::file_size(net.GetRunOutput().GetFilePath(), missing);
+        const std::uintmax_t now =
+            std::filesystem::file_size(net.GetRunOutput().GetFilePath(), missing);
         if (!missing && now != size)
             appendedBefore.push_back(i);
         size = missing ? 0 : now;
     };
     Run("MULTISIM 2500; ADDTORESULTS r Rnd();", options);
     // The header comes with the first replication; the last 500 rows wait for the end.
-    EXPECT_EQ(appendedBefore, (std::vector<int> {1, 1000, 2000}));
+    EXPECT_EQ(appendedBefore, (std::vector<int>{1, 1000, 2000}));
     const tTexts log = LogLines();
     EXPECT_LT(size, std::filesystem::file_size(net.GetRunOutput().GetFilePath()));
     ASSERT_EQ(log.size(), 2501u);

@@ -6,6 +6,7 @@
 #include "language/cRandomStreams.h"
 #include "language/cWorkerPool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,7 +47,7 @@ TEST_F(RunCommand, EarthmovingRunsToTheEndWithHandComputedStatistics)
         "ONEND Dump SAVEVALUE dumps dumps+1\n");
 
     const double sdInter = std::sqrt(7.2); // intervals 2, 2, 8, 2, 2
-    const std::map<std::string, double> expected {
+    const std::map<std::string, double> expected{
         {"SimTime", 28.0},
         {"Loads", 6.0},
         {"Dumps", 6.0},
@@ -131,10 +132,15 @@ TEST_F(RunCommand, ElementHooksRunInTheFirstReplicationOnlyNetworkHooksInEvery)
     Run(hooks);
     const std::map<std::string, std::size_t> single = LinesPerBuffer();
     // Twenty time advances after the one at the start; three of them at 24 or later.
-    EXPECT_EQ(single,
-        (std::map<std::string, std::size_t> {{"after", 21}, {"before", 21}, {"beforedraws", 6},
-            {"beforeend", 6}, {"late", 3}, {"onend", 6}, {"onentry", 9}, {"onflow", 6},
-            {"onstart", 6}}));
+    EXPECT_EQ(single, (std::map<std::string, std::size_t>{{"after", 21},
+                                                          {"before", 21},
+                                                          {"beforedraws", 6},
+                                                          {"beforeend", 6},
+                                                          {"late", 3},
+                                                          {"onend", 6},
+                                                          {"onentry", 9},
+                                                          {"onflow", 6},
+                                                          {"onstart", 6}}));
     EXPECT_EQ(net.GetRunOutput().GetTexts().at("late"), "24.000000\n26.000000\n28.000000\n");
 
     Run("MULTISIM 2;\n" + hooks);
@@ -158,10 +164,10 @@ TEST_F(RunCommand, AnErrorEndsTheRunCommandAndReturnsToEditing)
         {"SAVEVALUE x\n5;", 1, "Syntax error in statement:\nSAVEVALUE x5"},
         {"ONSTART Load SAVEVALUE x 1/0;", 2, "Division by 0."},
         {"AFTERTIMEADVANCE MULTISIM 0;", 1,
-            "Expression does not evaluate to positive integer in:\nMULTISIM 0 "},
+         "Expression does not evaluate to positive integer in:\nMULTISIM 0 "},
         // The condition is checked when the code is parsed.
         {"IF 1+ PRINT x \"never\";", 2,
-            "Incorrect number of arguments for operator or function in:1+"},
+         "Incorrect number of arguments for operator or function in:1+"},
         {"MULTISIM 3; ADDTORESULTS bad 1/0;", 2, "Division by 0."},
         {"SAVEVALUE a 1;\nINIT Nowhere 1", 1, "Incorrect queue name in statement:\nINIT Nowhere 1"},
     };
@@ -193,8 +199,8 @@ TEST_F(RunCommand, NegativeInitialContents)
     m.soilPile.SetInitialContentText("0-2");
     const cException e = RunError("");
     EXPECT_EQ(e.GetCode(), 2);
-    EXPECT_EQ(
-        e.GetMessage(), "Incorrect number of arguments for operator or function in:-2.000000");
+    EXPECT_EQ(e.GetMessage(),
+              "Incorrect number of arguments for operator or function in:-2.000000");
 }
 
 TEST_F(RunCommand, WithoutReturningToEditingTheLanguageTablesStay)
@@ -238,7 +244,7 @@ TEST_F(RunCommand, ReplicationsReseedStreamZeroFromTheClock)
     options.clockSeconds = [] { return 1000; };
     options.replicationStarting = [&](int i, int n) { started.emplace_back(i, n); };
     Run("MULTISIM 3; SEED 7; STREAMS 1; ADDTORESULTS r Rnd(); ADDTORESULTS s sRnd(1);", options);
-    EXPECT_EQ(started, (std::vector<std::pair<int, int>> {{0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
 
     // Each ADDTORESULTS value is the second draw: the first goes to the check.
     cRandomStreams reference;
@@ -258,7 +264,7 @@ TEST_F(RunCommand, ReplicationsReseedStreamZeroFromTheClock)
 
     started.clear();
     Run("", options);
-    EXPECT_EQ(started, (std::vector<std::pair<int, int>> {{0, 1}}));
+    EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
 // What a run command leaves to compare: the print buffers, the means and the error.

@@ -38,7 +38,7 @@ TEST(StatementWords, ConstructionTakesKeywordAndArguments)
     cStatement s("SAVEVALUE  x 'a  +  b'");
     EXPECT_EQ(s.GetText(), "SAVEVALUE  x 'a  +  b'");
     EXPECT_EQ(s.GetKeyword(), "SAVEVALUE");
-    EXPECT_EQ(s.GetArguments(), (tWords {"x", "'a + b'"}));
+    EXPECT_EQ(s.GetArguments(), (tWords{"x", "'a + b'"}));
 
     cStatement empty("   ");
     EXPECT_EQ(empty.GetKeyword(), "");
@@ -293,8 +293,8 @@ TEST_F(Statements, AssignSetsSavedPropertiesOfTheFirstResource)
     Queue("Loads", load);
     Queue("Pile", soil);
     const std::string notContainer = "First part of SAVEPROP variable is not a container.";
-    const std::string notCharacterized
-        = "Second part of SAVEPROP variable is not a Characterized Resource.";
+    const std::string notCharacterized =
+        "Second part of SAVEPROP variable is not a Characterized Resource.";
     EXPECT_EQ(ErrorOf("ASSIGN Nowhere.Weight 1").GetMessage(), notContainer);
     EXPECT_EQ(ErrorOf("ASSIGN y 1").GetMessage(), notContainer); // neither SAVEVALUE nor queue
     // Decision: an empty queue has no resource to set, and nothing is read from it.
@@ -305,9 +305,9 @@ TEST_F(Statements, AssignSetsSavedPropertiesOfTheFirstResource)
     Exec("INIT Loads 2");
     Exec("ASSIGN Loads.Weight 2*5");
     Exec("ASSIGN Loads.Colour 3"); // no such property: nothing changes
-    Exec("ASSIGN Loads 4"); // no attribute part
+    Exec("ASSIGN Loads 4");        // no attribute part
     EXPECT_EQ(net.CharResources().at("Load_1")->GetSavedProperties(),
-        (std::map<std::string, double, std::less<>> {{"Weight", 10.0}}));
+              (std::map<std::string, double, std::less<>>{{"Weight", 10.0}}));
     EXPECT_EQ(net.CharResources().at("Load_2")->GetSavedProperties().at("Weight"), 0.0);
 }
 
@@ -324,7 +324,7 @@ TEST(StatementPost, SendsTheFormattedTextToTheController)
     cStatement("POST \"done\"").Execute();
     cStatement("POST").Execute();
     cStatement("POST \"n=%d\" 4").Execute();
-    EXPECT_EQ(net.messages, (std::vector<std::string> {"done", "", "n=4"}));
+    EXPECT_EQ(net.messages, (std::vector<std::string>{"done", "", "n=4"}));
 }
 
 } // namespace

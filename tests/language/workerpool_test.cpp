@@ -29,7 +29,7 @@ TEST(WorkerPool, UsesWorkerThreadsAndTheCaller)
     cWorkerPool pool(3);
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    std::atomic<int> waiting {4};
+    std::atomic<int> waiting{4};
     // Every call waits until four have started, so four threads must be in the job at once.
     pool.ForEach(4, [&](std::size_t) {
         {
@@ -48,7 +48,7 @@ TEST(WorkerPool, WakesOnlyWorkersWithEnoughCallsEach)
 {
     cWorkerPool pool(3);
     for (auto [count, minPerThread, most] :
-        {std::tuple {10u, 5u, 2u}, {10u, 11u, 1u}, {4u, 1u, 4u}}) {
+         {std::tuple{10u, 5u, 2u}, {10u, 11u, 1u}, {4u, 1u, 4u}}) {
         std::mutex mutex;
         std::set<std::thread::id> threads;
         pool.ForEach(
@@ -66,7 +66,7 @@ TEST(WorkerPool, WakesOnlyWorkersWithEnoughCallsEach)
 TEST(WorkerPool, RethrowsTheFailureOfTheLowestIndexAfterAllCallsFinish)
 {
     cWorkerPool pool(3);
-    std::atomic<int> finished {0};
+    std::atomic<int> finished{0};
     try {
         pool.ForEach(50, [&](std::size_t i) {
             ++finished;
@@ -79,7 +79,7 @@ TEST(WorkerPool, RethrowsTheFailureOfTheLowestIndexAfterAllCallsFinish)
     }
     EXPECT_EQ(finished, 50);
     // The pool stays usable after a failed job.
-    std::atomic<int> calls {0};
+    std::atomic<int> calls{0};
     pool.ForEach(10, [&](std::size_t) { ++calls; });
     EXPECT_EQ(calls, 10);
 }
