@@ -19,7 +19,9 @@ bool IsNameChar(char c)
 }
 } // namespace
 
-cNetworkElement::cNetworkElement() : m_serial(g_serialCounter++) {}
+cNetworkElement::cNetworkElement()
+    : m_serial(g_serialCounter++)
+{ }
 
 cNetworkElement::~cNetworkElement() = default;
 
@@ -62,7 +64,8 @@ double cNetworkElement::GetProperty(std::string_view)
     Throw(3, {});
 }
 
-void cNetworkElement::Reset() {}
+void cNetworkElement::Reset()
+{ }
 
 int cNetworkElement::GetSerialCounter()
 {

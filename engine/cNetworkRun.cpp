@@ -24,16 +24,18 @@ void cNetwork::Validate() const
     for (auto &[name, element] : m_elements) {
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
-            element->Throw(4, std::string(FailedToStart) +
-                                  "One or more links not connected properly.");
+            element->Throw(
+                4, std::string(FailedToStart) + "One or more links not connected properly.");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
-            element->Throw(4, std::string(FailedToStart) + "Combi \"" + name +
-                                  "\" does not have any inlinks and will be started infinitely.");
+            element->Throw(4,
+                std::string(FailedToStart) + "Combi \"" + name
+                    + "\" does not have any inlinks and will be started infinitely.");
         if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
             fork && fork->GetOutLinks().empty())
-            element->Throw(4, std::string(FailedToStart) + "Fork \"" + name +
-                                  "\" does not have any outlinks which causes a logical error "
-                                  "in the model.");
+            element->Throw(4,
+                std::string(FailedToStart) + "Fork \"" + name
+                    + "\" does not have any outlinks which causes a logical error "
+                      "in the model.");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/cNodeAct.h"
+#include "engine/cKeyword.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -26,7 +27,9 @@ private:
 };
 } // namespace
 
-cNodeAct::cNodeAct() : m_duration("0", true) {}
+cNodeAct::cNodeAct()
+    : m_duration("0", true)
+{ }
 
 cNodeAct::~cNodeAct() = default;
 
@@ -35,12 +38,14 @@ bool cNodeAct::RemoveResource(cRes *r)
     return cReleasers::RemoveResource(r);
 }
 
-void cNodeAct::InstancesChanged() {}
+void cNodeAct::InstancesChanged()
+{ }
 
-void cNodeAct::Animate() {}
+void cNodeAct::Animate()
+{ }
 
-void cNodeAct::tRunningStats::Add(double x, double &mean, double &sd, double &minimum,
-                                  double &maximum)
+void cNodeAct::tRunningStats::Add(
+    double x, double &mean, double &sd, double &minimum, double &maximum)
 {
     if (x < minimum)
         minimum = x;
@@ -55,8 +60,8 @@ void cNodeAct::tRunningStats::Add(double x, double &mean, double &sd, double &mi
 
 cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
 {
-    auto instance =
-        std::make_shared<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));
+    auto instance = std::allocate_shared<cActInstance>(
+        tPoolAllocator<cActInstance>(), Name(), TotInst, this, startTime, std::move(resources));
     if (startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)
@@ -161,15 +166,15 @@ void cNodeAct::OnEnd()
 
 double cNodeAct::GetProperty(std::string_view keyword)
 {
-    if (keyword == "InContext")
+    if (IsKeyword(keyword, "InContext"))
         return IsInContext() ? 1.0 : 0.0;
-    if (keyword == "CurInst")
+    if (IsKeyword(keyword, "CurInst"))
         return CurInst;
-    if (keyword == "TotInst")
+    if (IsKeyword(keyword, "TotInst"))
         return TotInst;
-    if (keyword == "AveDur")
+    if (IsKeyword(keyword, "AveDur"))
         return AveDur;
-    if (keyword == "Duration") {
+    if (IsKeyword(keyword, "Duration")) {
         const cActInstance *current = cNetwork::Instance()->GetContext().GetCurrentInstance();
         return current ? current->Duration : 0.0;
     }

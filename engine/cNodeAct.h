@@ -43,10 +43,9 @@ public:
     const tStatementList &GetBeforeEnd() const { return m_beforeEnd; }
     const tStatementList &GetOnEnd() const { return m_onEnd; }
 
-    const std::map<int, std::shared_ptr<cActInstance>> &GetInstances() const
-    {
-        return m_instances;
-    }
+    using tInstances = std::map<int, std::shared_ptr<cActInstance>, std::less<int>,
+        tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
+    const tInstances &GetInstances() const { return m_instances; }
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.
     double GetLastDuration() const { return m_lastDuration; }
@@ -87,7 +86,7 @@ private:
     tStatementList m_beforeEnd;
     tStatementList m_onEnd;
     cExpression m_duration;
-    std::map<int, std::shared_ptr<cActInstance>> m_instances;
+    tInstances m_instances;
     tRunningStats m_durationStats;
     tRunningStats m_intervalStats;
 };

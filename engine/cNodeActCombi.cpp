@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
-cNodeActCombi::cNodeActCombi() : m_priority("0", true), m_semaphore("1", true)
+cNodeActCombi::cNodeActCombi()
+    : m_priority("0", true)
+    , m_semaphore("1", true)
 {
     AssignDefaultName("Combi");
 }

@@ -2,18 +2,22 @@
 
 #include "engine/cNetwork.h"
 
-cNodeConsolidator::cNodeConsolidator() : m_condition("1", true)
+cNodeConsolidator::cNodeConsolidator()
+    : m_condition("1", true)
 {
     AssignDefaultName("Consolidator");
 }
 
 cNodeConsolidator::~cNodeConsolidator() = default;
 
-void cNodeConsolidator::BeginReceive() {}
+void cNodeConsolidator::BeginReceive()
+{ }
 
-void cNodeConsolidator::EndReceive() {}
+void cNodeConsolidator::EndReceive()
+{ }
 
-void cNodeConsolidator::AfterRelease() {}
+void cNodeConsolidator::AfterRelease()
+{ }
 
 void cNodeConsolidator::Receive(tResPtr r)
 {

@@ -6,13 +6,13 @@
 
 cResType::cResType(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
-{
-}
+{ }
 
 cResType::cResType(std::string name, std::string kind, bool generic)
-    : m_name(std::move(name)), m_kind(std::move(kind)), m_generic(generic)
-{
-}
+    : m_name(std::move(name))
+    , m_kind(std::move(kind))
+    , m_generic(generic)
+{ }
 
 cResType::~cResType()
 {
@@ -39,12 +39,13 @@ void cResType::RebindHolders(cResType *newType)
     m_holders.clear();
 }
 
-cResTypeGen::cResTypeGen(std::string name) : cResType(std::move(name), "GENTYPE", true) {}
+cResTypeGen::cResTypeGen(std::string name)
+    : cResType(std::move(name), "GENTYPE", true)
+{ }
 
 cResTypeChar::cResTypeChar(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
-{
-}
+{ }
 
 void cResTypeChar::SetSaveProps(std::vector<std::string> names)
 {
@@ -53,5 +54,4 @@ void cResTypeChar::SetSaveProps(std::vector<std::string> names)
 
 cResTypeCompound::cResTypeCompound(std::string name)
     : cResTypeChar(std::move(name), "COMPTYPE")
-{
-}
+{ }
