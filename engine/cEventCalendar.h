@@ -27,10 +27,13 @@ private:
         std::shared_ptr<cActInstance> instance;
     };
     // True when a is due after b: the heap keeps the earliest at the front.
-    static bool Later(const tEntry &a, const tEntry &b)
+    struct tLater
     {
-        return a.time > b.time || (a.time == b.time && a.sequence > b.sequence);
-    }
+        bool operator()(const tEntry &a, const tEntry &b) const
+        {
+            return a.time > b.time || (a.time == b.time && a.sequence > b.sequence);
+        }
+    };
 
     std::vector<tEntry> m_heap;
     std::uint64_t m_nextSequence = 0;

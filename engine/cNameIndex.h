@@ -3,6 +3,7 @@
 // makes at every evaluation. Element names are at most 15 bytes, so a name packs into two
 // 64-bit words and a probe compares two words instead of strings. Rebuilt whole when the set
 // of names changes (editing time); lookups only read, so they may run on several threads.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -10,6 +11,10 @@
 
 template <class V> class cNameIndex
 {
+    static_assert(std::endian::native == std::endian::little,
+        "the name packing reads bytes "
+        "in little-endian order");
+
 public:
     static constexpr std::size_t MaxName = 15;
 
@@ -71,13 +76,23 @@ private:
 
     static bool Pack(std::string_view name, tKey &key)
     {
-        if (name.size() > MaxName)
+        const std::size_t size = name.size();
+        if (size > MaxName)
             return false;
-        unsigned char bytes[16] = {};
-        std::memcpy(bytes, name.data(), name.size());
-        bytes[15] = static_cast<unsigned char>(name.size());
-        std::memcpy(&key.low, bytes, 8);
-        std::memcpy(&key.high, bytes + 8, 8);
+        const char *data = name.data();
+        std::uint64_t low = 0, high = 0;
+        if (size >= 8) {
+            // Two loads inside the name: the first 8 bytes and the last 8, shifted into place.
+            std::memcpy(&low, data, 8);
+            std::memcpy(&high, data + size - 8, 8);
+            const unsigned shift = static_cast<unsigned>(16 - size) * 8;
+            high = shift >= 64 ? 0 : high >> shift;
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                low |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+        }
+        key.low = low;
+        key.high = high | (static_cast<std::uint64_t>(size) << 56);
         return true;
     }
 

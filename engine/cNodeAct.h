@@ -8,8 +8,8 @@
 #include "language/cExpression.h"
 #include "language/cStatement.h"
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class cNodeAct : public cReleasers, public virtual cNode
 {

@@ -18,7 +18,7 @@ TEST(EventCalendar, OrdersLikeAMultimapOnEndTime)
     std::vector<std::shared_ptr<cActInstance>> made;
     for (int step = 0; step < 20000; ++step) {
         if (action(random) != 0 || reference.empty()) {
-            auto instance = std::make_shared<cActInstance>("A", step, nullptr, 0.0, tResPool{});
+            auto instance = std::make_shared<cActInstance>("A", step, nullptr, 0.0, tResPool {});
             const double end = time(random) * 0.5;
             calendar.Schedule(instance, end);
             reference.emplace(end, instance.get());

@@ -142,3 +142,26 @@ TEST_F(Naming, LookupsNeverInsert)
     EXPECT_EQ(net.FindLink("Nothing"), nullptr);
     EXPECT_TRUE(net.GetElements().empty());
 }
+
+TEST_F(Naming, IndexFindsEveryNameLengthAndNothingElse)
+{
+    // Names of every length from 1 to 15, some sharing long prefixes and suffixes.
+    std::vector<std::string> names;
+    for (int length = 1; length <= 15; ++length) {
+        names.push_back(std::string(length, 'a'));
+        names.push_back(std::string(length - 1, 'a') + "b");
+        names.push_back("b" + std::string(length - 1, 'a'));
+    }
+    for (const std::string &name : names)
+        if (!net.HasElement(name))
+            Make<cNodeQueue>(name);
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(net.FindQueue(name), nullptr);
+        EXPECT_EQ(net.FindQueue(name)->GetName(), name);
+    }
+    EXPECT_EQ(net.FindQueue(std::string(16, 'a')), nullptr);
+    EXPECT_EQ(net.FindQueue("abab"), nullptr);
+    EXPECT_EQ(net.FindQueue(""), nullptr);
+    EXPECT_EQ(net.FindQueue(std::string_view("aaaa\0", 5)), nullptr);
+}
