@@ -43,8 +43,10 @@ public:
     const tStatementList &GetBeforeEnd() const { return m_beforeEnd; }
     const tStatementList &GetOnEnd() const { return m_onEnd; }
 
-    using tInstances = std::map<int, std::shared_ptr<cActInstance>, std::less<int>,
-        tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
+    // Found by number at every end: hashed, since nothing walks it in number order.
+    using tInstances =
+        std::unordered_map<int, std::shared_ptr<cActInstance>, std::hash<int>, std::equal_to<int>,
+                           tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
     const tInstances &GetInstances() const { return m_instances; }
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.
