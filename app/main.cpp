@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -45,7 +46,11 @@ int main(int argc, char *argv[])
     window.setWindowIcon(QIcon(QStringLiteral(":/tfApp/images/App.ico")));
     window.setGeometry(100, 100, 800, 500);
     window.showMaximized();
-    window.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // setStyle does not take the style; the application outlives the window and deletes it.
+    QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style)
+        style->setParent(&app);
+    window.setStyle(style);
     window.setPalette(fixedPalette());
 
     const QStringList args = app.arguments().mid(1);

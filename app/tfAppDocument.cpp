@@ -1,8 +1,14 @@
 // Model document handling of the main window: new, open, load, save, the title, clearing.
 #include "app/tfApp.h"
 
+#include "editor/cDialogRes.h"
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "engine/cLink.h"
+#include "engine/cNetworkElement.h"
+
+#include <QGraphicsItem>
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,20 +19,40 @@
 
 namespace {
 constexpr int TransientMessageMs = 2000;
+
+// Links first, so each loses its ends while both still exist.
+std::vector<std::string> removalOrder(const tElementRegistry &elements)
+{
+    std::vector<std::string> links;
+    std::vector<std::string> others;
+    for (const auto &[name, element] : elements)
+        (dynamic_cast<const cLink *>(element.get()) ? links : others).push_back(name);
+    links.insert(links.end(), others.begin(), others.end());
+    return links;
+}
 } // namespace
+
+bool tfApp::refuseDuringRun()
+{
+    if (!m_runInProgress)
+        return false;
+    statusBar()->showMessage(tr("Not available while a simulation runs"), TransientMessageMs);
+    return true;
+}
 
 void tfApp::newModel()
 {
-    if (!askToSaveChanges())
+    if (refuseDuringRun() || !askToSaveChanges())
         return;
     clearModel();
     setCurrentModelPath(QString());
+    m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
     m_modified = false;
 }
 
 void tfApp::openModel()
 {
-    if (!askToSaveChanges())
+    if (refuseDuringRun() || !askToSaveChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open TALLYFLOW Model"),
                                                       QStringLiteral("."), tr("TALLYFLOW Files (*.tfnet)"));
@@ -38,6 +64,8 @@ void tfApp::openModel()
 
 bool tfApp::loadModel(const QString &path)
 {
+    if (refuseDuringRun())
+        return false;
     clearModel();
     Q_UNUSED(path);
     clearModel();
@@ -88,9 +116,23 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
+// Items leave the scene while still whole, then go one by one, links first, so that no
+// element's destruction finds the registry half torn down.
 void tfApp::clearModel()
 {
+    ResetModel();
+    hideElementPanel();
+    cTQNetworkElement::detachElements(*m_scene);
+    removeAllElements();
+    cNetworkElement::SetSerialCounter(0);
+    m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
     m_view->centerOn(0, 0);
+}
+
+void tfApp::removeAllElements()
+{
+    for (const std::string &name : removalOrder(GetElements()))
+        RemoveElement(name);
 }

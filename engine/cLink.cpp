@@ -1,4 +1,6 @@
 #include "engine/cLink.h"
+
+#include "engine/cDefaultExpressions.h"
 #include "engine/cKeyword.h"
 
 #include "engine/cNetwork.h"
@@ -215,9 +217,9 @@ void cLink::SetKind(int kind)
 {
     m_kind = kind;
     if (kind == KindRelease)
-        m_releaseAmt.SetText("1", true, Name());
+        m_releaseAmt = DefaultExpression("1");
     else if (kind == KindDraw)
-        m_enough.SetText("PredNode.CurCount", true, Name());
+        m_enough = DefaultExpression("PredNode.CurCount");
 }
 
 int cLink::SetSuccessor(cNode *node)

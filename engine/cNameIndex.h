@@ -1,8 +1,9 @@
 #pragma once
 // A read-mostly index from element name to a value, for the lookups that the name resolution
 // makes at every evaluation. Element names are at most 15 bytes, so a name packs into two
-// 64-bit words and a probe compares two words instead of strings. Rebuilt whole when the set
-// of names changes (editing time); lookups only read, so they may run on several threads.
+// 64-bit words and a probe compares two words instead of strings. Open addressing with linear
+// probing, kept at most half full; changes happen while editing, lookups only read, so they
+// may run on several threads.
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +13,7 @@
 template <class V> class cNameIndex
 {
     static_assert(std::endian::native == std::endian::little,
-        "the name packing reads bytes "
-        "in little-endian order");
+        "the name packing reads bytes in little-endian order");
 
 public:
     static constexpr std::size_t MaxName = 15;
@@ -21,29 +21,43 @@ public:
     void Clear()
     {
         m_slots.clear();
-        m_mask = 0;
+        m_count = 0;
     }
 
-    // Replaces the contents with the given (name, value) pairs; names longer than MaxName
-    // are left out, since no element can have them.
-    template <class It, class Get> void Rebuild(It first, It last, Get get)
+    // Adds or replaces the entry; names longer than MaxName are left out, since no element
+    // can have them.
+    void Insert(std::string_view name, V *value)
     {
-        std::size_t count = 0;
-        for (It it = first; it != last; ++it)
-            ++count;
-        std::size_t capacity = 8;
-        while (capacity < count * 2)
-            capacity *= 2;
-        m_slots.assign(capacity, tSlot {});
-        m_mask = capacity - 1;
-        for (It it = first; it != last; ++it) {
-            tKey key;
-            if (!Pack(it->first, key))
-                continue;
-            std::size_t i = Hash(key) & m_mask;
-            while (m_slots[i].value)
-                i = (i + 1) & m_mask;
-            m_slots[i] = tSlot {key, get(*it)};
+        tKey key;
+        if (!value || !Pack(name, key))
+            return;
+        if ((m_count + 1) * 2 > m_slots.size())
+            Grow();
+        tSlot &slot = m_slots[Locate(key)];
+        if (!slot.value)
+            ++m_count;
+        slot = tSlot {key, value};
+    }
+
+    void Erase(std::string_view name)
+    {
+        tKey key;
+        if (m_slots.empty() || !Pack(name, key))
+            return;
+        std::size_t hole = Locate(key);
+        if (!m_slots[hole].value)
+            return;
+        m_slots[hole] = tSlot {};
+        --m_count;
+        // Backward shift: entries after the hole that probed past it move into it.
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = (hole + 1) & mask; m_slots[i].value; i = (i + 1) & mask) {
+            const std::size_t home = Hash(m_slots[i].key) & mask;
+            if (((i - home) & mask) >= ((i - hole) & mask)) {
+                m_slots[hole] = m_slots[i];
+                m_slots[i] = tSlot {};
+                hole = i;
+            }
         }
     }
 
@@ -52,13 +66,7 @@ public:
         tKey key;
         if (m_slots.empty() || !Pack(name, key))
             return nullptr;
-        for (std::size_t i = Hash(key) & m_mask;; i = (i + 1) & m_mask) {
-            const tSlot &slot = m_slots[i];
-            if (!slot.value)
-                return nullptr;
-            if (slot.key.low == key.low && slot.key.high == key.high)
-                return slot.value;
-        }
+        return m_slots[Locate(key)].value;
     }
 
 private:
@@ -67,12 +75,32 @@ private:
     {
         std::uint64_t low = 0;
         std::uint64_t high = 0;
+        bool operator==(const tKey &) const = default;
     };
     struct tSlot
     {
         tKey key;
         V *value = nullptr;
     };
+
+    // The slot holding the key, or the empty slot where it would go.
+    std::size_t Locate(const tKey &key) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = Hash(key) & mask;
+        while (m_slots[i].value && !(m_slots[i].key == key))
+            i = (i + 1) & mask;
+        return i;
+    }
+
+    void Grow()
+    {
+        std::vector<tSlot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 16 : old.size() * 2, tSlot {});
+        for (const tSlot &slot : old)
+            if (slot.value)
+                m_slots[Locate(slot.key)] = slot;
+    }
 
     static bool Pack(std::string_view name, tKey &key)
     {
@@ -104,5 +132,5 @@ private:
     }
 
     std::vector<tSlot> m_slots;
-    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
 };

@@ -66,11 +66,11 @@ bool cNetwork::AddElement(std::shared_ptr<cNetworkElement> element)
     const std::string &name = element->Name();
     if (!cNetworkElement::IsValidName(name) || m_elements.count(name))
         return false;
-    m_views.emplace(name, MakeView(element.get()));
+    auto view = m_views.emplace(name, MakeView(element.get())).first;
+    m_viewIndex.Insert(name, &view->second);
     if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get()))
         m_combis.emplace(name, combi);
     m_elements.emplace(name, std::move(element));
-    IndexViews();
     return true;
 }
 
@@ -97,9 +97,9 @@ bool cNetwork::RemoveElement(std::string_view name)
         }
     }
     m_combis.erase(element->Name());
+    m_viewIndex.Erase(element->Name());
     m_views.erase(element->Name());
     m_elements.erase(it);
-    IndexViews();
     return true;
 }
 
@@ -112,7 +112,11 @@ void cNetwork::ClearElements()
     // Links first: their ends are detached while both ends still exist.
     for (auto it = m_elements.begin(); it != m_elements.end();)
         it = dynamic_cast<cLink *>(it->second.get()) ? m_elements.erase(it) : std::next(it);
-    m_elements.clear();
+    // Element destructors may look at the registry (editor queues keep their fusion queues
+    // consistent): they find it empty rather than half torn down.
+    tElementRegistry doomed;
+    doomed.swap(m_elements);
+    doomed.clear();
 }
 
 void cNetwork::MoveElement(const std::string &oldName, const std::string &newName)
@@ -124,10 +128,11 @@ void cNetwork::MoveElement(const std::string &oldName, const std::string &newNam
     m_elements.insert(std::move(entry));
     auto view = m_views.extract(oldName);
     if (!view.empty()) {
+        m_viewIndex.Erase(oldName);
         view.key() = newName;
-        m_views.insert(std::move(view));
+        auto moved = m_views.insert(std::move(view)).position;
+        m_viewIndex.Insert(newName, &moved->second);
     }
-    IndexViews();
     auto combi = m_combis.extract(oldName);
     if (!combi.empty()) {
         combi.key() = newName;
@@ -144,12 +149,6 @@ cNetworkElement *cNetwork::FindElement(std::string_view name) const
 const tElementView *cNetwork::FindView(std::string_view name) const
 {
     return m_viewIndex.Find(name);
-}
-
-void cNetwork::IndexViews()
-{
-    m_viewIndex.Rebuild(
-        m_views.begin(), m_views.end(), [](const auto &entry) { return &entry.second; });
 }
 
 cNode *cNetwork::FindNode(std::string_view name) const

@@ -197,7 +197,6 @@ private:
     bool EndConditionHolds() const;
     void EndDueInstances();
     void ClearLanguageTables();
-    void IndexViews();
 
     tElementRegistry m_elements;
     std::map<std::string, tElementView, std::less<>> m_views;

@@ -3,6 +3,8 @@
 #include "engine/cNetwork.h"
 #include "engine/cNumberText.h"
 
+#include <limits>
+
 namespace {
 int g_serialCounter = 0;
 
@@ -17,10 +19,28 @@ bool IsNameChar(char c)
 {
     return IsLetter(c) || (c >= '0' && c <= '9') || c == '_';
 }
+
+// The next serial. A counter raised to the top by a model file wraps to 0 instead of
+// overflowing; the naming loop then finds the free numbers again.
+int TakeSerial()
+{
+    const int serial = g_serialCounter;
+    g_serialCounter = serial == std::numeric_limits<int>::max() ? 0 : serial + 1;
+    return serial;
+}
+
+// "<prefix><number>"; a name longer than a name may be would be refused for ever (a
+// Consolidator from number 1000 on), so the prefix gives way to the number.
+std::string DefaultName(std::string_view prefix, int number)
+{
+    std::string digits;
+    AppendInt(digits, number);
+    return std::string(prefix.substr(0, MaxNameLength - digits.size())) + digits;
+}
 } // namespace
 
 cNetworkElement::cNetworkElement()
-    : m_serial(g_serialCounter++)
+    : m_serial(TakeSerial())
 { }
 
 cNetworkElement::~cNetworkElement() = default;
@@ -79,13 +99,8 @@ void cNetworkElement::SetSerialCounter(int value)
 
 void cNetworkElement::AssignDefaultName(const char *prefix)
 {
-    for (;;) {
-        std::string proposal = prefix;
-        AppendInt(proposal, g_serialCounter);
-        if (Rename(proposal))
-            return;
-        m_serial = g_serialCounter++;
-    }
+    while (!Rename(DefaultName(prefix, g_serialCounter)))
+        m_serial = TakeSerial();
 }
 
 void cNetworkElement::Throw(int code, std::string message, std::string location)

@@ -1,4 +1,5 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
+#include "engine/cDefaultExpressions.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -166,7 +167,7 @@ void cNetwork::ResetModel()
 {
     ResetRun();
     ClearLanguageTables();
-    m_endCondition.SetText("0", true);
+    m_endCondition = DefaultExpression("0");
     m_running = 0;
 }
 

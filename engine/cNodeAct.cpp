@@ -1,4 +1,5 @@
 #include "engine/cNodeAct.h"
+#include "engine/cDefaultExpressions.h"
 #include "engine/cKeyword.h"
 
 #include "engine/cLink.h"
@@ -28,7 +29,7 @@ private:
 } // namespace
 
 cNodeAct::cNodeAct()
-    : m_duration("0", true)
+    : m_duration(DefaultExpression("0"))
 { }
 
 cNodeAct::~cNodeAct() = default;

@@ -44,9 +44,8 @@ public:
     const tStatementList &GetOnEnd() const { return m_onEnd; }
 
     // Found by number at every end: hashed, since nothing walks it in number order.
-    using tInstances =
-        std::unordered_map<int, std::shared_ptr<cActInstance>, std::hash<int>, std::equal_to<int>,
-                           tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
+    using tInstances = std::unordered_map<int, std::shared_ptr<cActInstance>, std::hash<int>,
+        std::equal_to<int>, tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
     const tInstances &GetInstances() const { return m_instances; }
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.

@@ -1,9 +1,10 @@
 #include "engine/cNodeConsolidator.h"
+#include "engine/cDefaultExpressions.h"
 
 #include "engine/cNetwork.h"
 
 cNodeConsolidator::cNodeConsolidator()
-    : m_condition("1", true)
+    : m_condition(DefaultExpression("1"))
 {
     AssignDefaultName("Consolidator");
 }

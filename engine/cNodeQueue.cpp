@@ -1,4 +1,5 @@
 #include "engine/cNodeQueue.h"
+#include "engine/cDefaultExpressions.h"
 #include "engine/cKeyword.h"
 
 #include "engine/cCurrentResource.h"
@@ -17,8 +18,8 @@ double Now()
 } // namespace
 
 cNodeQueue::cNodeQueue()
-    : m_initialContent("0", true)
-    , m_ranking("TimeIn", true)
+    : m_initialContent(DefaultExpression("0"))
+    , m_ranking(DefaultExpression("TimeIn"))
 {
     AssignDefaultName("Queue");
 }

@@ -2,8 +2,6 @@
 
 #include "engine/cHomogHolder.h"
 
-#include <algorithm>
-
 cResType::cResType(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
 { }
@@ -22,12 +20,18 @@ cResType::~cResType()
 
 void cResType::AddHolder(cHomogHolder *holder)
 {
+    holder->m_holderIndex = m_holders.size();
     m_holders.push_back(holder);
 }
 
 void cResType::RemoveHolder(const cHomogHolder *holder)
 {
-    std::erase(m_holders, holder);
+    const std::size_t i = holder->m_holderIndex;
+    if (i >= m_holders.size() || m_holders[i] != holder)
+        return; // not in the list (it was emptied by RebindHolders)
+    m_holders[i] = m_holders.back();
+    m_holders[i]->m_holderIndex = i;
+    m_holders.pop_back();
 }
 
 void cResType::RebindHolders(cResType *newType)

@@ -1,8 +1,12 @@
 #include "language/cRandomStreams.h"
 
+#include "engine/cException.h"
+
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -12,6 +16,7 @@ constexpr std::uint64_t kOutputRange = kModulus - 1; // outputs are 1 to 2^31-2
 constexpr std::uint64_t kRejectBound = 4602678819172646912ull; // 511 * 2^53
 constexpr std::uint64_t kDivisor = 511;
 constexpr std::int32_t kStreamSeedStep = 100000;
+constexpr int kStatementError = 1;
 
 } // namespace
 
@@ -42,7 +47,11 @@ void cRandomStreams::SetSeed(std::int32_t seed)
 
 void cRandomStreams::SetStreams(std::int32_t count)
 {
+    if (count > kMaxStreams)
+        throw cException(kStatementError, "Too many random streams: at most " +
+                                              std::to_string(kMaxStreams) + " are allowed.");
     m_states.resize(1);
+    m_states.reserve(std::size_t(std::max(count, 0)) + 1);
     SetSeed(m_seed);
     m_streamCount = count;
     for (std::int64_t i = 1; i <= count; ++i) {

@@ -14,6 +14,10 @@
 class cRandomStreams
 {
 public:
+    // The most streams SetStreams creates: far beyond any model's sources of randomness, and
+    // small enough (4 MB of states) that a mistyped count cannot exhaust memory.
+    static constexpr std::int32_t kMaxStreams = 1000000;
+
     // Seeded from the calendar time in seconds, cut to 32 bits; stream 0 only.
     cRandomStreams();
     cRandomStreams(const cRandomStreams &) = delete;
@@ -22,7 +26,8 @@ public:
     // seed := s; stream 0 restarts from s. Other streams are untouched.
     void SetSeed(std::int32_t seed);
     // Only stream 0 (restarted from the current seed) and streams 1 to n, stream i seeded with
-    // i*100000 + seed in 32-bit wraparound.
+    // i*100000 + seed in 32-bit wraparound. A count above kMaxStreams throws cException code 1
+    // and changes nothing.
     void SetStreams(std::int32_t count);
     // A uniform sample from [0, 1), a multiple of 2^-53; advances the stream by two outputs
     // (more after a rejection).

@@ -2,7 +2,9 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQElemIcon.h"
+#include "engine/cResType.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +32,9 @@ private slots:
     void acceptedCloseWritesSettingsThatTheNextStartReads();
     void cancelledCloseKeepsWindowAndWritesNothing();
     void aboutNamesTheVersion();
+    void titleShowsTheFileName();
+    void cancelledSaveOfUntitledCancelsTheClose();
+    void resourcesDialogMarksModified();
 };
 
 void tst_MainWindow::newWindowIsUntitledAndEditing()
@@ -46,6 +51,8 @@ void tst_MainWindow::newWindowIsUntitledAndEditing()
     QVERIFY(w.findChild<QAction *>(QStringLiteral("runAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("pauseAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("stopAction"))->isEnabled());
+    QVERIFY(w.FindResType("Default"));
+    QCOMPARE(w.resourcesDialog()->records().size(), std::size_t(1));
 }
 
 void tst_MainWindow::toolBarsAndMenusInOrder()
@@ -158,6 +165,42 @@ void tst_MainWindow::aboutNamesTheVersion()
     QVERIFY(ok.seen());
     QCOMPARE(ok.title(), QStringLiteral("About TALLYFLOW"));
     QVERIFY(ok.text().contains(QStringLiteral("1.0.0")));
+}
+
+void tst_MainWindow::titleShowsTheFileName()
+{
+    WindowFixture f;
+    f.window->setCurrentModelPath(QStringLiteral("/models/site a/earth.tfnet"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("earth.tfnet[*] - TALLYFLOW"));
+    QVERIFY(!f.window->isWindowModified());
+    f.window->setCurrentModelPath(QString());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
+}
+
+void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
+{
+    WindowFixture f;
+    f.window->show();
+    f.window->setModelModified();
+    ModalAnswerer answers({{QMessageBox::Yes, QString()}, {QMessageBox::Cancel, QString()}});
+    QVERIFY(!f.window->close());
+    QCOMPARE(answers.titles(), QStringList({"TALLYFLOW", "Save"}));
+    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW Files(*.tfnet)"));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->isModelModified());
+    QVERIFY(!QFile::exists(f.settingsPath()));
+}
+
+void tst_MainWindow::resourcesDialogMarksModified()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(!f.window->isModelModified());
+    f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
+    QVERIFY(f.window->resourcesDialog()->isVisible());
+    QVERIFY(f.window->resourcesDialog()->isModal());
+    QVERIFY(f.window->isModelModified());
+    f.window->resourcesDialog()->reject();
 }
 
 QTEST_MAIN(tst_MainWindow)

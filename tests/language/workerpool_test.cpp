@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -27,7 +29,7 @@ TEST(WorkerPool, UsesWorkerThreadsAndTheCaller)
     cWorkerPool pool(3);
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    std::atomic<int> waiting{4};
+    std::atomic<int> waiting {4};
     // Every call waits until four have started, so four threads must be in the job at once.
     pool.ForEach(4, [&](std::size_t) {
         {
@@ -42,10 +44,29 @@ TEST(WorkerPool, UsesWorkerThreadsAndTheCaller)
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
 }
 
+TEST(WorkerPool, WakesOnlyWorkersWithEnoughCallsEach)
+{
+    cWorkerPool pool(3);
+    for (auto [count, minPerThread, most] :
+        {std::tuple {10u, 5u, 2u}, {10u, 11u, 1u}, {4u, 1u, 4u}}) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        pool.ForEach(
+            count,
+            [&](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            },
+            minPerThread);
+        EXPECT_LE(threads.size(), most) << count << " calls, " << minPerThread << " each";
+    }
+}
+
 TEST(WorkerPool, RethrowsTheFailureOfTheLowestIndexAfterAllCallsFinish)
 {
     cWorkerPool pool(3);
-    std::atomic<int> finished{0};
+    std::atomic<int> finished {0};
     try {
         pool.ForEach(50, [&](std::size_t i) {
             ++finished;
@@ -58,7 +79,7 @@ TEST(WorkerPool, RethrowsTheFailureOfTheLowestIndexAfterAllCallsFinish)
     }
     EXPECT_EQ(finished, 50);
     // The pool stays usable after a failed job.
-    std::atomic<int> calls{0};
+    std::atomic<int> calls {0};
     pool.ForEach(10, [&](std::size_t) { ++calls; });
     EXPECT_EQ(calls, 10);
 }
