@@ -10,21 +10,24 @@
 #include <cmath>
 
 namespace {
-// Sets the current instance of the expression context for one scope.
+// Makes an instance current in the expression context for one scope, then restores what was
+// current before (a Consolidator may start an instance inside another activity's end).
 class tCurrentInstance
 {
 public:
     explicit tCurrentInstance(const cActInstance *instance)
         : m_context(cNetwork::Instance()->GetContext())
+        , m_previous(m_context.GetCurrentInstance())
     {
         m_context.SetCurrentInstance(instance);
     }
-    ~tCurrentInstance() { m_context.SetCurrentInstance(nullptr); }
+    ~tCurrentInstance() { m_context.SetCurrentInstance(m_previous); }
     tCurrentInstance(const tCurrentInstance &) = delete;
     tCurrentInstance &operator=(const tCurrentInstance &) = delete;
 
 private:
     cExpressionContext &m_context;
+    const cActInstance *m_previous;
 };
 } // namespace
 
