@@ -1,8 +1,13 @@
 #include "app/tfApp.h"
 
 #include "app/tfAppTexts.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
+#include "engine/cException.h"
+#include "language/cModelCode.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,28 +15,41 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-tfApp::tfApp(const QString &settingsPath) : QMainWindow(nullptr), m_settingsPath(settingsPath)
+tfApp::tfApp(const QString &settingsPath)
+    : QMainWindow(nullptr), m_settingsPath(settingsPath),
+      m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
     createMenus();
     createToolBars();
     createCentralArea();
+    createResourcesDialog();
     createCodeDialog();
     connectControls();
+    connectEditor();
+    publishEditorSettings();
     newModel();
 }
 
 tfApp::~tfApp()
 {
+    closeTraceWindows();
     clearModel();
+    m_resDialog->clearTypes();
     m_closing = true;
+    cTQSettings::setClosing(true);
+    cTQSettings::setView(nullptr);
+    m_remote->stop();
 }
 
 void tfApp::connectControls()
@@ -45,6 +63,9 @@ void tfApp::connectControls()
     connect(m_aboutAction, &QAction::triggered, this, &tfApp::showAbout);
     connect(m_resourcesAction, &QAction::triggered, this, &tfApp::showResourcesDialog);
     connect(m_codeAction, &QAction::triggered, this, &tfApp::showCodeDialog);
+    connect(m_runAction, &QAction::triggered, this, &tfApp::startRun);
+    connect(m_pauseAction, &QAction::triggered, this, &tfApp::pauseRun);
+    connect(m_stopAction, &QAction::triggered, this, &tfApp::stopRun);
 
     connect(m_speedSlider, &QSlider::valueChanged, this, &tfApp::updateAnimation);
     connect(m_animateBox, &QCheckBox::stateChanged, this, &tfApp::updateAnimation);
@@ -59,6 +80,7 @@ void tfApp::closeEvent(QCloseEvent *event)
         return;
     }
     m_settings.write(m_settingsPath);
+    RequestStop();
     event->accept();
 }
 
@@ -67,6 +89,17 @@ void tfApp::updateAnimation()
 {
     m_settings.animate = m_animateBox->isChecked();
     m_settings.animationDelay = (500 - 5 * m_speedSlider->value()) * 2;
+    publishEditorSettings();
+}
+
+// The items read these process-wide values when they paint and animate.
+void tfApp::publishEditorSettings()
+{
+    cTQSettings::setAnimate(m_settings.animate);
+    cTQSettings::setAnimationDelay(m_settings.animationDelay);
+    cTQSettings::setTextSize(m_settings.textSize);
+    cTQSettings::setView(m_view);
+    cTQSettings::setClosing(false);
 }
 
 void tfApp::updateZoom(int value)
@@ -78,6 +111,7 @@ void tfApp::updateZoom(int value)
 void tfApp::updateTextSize(int value)
 {
     m_settings.textSize = value;
+    publishEditorSettings();
     m_view->viewport()->update();
     for (QGraphicsItem *item : m_scene->items())
         item->update();
@@ -100,17 +134,53 @@ void tfApp::createCodeDialog()
     connect(m_codeDialog, &QDialog::finished, this, &tfApp::applyCode);
 }
 
+// During a run the declarations stay as the run made them; the edited text is parsed by the
+// next run command.
 void tfApp::showCodeDialog()
 {
     m_codeDialog->setModal(true);
+    if (!m_runInProgress) {
+        GetContext().ClearNamedValues();
+        SaveValues().clear();
+        Variables().clear();
+    }
     m_codeDialog->show();
 }
 
-void tfApp::applyCode() {}
+void tfApp::applyCode()
+{
+    if (m_runInProgress)
+        return;
+    try {
+        runCodeLines(SplitLines(m_codeEditor->toPlainText().toStdString()), true);
+    } catch (const cException &e) {
+        InitStatements().clear();
+        QMessageBox::critical(nullptr, tr("Error"), QString::fromStdString(e.GetMessage()));
+    }
+}
+
+void tfApp::createResourcesDialog()
+{
+    m_resDialog = new cDialogRes(*this, this);
+    m_resDialog->setObjectName(QStringLiteral("resourcesDialog"));
+    connect(m_resDialog, &cDialogRes::newResAdded, this, &tfApp::newResAdded);
+    // After the dialog's own handling, which enables the kind buttons for the shown type.
+    connect(m_resDialog->typeList(), &QListWidget::itemClicked, this, &tfApp::lockResourceKinds);
+    connect(m_resDialog->addButton(), &QPushButton::clicked, this, &tfApp::lockResourceKinds);
+}
 
 void tfApp::showResourcesDialog()
 {
+    m_resDialog->setModal(true);
+    m_resDialog->refresh();
+    lockResourceKinds();
+    m_resDialog->show();
     setModelModified();
+}
+
+void tfApp::lockResourceKinds()
+{
+    m_resDialog->kindGroup()->setEnabled(!m_runInProgress && m_resDialog->currentRecord());
 }
 
 void tfApp::showAbout()
@@ -122,5 +192,3 @@ void tfApp::showVariableList()
 {
     QMessageBox::about(this, tfAppTexts::variablesTitle(), tfAppTexts::variablesText());
 }
-
-void tfApp::startPythonReceiver() {}

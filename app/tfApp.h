@@ -4,9 +4,16 @@
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
 #include "engine/cNetwork.h"
+#include "remote/cRemoteTarget.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -17,12 +24,17 @@ class QSlider;
 class QTextEdit;
 class QToolBox;
 class QVBoxLayout;
+class cHomogHolder;
 class cNetworkElement;
+class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
+class cDialogRes;
+struct cModelFileContext;
+class traceDialog;
 
-class tfApp : public QMainWindow, public cNetwork
+class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
 public:
@@ -33,6 +45,8 @@ public:
     void newModel();
     void openModel();
     bool loadModel(const QString &path);
+    // loadModel without message boxes: false with the reason in error (remote and headless).
+    bool loadModelQuietly(const QString &path, QString &error);
     bool saveModel();
     bool saveModelAs();
     bool saveModelTo(const QString &path);
@@ -45,10 +59,44 @@ public:
 
     cTQScene *scene() const { return m_scene; }
     cTQView *view() const { return m_view; }
+    cDialogRes *resourcesDialog() const { return m_resDialog; }
     const cAppSettings &settings() const { return m_settings; }
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    bool isRemoteControlled() const;
+    // Model-code lines from the controller since the last run command.
+    QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }
+
+    // The remote controller's side of GET and POST.
+    double Get(const std::string &name) override;
+    void Message(const std::string &text) override;
+
+    // Simulation control. runSimulation is the run command (also the remote's); it refuses,
+    // returning false, while another run command is in progress.
+    bool runSimulation();
+    void startRun();
+    void pauseRun();
+    void stopRun();
+    // True while a run command executes or is paused (the run mode may outlast it).
+    bool runInProgress() const { return m_runInProgress; }
+    const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
+    const QStringList &resultsText() const { return m_resultsText; }
+    const QList<QPointer<traceDialog>> &traceWindows() const { return m_traceWindows; }
+
+    void ResetModel() override;
+    void Notify() override;
+    void AfterTimeAdvance() override;
+    void ProcessEvents() override;
+
+    // The editor: element creation from a palette drop, the property panel, deletion.
+    void dropElement(const QString &tool, const QPoint &position);
+    void showElementPanel(cTQNetworkElement *element);
+    void deleteElement(cNetworkElement *element);
+
+public slots:
+    void handlePythonMessage(QString message);
+    void qResDone(cHomogHolder *holder, QString typeName);
 
 signals:
     void newResAdded(QString NewName = QString(), QString oldName = QString());
@@ -59,6 +107,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's answers to the remote commands (tfAppRemote.cpp).
+    void remoteReset() override;
+    bool remoteLoad(const QString &path, QString &error) override;
+    void remoteSetAnimate(bool on) override;
+    void remoteAddCode(const QString &line) override;
+    void remoteRun() override;
+    bool remoteRunInProgress() const override;
+    cResultsDocument::Layout remoteResults() override;
+    std::optional<QString> remotePrintBuffer(const QString &name) override;
+    void remoteClose() override;
+
     void createActions();
     void createMenus();
     void createToolBars();
@@ -69,10 +128,17 @@ private:
     void createCentralArea();
     QToolBox *createPalette();
     void createStatusStrip();
+    void createResourcesDialog();
     void createCodeDialog();
     void connectControls();
+    void connectEditor();
+    std::shared_ptr<cTQNetworkElement> makeElement(const QString &tool);
+    void placeDropped(cTQNetworkElement &item, const QPoint &position);
+    void hideElementPanel();
+    static void unhighlight(cTQNetworkElement &item);
 
     void updateAnimation();
+    void publishEditorSettings();
     void updateZoom(int value);
     void updateTextSize(int value);
     void showResourcesDialog();
@@ -80,6 +146,24 @@ private:
     void applyCode();
     void showAbout();
     void showVariableList();
+
+    enum class RunActions { Editing, Running, Paused };
+    void setRunActions(RunActions state);
+    void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
+    void showReplication(int replication, int runs);
+    void showRunError(int code, const QString &message);
+    void showResults();
+    void openTraceWindows();
+    void closeTraceWindows();
+    void throwIfStopRequested() const;
+    // Refuses an action that would destroy elements while a run uses them; true when refused.
+    bool refuseDuringRun();
+    // A kind switch replaces a type object, so it waits while a run holds resources of it.
+    void lockResourceKinds();
+    void removeAllElements();
+    cModelFileContext modelFileContext();
+    bool readModel(const QString &path, QString *quietError);
+    bool cancelLoading();
 
     cAppSettings m_settings;
     QString m_settingsPath;
@@ -105,7 +189,7 @@ private:
     cTQScene *m_scene = nullptr;
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
-    QWidget *m_shownPanel = nullptr;
+    QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;
@@ -115,6 +199,14 @@ private:
     QSlider *m_speedSlider = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QSlider *m_textSizeSlider = nullptr;
+    cDialogRes *m_resDialog = nullptr;
     QDialog *m_codeDialog = nullptr;
     QTextEdit *m_codeEditor = nullptr;
+
+    bool m_runInProgress = false;
+    bool m_userStop = false; // the stop action was used; the run unwinds at the next check
+    QStringList m_pendingRemoteLines;
+    QStringList m_resultsText;
+    QList<QPointer<traceDialog>> m_traceWindows;
+    std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode
 };

@@ -1,9 +1,19 @@
 // Model document handling of the main window: new, open, load, save, the title, clearing.
 #include "app/tfApp.h"
 
+#include "editor/cDialogRes.h"
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "modelfile/cModelFile.h"
+#include "engine/cException.h"
+#include "engine/cLink.h"
+#include "engine/cNetworkElement.h"
 
+#include <QGraphicsItem>
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -13,20 +23,51 @@
 
 namespace {
 constexpr int TransientMessageMs = 2000;
+
+// The reader reports a file it cannot open in a box; a quiet load finds out first.
+bool canOpen(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
+            + file.errorString();
+    return false;
+}
+
+// Links first, so each loses its ends while both still exist.
+std::vector<std::string> removalOrder(const tElementRegistry &elements)
+{
+    std::vector<std::string> links;
+    std::vector<std::string> others;
+    for (const auto &[name, element] : elements)
+        (dynamic_cast<const cLink *>(element.get()) ? links : others).push_back(name);
+    links.insert(links.end(), others.begin(), others.end());
+    return links;
+}
 } // namespace
+
+bool tfApp::refuseDuringRun()
+{
+    if (!m_runInProgress)
+        return false;
+    statusBar()->showMessage(tr("Not available while a simulation runs"), TransientMessageMs);
+    return true;
+}
 
 void tfApp::newModel()
 {
-    if (!askToSaveChanges())
+    if (refuseDuringRun() || !askToSaveChanges())
         return;
     clearModel();
     setCurrentModelPath(QString());
+    m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
     m_modified = false;
 }
 
 void tfApp::openModel()
 {
-    if (!askToSaveChanges())
+    if (refuseDuringRun() || !askToSaveChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open TALLYFLOW Model"),
                                                       QStringLiteral("."), tr("TALLYFLOW Files (*.tfnet)"));
@@ -38,11 +79,52 @@ void tfApp::openModel()
 
 bool tfApp::loadModel(const QString &path)
 {
+    return readModel(path, nullptr);
+}
+
+bool tfApp::loadModelQuietly(const QString &path, QString &error)
+{
+    return readModel(path, &error);
+}
+
+// A file the language refuses leaves what was read so far in the model, under the old title.
+// With quietError the reasons go there instead of into message boxes.
+bool tfApp::readModel(const QString &path, QString *quietError)
+{
+    if (refuseDuringRun()) {
+        if (quietError)
+            *quietError = tr("Not available while a simulation runs");
+        return false;
+    }
     clearModel();
-    Q_UNUSED(path);
+    if (quietError && !canOpen(path, *quietError))
+        return cancelLoading();
+    try {
+        if (readModelFile(path, modelFileContext())) {
+            setCurrentModelPath(path);
+            statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            return true;
+        }
+    } catch (const cException &) {
+        if (quietError)
+            *quietError = tr("Error reading file.");
+        else
+            QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
+        return false;
+    }
+    return cancelLoading();
+}
+
+bool tfApp::cancelLoading()
+{
     clearModel();
     statusBar()->showMessage(tr("Loading canceled"), TransientMessageMs);
     return false;
+}
+
+cModelFileContext tfApp::modelFileContext()
+{
+    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
 }
 
 bool tfApp::saveModel()
@@ -63,9 +145,14 @@ bool tfApp::saveModelAs()
 
 bool tfApp::saveModelTo(const QString &path)
 {
-    Q_UNUSED(path);
-    statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
-    return false;
+    if (!writeModelFile(path, modelFileContext())) {
+        statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
+        return false;
+    }
+    setCurrentModelPath(path);
+    statusBar()->showMessage(tr("File saved"), TransientMessageMs);
+    m_modified = false;
+    return true;
 }
 
 bool tfApp::askToSaveChanges()
@@ -88,9 +175,23 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
+// Items leave the scene while still whole, then go one by one, links first, so that no
+// element's destruction finds the registry half torn down.
 void tfApp::clearModel()
 {
+    ResetModel();
+    hideElementPanel();
+    cTQNetworkElement::detachElements(*m_scene);
+    removeAllElements();
+    cNetworkElement::SetSerialCounter(0);
+    m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
     m_view->centerOn(0, 0);
+}
+
+void tfApp::removeAllElements()
+{
+    for (const std::string &name : removalOrder(GetElements()))
+        RemoveElement(name);
 }

@@ -1,6 +1,11 @@
 #include "editor/cTQScene.h"
 
+#include "editor/cTQLink.h"
+#include "editor/cTQNode.h"
+#include "editor/tLinkCP.h"
+
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -12,6 +17,14 @@ int firstGridLine(double edge)
 {
     const int e = static_cast<int>(edge);
     return e - (e % cTQScene::GridStep) + cTQScene::GridStep;
+}
+
+cTQNode *firstNode(const QList<QGraphicsItem *> &items)
+{
+    for (QGraphicsItem *item : items)
+        if (cTQNode *node = cTQNode::fromItem(item))
+            return node;
+    return nullptr;
 }
 } // namespace
 
@@ -33,9 +46,61 @@ void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
     painter->restore();
 }
 
+// Links take no mouse buttons themselves, so a press on one selects it here.
+void cTQScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QGraphicsScene::mousePressEvent(event);
+    const QList<QGraphicsItem *> under = items(event->scenePos());
+    if (cTQNode *node = firstNode(under)) {
+        emit itemDoubleClicked(node);
+        return;
+    }
+    if (under.isEmpty())
+        return;
+    if (auto *link = qgraphicsitem_cast<cTQLink *>(under.first())) {
+        link->setSelected(true);
+        link->setLastPress(event->scenePos());
+        emit itemDoubleClicked(link);
+    }
+}
+
+void cTQScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseDoubleClickEvent(event);
+    const QList<QGraphicsItem *> under = items(event->scenePos());
+    if (under.isEmpty())
+        return;
+    if (auto *element = dynamic_cast<cTQNetworkElement *>(under.first()))
+        emit itemDoubleClicked(element);
+}
+
+void cTQScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    if (event->buttons() == Qt::LeftButton)
+        tLinkCP::dragMarker(items(event->scenePos()));
+}
+
+void cTQScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseReleaseEvent(event);
+    tLinkCP::releaseMarker(items(event->scenePos()));
+    emit updateSignal();
+}
+
+// Items never see keys; Delete asks for the first selected element to go.
 void cTQScene::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+    if (event->key() != Qt::Key_Delete)
+        return;
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (auto *element = dynamic_cast<cTQNetworkElement *>(selected.first()))
+        emit deletePressed(&element->modelElement());
 }
 
 void cTQScene::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

@@ -110,9 +110,11 @@ private:
     int Connect(cNode *node, bool asSuccessor);
     void Attach(cNode *&end, cNode *node, bool asSuccessor);
     void Detach(cNode *&end, bool asSuccessor);
-    void CacheSuccessor();
+    void CacheEnds();
 
-    // The successor seen through its roles, found once when it is attached.
+    // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;
     cNodeActCombi *m_successorCombi = nullptr;
+    cNodeQueue *m_predecessorQueue = nullptr;
+    cReleasers *m_predecessorPool = nullptr;
 };

@@ -15,8 +15,8 @@ constexpr int MaxStepsWithoutProgress = 1000000;
 // Sorts ascending by the key expression evaluated for each resource, ties in the given order:
 // each resource goes before the first already placed whose key (evaluated again) is greater.
 template <class T>
-std::vector<T *> SortByKey(const std::vector<T *> &resources, const cExpression &key,
-                           const std::string &contextName)
+std::vector<T *> SortByKey(
+    const std::vector<T *> &resources, const cExpression &key, const std::string &contextName)
 {
     double constant = 0.0;
     if (IsPlainNumber(key.GetText(), constant))
@@ -36,7 +36,7 @@ std::vector<T *> SortByKey(const std::vector<T *> &resources, const cExpression 
 
 tResList cLink::Draw()
 {
-    auto *queue = dynamic_cast<cNodeQueue *>(m_predecessor);
+    cNodeQueue *queue = m_predecessorQueue;
     if (!queue || !queue->GetResType())
         return {};
     return queue->GetResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
@@ -90,7 +90,7 @@ tResList cLink::DrawCharacterized(cNodeQueue &queue)
 
 void cLink::Release()
 {
-    auto *pool = dynamic_cast<cReleasers *>(m_predecessor);
+    cReleasers *pool = m_predecessorPool;
     if (!pool || !m_receiver || !GetResType())
         return;
     if (GetResType()->IsGeneric())

@@ -1,4 +1,6 @@
 #include "engine/cNodeQueue.h"
+#include "engine/cDefaultExpressions.h"
+#include "engine/cKeyword.h"
 
 #include "engine/cCurrentResource.h"
 #include "engine/cLink.h"
@@ -15,18 +17,23 @@ double Now()
 }
 } // namespace
 
-cNodeQueue::cNodeQueue() : m_initialContent("0", true), m_ranking("TimeIn", true)
+cNodeQueue::cNodeQueue()
+    : m_initialContent(DefaultExpression("0"))
+    , m_ranking(DefaultExpression("TimeIn"))
 {
     AssignDefaultName("Queue");
 }
 
 cNodeQueue::~cNodeQueue() = default;
 
-void cNodeQueue::BeginReceive() {}
+void cNodeQueue::BeginReceive()
+{ }
 
-void cNodeQueue::EndReceive() {}
+void cNodeQueue::EndReceive()
+{ }
 
-void cNodeQueue::ContentChanged() {}
+void cNodeQueue::ContentChanged()
+{ }
 
 void cNodeQueue::AfterRelease()
 {
@@ -180,19 +187,19 @@ std::string cNodeQueue::GetKeyword() const
 
 double cNodeQueue::GetProperty(std::string_view keyword)
 {
-    if (keyword == "CurCount")
+    if (IsKeyword(keyword, "CurCount"))
         return CurCount;
-    if (keyword == "TotCount")
+    if (IsKeyword(keyword, "TotCount"))
         return TotCount;
-    if (keyword == "AveCont")
+    if (IsKeyword(keyword, "AveCont"))
         return TotCount != 0.0 ? m_area / Now() : 0.0;
-    if (keyword == "AveWait")
+    if (IsKeyword(keyword, "AveWait"))
         return m_lastUpdateTime != 0.0 ? m_area / TotCount : 0.0;
-    if (keyword == "MaxCont")
+    if (IsKeyword(keyword, "MaxCont"))
         return MaxCont;
-    if (keyword == "MinCont")
+    if (IsKeyword(keyword, "MinCont"))
         return MinCont;
-    if (keyword == "LastAmtReceived")
+    if (IsKeyword(keyword, "LastAmtReceived"))
         return LastAmtReceived;
     Throw(2, "Invalid keyword " + std::string(keyword), "In queue " + Name());
 }

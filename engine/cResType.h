@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 class cHomogHolder;
@@ -29,7 +28,8 @@ public:
     void RemoveHolder(const cHomogHolder *holder);
     // Binds every holder to the new type, then empties the list.
     void RebindHolders(cResType *newType);
-    const std::unordered_set<cHomogHolder *> &GetHolders() const { return m_holders; }
+    // The holders bound to this type, in no particular order.
+    const std::vector<cHomogHolder *> &GetHolders() const { return m_holders; }
 
 protected:
     cResType(std::string name, std::string kind, bool generic);
@@ -39,8 +39,7 @@ private:
     std::string m_name;
     std::string m_kind;
     bool m_generic = false;
-    // A set: clearing a model of many holders removes each one without a search.
-    std::unordered_set<cHomogHolder *> m_holders;
+    std::vector<cHomogHolder *> m_holders;
 };
 
 class cResTypeGen : public cResType

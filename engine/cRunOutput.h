@@ -18,14 +18,15 @@ public:
 
     // Throws std::filesystem::filesystem_error when the temporary directory is unknown.
     explicit cRunOutput(cNetwork *network);
-    // Flushes pending rows, then removes the private directory and the log in it.
+    // Removes the private directory and the log in it: they belong to this process alone.
     ~cRunOutput();
     cRunOutput(const cRunOutput &) = delete;
     cRunOutput &operator=(const cRunOutput &) = delete;
 
     // Appends a row; flushes once FlushThreshold rows are pending.
     void AddRow(std::string row);
-    // Appends every pending row and a line feed to the log; rows stay pending on failure.
+    // Appends every pending row and a line feed to the log, creating it when needed; rows stay
+    // pending when the log cannot be opened (a symbolic link in its place is refused).
     bool Flush();
     // Creates or empties the log and writes the text (the header row).
     bool WriteFresh(std::string_view text);
@@ -48,6 +49,8 @@ public:
     std::vector<double> &Means() { return m_means; }
     const std::vector<double> &Means() const { return m_means; }
     int &ColumnCount() { return m_columnCount; }
+    // The names of the columns, fixed by the first replication of a run command.
+    std::vector<std::string> &ColumnNames() { return m_columnNames; }
     int &ReplicationCount() { return m_replicationCount; }
     // Further result arrays of the statistics, by name.
     std::map<std::string, std::vector<double>, std::less<>> &ResultArrays()
@@ -62,10 +65,12 @@ private:
 
     std::map<std::string, std::vector<double>, std::less<>> m_resultArrays;
     std::vector<double> m_means;
+    std::vector<std::string> m_columnNames;
     int m_columnCount = 0;
     int m_replicationCount = 0;
     std::vector<std::string> m_pendingRows;
     std::filesystem::path m_directory;
+    int m_directoryFd = -1;
     std::filesystem::path m_filePath;
     std::map<std::string, std::string, std::less<>> m_texts;
     cNetwork *m_network = nullptr;

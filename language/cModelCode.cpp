@@ -1,8 +1,23 @@
 #include "language/cModelCode.h"
 
+#include "engine/cException.h"
+#include "engine/cLink.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeQueue.h"
+#include "language/cNumberText.h"
+#include "language/cWorkerPool.h"
+
+#include <atomic>
 #include <string_view>
 
 namespace {
+
+std::atomic<bool> g_parallelConditions{true};
+// Conditions a worker must get before it is woken. At 1 every hook set of two or more is
+// spread over the workers; waking one costs about as much as a hundred cheap conditions
+// (ifhooks_bench), so a larger value would keep small sets on the calling thread.
+constexpr std::size_t kConditionsPerWorker = 1;
 
 bool IsBlank(std::string_view text)
 {
@@ -67,7 +82,138 @@ private:
     std::size_t m_scanned = 0; // no ';' between m_head and here
 };
 
+bool IsDeclaration(const std::vector<std::string> &words)
+{
+    return !words.empty() && (words[0] == "SAVEVALUE" || words[0] == "VARIABLE");
+}
+
+// The statement made of the words from the index on, each followed by one space.
+std::unique_ptr<cStatement> Body(const std::vector<std::string> &words, std::size_t from)
+{
+    return std::make_unique<cStatement>(cStatement::JoinWords(words, from));
+}
+
+// A hook on an element of one kind: attached when the second word names such an element,
+// dropped without a message otherwise.
+template <class tElement>
+void AttachHook(const std::vector<std::string> &words, tElement *element,
+                void (tElement::*add)(std::unique_ptr<cStatement>))
+{
+    if (element)
+        (element->*add)(Body(words, 2));
+}
+
+// Element hooks; false when the first word is no element hook keyword.
+bool AddElementHook(cNetwork &net, const std::vector<std::string> &words)
+{
+    const std::string &keyword = words[0];
+    const std::string_view target = words.size() > 1 ? std::string_view(words[1]) : "";
+    if (keyword == "ONSTART")
+        AttachHook(words, net.FindActivity(target), &cNodeAct::AddOnStart);
+    else if (keyword == "BEFOREEND")
+        AttachHook(words, net.FindActivity(target), &cNodeAct::AddBeforeEnd);
+    else if (keyword == "ONEND")
+        AttachHook(words, net.FindActivity(target), &cNodeAct::AddOnEnd);
+    else if (keyword == "BEFOREDRAWS")
+        AttachHook(words, net.FindCombi(target), &cNodeActCombi::AddBeforeDraws);
+    else if (keyword == "ONENTRY")
+        AttachHook(words, net.FindQueue(target), &cNodeQueue::AddOnEntry);
+    else if (keyword == "ONFLOW")
+        AttachHook(words, net.FindLink(target), &cLink::AddOnFlow);
+    else
+        return false;
+    return true;
+}
+
+// Network hooks and the IF hooks; false when the first word is none of them. The condition of
+// an IF hook is checked here, so a bad condition ends the parse.
+bool AddNetworkHook(cNetwork &net, const std::vector<std::string> &words)
+{
+    const std::string &keyword = words[0];
+    if (keyword == "AFTERTIMEADVANCE") {
+        net.AfterTimeAdvanceStatements().push_back(Body(words, 1));
+    } else if (keyword == "BEFORETIMEADVANCE") {
+        net.BeforeTimeAdvanceStatements().push_back(Body(words, 1));
+    } else if (keyword == "IF") {
+        auto condition = std::make_shared<cExpression>(words.size() > 1 ? words[1] : "");
+        net.IfHooks().emplace_back(std::move(condition), Body(words, 2));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool IsNotZero(double value)
+{
+    return value != 0.0; // also true for a value that is not a number
+}
+
 } // namespace
+
+void cNetwork::ParseCode(const std::vector<std::string> &lines, bool declarationsOnly)
+{
+    for (std::string &text : ExtractStatements(lines)) {
+        const std::vector<std::string> words = cStatement::SplitWords(text);
+        if (declarationsOnly) {
+            if (IsDeclaration(words))
+                InitStatements().push_back(std::make_unique<cStatement>(std::move(text)));
+        } else if (!AddElementHook(*this, words) && !AddNetworkHook(*this, words)) {
+            InitStatements().push_back(std::make_unique<cStatement>(std::move(text)));
+        }
+    }
+}
+
+void RunDeclarations(cNetwork &network, const std::string &codeText)
+{
+    try {
+        network.ParseCode(SplitLines(codeText), true);
+        network.RunInitStatements();
+    } catch (const cException &) {
+        network.InitStatements().clear();
+        throw;
+    }
+    network.InitStatements().clear();
+}
+
+void cNetwork::AddInitialContents()
+{
+    for (const auto &[name, element] : GetElements()) {
+        const cNodeQueue *queue = FindQueue(name);
+        if (!queue)
+            continue;
+        const double content = queue->GetInitialContent().Evaluate();
+        if (IsNotZero(content))
+            InitStatements().push_back(std::make_unique<cStatement>(
+                "INIT " + name + ' ' + cNumberText::FormatFixed6(content)));
+    }
+    InitStatements().push_back(std::make_unique<cStatement>("SIMULATE"));
+}
+
+// Conditions only read the model, so they may be evaluated side by side; draws take the
+// stream set's lock meanwhile. The fired statements then run here, one at a time, in the
+// order of the hooks.
+void cNetwork::RunIfHooks()
+{
+    std::vector<tIfHook> &hooks = IfHooks();
+    if (hooks.empty())
+        return;
+    std::vector<char> fired(hooks.size(), 0);
+    auto evaluate = [&](std::size_t i) { fired[i] = IsNotZero(hooks[i].first->Evaluate()); };
+    // The pool's threads are made only once a model has two IF hooks.
+    if (hooks.size() >= 2 && g_parallelConditions && cWorkerPool::Shared().GetWorkerCount() > 0) {
+        cRandomStreams::ScopedParallel locked(GetContext().GetStreams());
+        cWorkerPool::Shared().ForEach(hooks.size(), evaluate, kConditionsPerWorker);
+    } else {
+        for (std::size_t i = 0; i < hooks.size(); ++i)
+            evaluate(i);
+    }
+    std::vector<cStatement *> statements;
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (fired[i])
+            statements.push_back(hooks[i].second.get());
+    for (cStatement *statement : statements)
+        statement->Execute();
+}
 
 std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines)
 {
@@ -78,10 +224,14 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
         if (!accumulator.Take(statements) && i + 1 == lines.size())
             accumulator.TakeRest(statements);
     }
-    while (accumulator.Take(statements)) {
-    }
+    while (accumulator.Take(statements)) {}
     accumulator.TakeRest(statements);
     return statements;
+}
+
+void SetParallelConditions(bool allowed)
+{
+    g_parallelConditions = allowed;
 }
 
 std::vector<std::string> SplitLines(const std::string &text)

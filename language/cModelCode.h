@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class cNetwork;
+
 // The statement texts of the given lines in order, without their ';', comments cut at a
 // backslash, blank statements left out. At most one statement is taken per line; what a line
 // leaves waits for the next one, and what the last line leaves is taken apart at the end.
@@ -12,3 +14,14 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
 
 // The text split at line feeds, empty lines kept ("a\n" gives "a" and "").
 std::vector<std::string> SplitLines(const std::string &text);
+
+// What the code dialog does when it closes and the model-file reader after a load: the
+// SAVEVALUE and VARIABLE statements of the code text run at once, so that expressions checked
+// afterwards can use their names. The initialisation list is empty afterwards, also when a
+// statement throws (its cException passes on).
+void RunDeclarations(cNetwork &network, const std::string &codeText);
+
+// Whether RunIfHooks may evaluate the IF conditions on the worker pool (on by default). Off,
+// they are evaluated one after another on the calling thread: the reference against which the
+// parallel evaluation is checked.
+void SetParallelConditions(bool allowed);

@@ -1,11 +1,22 @@
 #include "language/cStatement.h"
 
+#include "engine/cException.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeAct.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cNumberText.h"
+#include "engine/cRes.h"
+#include "engine/cResType.h"
+#include "language/cExpression.h"
+#include "language/cNumberText.h"
+
 #include <algorithm>
-#include <array>
-#include <charconv>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -31,12 +42,11 @@ bool HasQuote(std::string_view word)
     return word.find('\'') != std::string_view::npos;
 }
 
-// Until the expression evaluator is wired in, an argument word is read as a plain number.
+// An argument that is an expression: constructed with its check, then evaluated again, so a
+// random draw in it is made twice and the second value is used.
 double EvaluateArgument(const std::string &word)
 {
-    double value = 0.0;
-    std::from_chars(word.data(), word.data() + word.size(), value);
-    return value;
+    return cExpression(word).Evaluate();
 }
 
 // Truncation toward zero, cut to 32 bits as a C cast through a wide integer would; a value that
@@ -46,21 +56,8 @@ std::int32_t TruncateToInt32(double value)
     if (!std::isfinite(value))
         return 0;
     const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
-}
-
-void AppendInteger(std::string &out, std::int32_t value)
-{
-    std::array<char, 16> buffer;
-    out.append(buffer.data(), std::to_chars(buffer.begin(), buffer.end(), value).ptr);
-}
-
-// "%f": fixed notation with six decimals, in the C locale whatever the user's locale is.
-void AppendFixed(std::string &out, double value)
-{
-    std::array<char, 400> buffer; // the longest double in fixed notation needs 317 characters
-    out.append(buffer.data(),
-               std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::fixed, 6).ptr);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
 }
 
 // Splits a PRINT or POST text into the format between the first two double quotes and the
@@ -73,6 +70,210 @@ std::pair<std::string, std::vector<std::string>> SplitFormat(const std::string &
     if (close == std::string::npos)
         return {text.substr(start), {}};
     return {text.substr(start, close - start), cStatement::SplitWords(text.substr(close + 1))};
+}
+
+// --- The keywords
+
+constexpr const char *kSyntaxError = "Syntax error in statement:\n";
+constexpr const char *kArgumentCount = "Incorrect number of arguments in statement:\n";
+
+[[noreturn]] void Fail(const char *message, const cStatement &s)
+{
+    throw cException(1, message + s.GetText());
+}
+
+void Require(bool countIsRight, const char *message, const cStatement &s)
+{
+    if (!countIsRight)
+        Fail(message, s);
+}
+
+const std::string &Arg(const cStatement &s, std::size_t i)
+{
+    return s.GetArguments()[i];
+}
+
+std::size_t Count(const cStatement &s)
+{
+    return s.GetArguments().size();
+}
+
+void Seed(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 1, kSyntaxError, s);
+    net.GetContext().GetStreams().SetSeed(TruncateToInt32(EvaluateArgument(Arg(s, 0))));
+}
+
+void Streams(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 1, kSyntaxError, s);
+    net.GetContext().GetStreams().SetStreams(TruncateToInt32(EvaluateArgument(Arg(s, 0))));
+}
+
+void MultiSim(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 1, kSyntaxError, s);
+    const std::int32_t runs = TruncateToInt32(EvaluateArgument(Arg(s, 0)));
+    if (runs <= 0)
+        Fail("Expression does not evaluate to positive integer in:\n", s);
+    net.SetNumRuns(runs);
+}
+
+void SaveValue(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 2, kSyntaxError, s);
+    net.GetContext().Declare(Arg(s, 0), cExpressionContext::SaveValue);
+    const double value = EvaluateArgument(Arg(s, 1));
+    net.SaveValues().insert_or_assign(Arg(s, 0), value);
+}
+
+void Variable(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 2, kSyntaxError, s);
+    net.GetContext().Declare(Arg(s, 0), cExpressionContext::Variable);
+    auto expression = std::make_unique<cExpression>(Arg(s, 1));
+    net.Variables().insert_or_assign(Arg(s, 0), std::move(expression));
+}
+
+void AddToResults(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 2, kSyntaxError, s);
+    net.Results().insert_or_assign(Arg(s, 0), Arg(s, 1));
+}
+
+// The text goes to SetText unchanged (no quote stripping), so a quoted text fails its check.
+void SetAttribute(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) >= 3, kSyntaxError, s);
+    if (cNodeAct *activity = net.FindActivity(Arg(s, 0)); activity && Arg(s, 1) == "Duration")
+        activity->SetDurationText(Arg(s, 2));
+    else if (cNodeQueue *queue = net.FindQueue(Arg(s, 0)); queue && Arg(s, 1) == "InitialContent")
+        queue->SetInitialContentText(Arg(s, 2));
+}
+
+// The count of compound resources is a plain number, not an expression. A count that does not
+// read as a number, or an infinite one, is refused rather than read as 0 or looped on forever.
+double CompoundCount(const cStatement &s)
+{
+    double count = 0.0;
+    if (!cNumberText::Read(Arg(s, 1), count) || std::isinf(count))
+        Fail(kSyntaxError, s);
+    return count;
+}
+
+void InitCompound(const cStatement &s, cNetwork &net, cNodeQueue &queue, cResTypeCompound &type)
+{
+    const double count = CompoundCount(s);
+    for (double i = 0; count > i; ++i) {
+        auto resource = std::make_unique<cResCompound>(&type);
+        // Registered before the queue takes it: the tables never name a resource that an
+        // ONENTRY statement may already have moved on; its destructor unregisters it.
+        cResChar *registered = resource.get();
+        net.CharResources().insert_or_assign(registered->GetName(), registered);
+        type.Instances().insert_or_assign(registered->GetName(), registered);
+        queue.Receive(std::move(resource));
+    }
+}
+
+void Init(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) >= 2, kSyntaxError, s);
+    cNodeQueue *queue = net.FindQueue(Arg(s, 0));
+    if (!queue)
+        Fail("Incorrect queue name in statement:\n", s);
+    cResType *type = queue->GetResType();
+    if (type && type->IsGeneric()) {
+        const double amount = EvaluateArgument(Arg(s, 1));
+        queue->Receive(std::make_unique<cResGen>(type, amount));
+    } else if (auto *compound = dynamic_cast<cResTypeCompound *>(type)) {
+        InitCompound(s, net, *queue, *compound);
+    } else {
+        Fail("Incorrect resource name in statement:\n", s);
+    }
+}
+
+void SimulateCondition(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) >= 1, kArgumentCount, s);
+    net.EndCondition().SetText(Arg(s, 0));
+}
+
+void Simulate(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 0, kArgumentCount, s);
+    net.Simulate();
+}
+
+void Print(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) >= 2, kArgumentCount, s);
+    std::string line = cStatement::Format(cStatement::JoinWords(s.GetArguments(), 1));
+    line += '\n';
+    net.GetRunOutput().AppendText(Arg(s, 0), line);
+}
+
+void Post(const cStatement &s, cNetwork &net)
+{
+    net.Message(cStatement::Format(cStatement::JoinWords(s.GetArguments(), 0)));
+}
+
+// The characterized resource at the front of the queue; an empty queue has none to set.
+cResChar &FirstCharacterized(const cNodeQueue &queue)
+{
+    cRes *first = queue.GetFirstResource();
+    if (!first || !first->IsCharacterized())
+        throw cException(1, "Second part of SAVEPROP variable is not a Characterized Resource.");
+    return static_cast<cResChar &>(*first);
+}
+
+void AssignAttribute(const cStatement &s, cNetwork &net)
+{
+    const std::string &target = Arg(s, 0);
+    const std::size_t dot = target.find('.');
+    cNodeQueue *queue = net.FindQueue(std::string_view(target).substr(0, dot));
+    if (!queue)
+        throw cException(1, "First part of SAVEPROP variable is not a container.");
+    const cExpression expression(Arg(s, 1));
+    FirstCharacterized(*queue);
+    const double value = expression.Evaluate();
+    if (dot == std::string::npos)
+        return;
+    const std::string_view rest = std::string_view(target).substr(dot + 1);
+    // Evaluated first, then the front looked up again: the evaluation may have moved it.
+    FirstCharacterized(*queue).SetAttribute(rest.substr(0, rest.find('.')), value);
+}
+
+void Assign(const cStatement &s, cNetwork &net)
+{
+    Require(Count(s) == 2, kArgumentCount, s);
+    if (!net.SaveValues().count(Arg(s, 0))) {
+        AssignAttribute(s, net);
+        return;
+    }
+    const double value = EvaluateArgument(Arg(s, 1));
+    net.SaveValues().insert_or_assign(Arg(s, 0), value);
+}
+
+using tKeywordHandler = void (*)(const cStatement &, cNetwork &);
+
+const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
+{
+    static const std::map<std::string, tKeywordHandler, std::less<>> keywords{
+        {"SEED", Seed},
+        {"STREAMS", Streams},
+        {"MULTISIM", MultiSim},
+        {"SAVEVALUE", SaveValue},
+        {"VARIABLE", Variable},
+        {"ADDTORESULTS", AddToResults},
+        {"SETATTRIBUTE", SetAttribute},
+        {"INIT", Init},
+        {"SIMULATECONDITION", SimulateCondition},
+        {"SIMULATE", Simulate},
+        {"PRINT", Print},
+        {"POST", Post},
+        {"ASSIGN", Assign},
+    };
+    return keywords;
 }
 
 } // namespace
@@ -88,7 +289,13 @@ cStatement::cStatement(std::string text) : m_text(std::move(text))
 
 bool cStatement::Execute()
 {
-    return false;
+    const auto handler = Keywords().find(m_keyword);
+    if (handler == Keywords().end())
+        return false;
+    cNetwork *network = cNetwork::Instance();
+    assert(network && "statements run against the process-wide model");
+    handler->second(*this, *network);
+    return true;
 }
 
 std::vector<std::string> cStatement::SplitWords(const std::string &text)
@@ -111,6 +318,16 @@ std::vector<std::string> cStatement::SplitWords(const std::string &text)
     return words;
 }
 
+std::string cStatement::JoinWords(const std::vector<std::string> &words, std::size_t from)
+{
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        text += words[i];
+        text += ' ';
+    }
+    return text;
+}
+
 std::string cStatement::Format(const std::string &text)
 {
     const auto [format, words] = SplitFormat(text);
@@ -130,9 +347,9 @@ std::string cStatement::Format(const std::string &text)
             continue; // a placeholder without a word left stands for nothing
         const double value = EvaluateArgument(*word++);
         if (conversion == 'd')
-            AppendInteger(out, TruncateToInt32(value));
+            AppendInt(out, TruncateToInt32(value));
         else
-            AppendFixed(out, value);
+            out += cNumberText::FormatFixed6(value);
     }
     out.append(format, from);
     return out;

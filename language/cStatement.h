@@ -1,7 +1,8 @@
 #pragma once
 // One parsed statement of the model code: its text, keyword (first word) and argument words.
 // Owned by the list that holds it (initialisation list, a hook list, an IF hook); never
-// changed after construction.
+// changed after construction. Executed on the user-interface thread only, against the
+// process-wide model.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@ class cStatement
 public:
     explicit cStatement(std::string text);
 
-    // Performs the statement; false without effect for an unknown keyword. Throws cException.
+    // Performs the statement; false without effect for an unknown keyword. Throws cException:
+    // code 1 with the keyword's message followed by the text, or the error of an expression.
     bool Execute();
 
     const std::string &GetText() const { return m_text; }
@@ -20,6 +22,9 @@ public:
 
     // Whitespace word splitting with single-quote groups.
     static std::vector<std::string> SplitWords(const std::string &text);
+    // The words from the index on, each followed by one space: how statement bodies and the
+    // texts of PRINT and POST are put back together.
+    static std::string JoinWords(const std::vector<std::string> &words, std::size_t from);
     // The formatter of PRINT and POST.
     static std::string Format(const std::string &text);
 

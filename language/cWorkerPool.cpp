@@ -4,6 +4,11 @@
 #include <cassert>
 #include <utility>
 
+namespace {
+// Chunks per participant: few enough that claiming costs nothing, enough to even out.
+constexpr std::size_t kChunksPerThread = 4;
+} // namespace
+
 cWorkerPool::cWorkerPool(unsigned workers)
 {
     m_threads.reserve(workers);
@@ -28,16 +33,19 @@ cWorkerPool &cWorkerPool::Shared()
     return pool;
 }
 
-void cWorkerPool::ForEach(std::size_t count, const std::function<void(std::size_t)> &body)
+void cWorkerPool::ForEach(std::size_t count, const std::function<void(std::size_t)> &body,
+                          std::size_t minPerThread)
 {
+    const std::size_t participants = std::clamp<std::size_t>(
+        count / std::max<std::size_t>(minPerThread, 1), 1, m_threads.size() + 1);
     std::unique_lock lock(m_mutex);
     assert(m_body == nullptr && "ForEach is not re-entrant");
     m_body = &body;
     m_count = count;
-    m_next = 0;
+    m_chunk = std::max<std::size_t>(count / (participants * kChunksPerThread), 1);
+    m_next.store(0, std::memory_order_relaxed);
     m_error = nullptr;
-    // The calling thread takes one share, so at most count - 1 workers are worth waking.
-    m_openSlots = static_cast<unsigned>(std::min<std::size_t>(m_threads.size(), count ? count - 1 : 0));
+    m_openSlots = static_cast<unsigned>(participants - 1);
     ++m_generation;
     for (unsigned i = 0; i < m_openSlots; ++i)
         m_wake.notify_one();
@@ -72,25 +80,31 @@ void cWorkerPool::WorkerLoop()
     }
 }
 
-// Claims indices until none is left; the claim and the error record share the job's lock,
-// which costs nothing next to the evaluation of one condition.
+// Claims chunks of indices until none is left. The job's fields were published under the
+// mutex that every participant took before it got here.
 void cWorkerPool::Work()
 {
-    std::unique_lock lock(m_mutex);
-    while (m_next < m_count) {
-        const std::size_t i = m_next++;
-        const auto *body = m_body;
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-            (*body)(i);
-        } catch (...) {
-            error = std::current_exception();
+    const auto &body = *m_body;
+    for (;;) {
+        const std::size_t first = m_next.fetch_add(m_chunk, std::memory_order_relaxed);
+        if (first >= m_count)
+            return;
+        const std::size_t last = std::min(first + m_chunk, m_count);
+        for (std::size_t i = first; i < last; ++i) {
+            try {
+                body(i);
+            } catch (...) {
+                Record(i, std::current_exception());
+            }
         }
-        lock.lock();
-        if (error && (!m_error || i < m_errorIndex)) {
-            m_error = error;
-            m_errorIndex = i;
-        }
+    }
+}
+
+void cWorkerPool::Record(std::size_t index, std::exception_ptr error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_error || index < m_errorIndex) {
+        m_error = std::move(error);
+        m_errorIndex = index;
     }
 }

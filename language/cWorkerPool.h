@@ -2,6 +2,7 @@
 // A fixed set of worker threads kept alive across calls, for the one parallel section of a run:
 // the evaluation of the IF conditions after a time advance. ForEach is called from one thread
 // at a time (the user-interface thread); that thread takes part and waits for the rest.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -23,14 +24,17 @@ public:
 
     unsigned GetWorkerCount() const { return static_cast<unsigned>(m_threads.size()); }
 
-    // Calls body(i) once for every i below count, on the workers and the calling thread, and
-    // returns when every call has returned. If calls throw, the exception of the lowest i is
-    // thrown on here, so a failure reads as it would in a serial loop.
-    void ForEach(std::size_t count, const std::function<void(std::size_t)> &body);
+    // Calls body(i) once for every i below count, on the calling thread and on as many workers
+    // as have at least minPerThread calls each, and returns when every call has returned.
+    // If calls throw, the exception of the lowest i is thrown on here, so a failure reads as
+    // it would in a serial loop.
+    void ForEach(std::size_t count, const std::function<void(std::size_t)> &body,
+                 std::size_t minPerThread = 1);
 
 private:
     void WorkerLoop();
     void Work();
+    void Record(std::size_t index, std::exception_ptr error);
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
@@ -44,7 +48,8 @@ private:
     // The current job; written under m_mutex before the workers are woken.
     const std::function<void(std::size_t)> *m_body = nullptr;
     std::size_t m_count = 0;
-    std::size_t m_next = 0;
+    std::size_t m_chunk = 1;
+    std::atomic<std::size_t> m_next{0};
     std::size_t m_errorIndex = 0;
     std::exception_ptr m_error;
 };

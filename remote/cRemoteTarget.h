@@ -25,9 +25,9 @@ public:
     // True while a run started from the window is executing or paused (not the run mode).
     virtual bool remoteRunInProgress() const = 0;
     // GETRESULTS;: copies of the means row, the result names and the registry's elements.
-    virtual cResultsDocument::Layout remoteResults() const = 0;
+    virtual cResultsDocument::Layout remoteResults() = 0;
     // GETTRACE: the named print buffer's text, or nothing when there is no such buffer.
-    virtual std::optional<QString> remotePrintBuffer(const QString &name) const = 0;
+    virtual std::optional<QString> remotePrintBuffer(const QString &name) = 0;
     // CLOSE; or the controller is gone: request a run in progress to stop and end the event
     // loop, without the save question and without writing the settings.
     virtual void remoteClose() = 0;

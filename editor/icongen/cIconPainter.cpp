@@ -1,8 +1,9 @@
 #include "icongen/cIconPainter.h"
 
-#include "icongen/nodeOutlines.h"
+#include "editor/cTQShapes.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,7 +15,6 @@ constexpr double PaletteOutlineY = 19.0; // centre of the outline in the icon
 constexpr int CaptionTop = 38;
 constexpr int CaptionPixelSize = 9;
 
-const QColor NodeFill(230, 230, 230);
 const QColor Ink(40, 40, 40);
 
 // Caption shown under the outline; the tool names themselves are the resource names.
@@ -46,14 +46,25 @@ void paintLinkArrow(QPainter &p)
     p.fillPath(head, Ink);
 }
 
-void paintNode(QPainter &p, const QString &tool)
+NodeKind kindOf(const QString &tool)
 {
-    QPen pen(Ink, 1.5);
-    if (tool == QLatin1String("FusionQueue"))
-        pen.setStyle(Qt::DotLine);
-    p.setPen(pen);
-    p.setBrush(NodeFill);
-    p.drawPath(nodeOutlines::OutlineFor(tool));
+    static const QHash<QString, NodeKind> kinds = {
+        {QStringLiteral("Combi"), NodeKind::Combi},
+        {QStringLiteral("NormalAct"), NodeKind::Normal},
+        {QStringLiteral("Consolidator"), NodeKind::Consolidator},
+        {QStringLiteral("Queue"), NodeKind::Queue},
+        {QStringLiteral("FusionQueue"), NodeKind::FusionQueue},
+        {QStringLiteral("Assembler"), NodeKind::Assembler},
+        {QStringLiteral("Disassembler"), NodeKind::Disassembler},
+        {QStringLiteral("Fork"), NodeKind::Fork},
+        {QStringLiteral("Dynafork"), NodeKind::Dynafork}};
+    return kinds.value(tool, NodeKind::Normal);
+}
+
+// The pen is thinner for the small nodes, which are drawn at a larger scale.
+void paintNode(QPainter &p, const QString &tool, double scale)
+{
+    paintNodeOutline(p, kindOf(tool), QPen(Ink, 1.2 / scale));
 }
 
 void paintCaption(QPainter &p, const QString &tool)
@@ -186,7 +197,7 @@ void cIconPainter::PaintPaletteIcon(QPainter &painter, const QString &tool)
     if (tool == QLatin1String("Link"))
         paintLinkArrow(painter);
     else
-        paintNode(painter, tool);
+        paintNode(painter, tool, scale);
     painter.restore();
     paintCaption(painter, tool);
 }

@@ -1,5 +1,5 @@
-"""The client against stand-ins for the program: a Python fake (fake_tallyflow.py) and the
-C++ remote channel in a probe program (named by TALLYFLOW_REMOTE_PROBE, which CTest sets)."""
+"""The client against stand-ins for the program, a Python fake (fake_tallyflow.py) and the C++
+remote channel in a probe program, and against the program itself (CTest names both)."""
 
 import io
 import json
@@ -16,6 +16,7 @@ from tallyflow.__main__ import main
 
 FAKE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_tallyflow.py")
 PROBE = os.environ.get("TALLYFLOW_REMOTE_PROBE")
+PROGRAM = os.environ.get("TALLYFLOW_PROGRAM_UNDER_TEST")
 
 
 class ModelFile:
@@ -129,14 +130,14 @@ class FakeProgramTest(SessionCases, unittest.TestCase):
     program = FAKE
 
 
-@unittest.skipUnless(PROBE, "TALLYFLOW_REMOTE_PROBE names the channel probe program")
-class ChannelProbeTest(SessionCases, unittest.TestCase):
-    program = PROBE
+class ProcessCases:
+    """What any program in remote mode must do, seen from outside at the byte level."""
+    program = None
 
     def start_raw(self):
-        env = program_environment()
-        process = subprocess.Popen([PROBE, "--from-python"], stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        process = subprocess.Popen([self.program, "--from-python"], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   env=program_environment())
         self.addCleanup(process.wait, 10)
         self.addCleanup(process.kill)
         for stream in (process.stdin, process.stdout):
@@ -145,26 +146,58 @@ class ChannelProbeTest(SessionCases, unittest.TestCase):
 
     def test_close_ends_program_while_input_stays_open(self):
         process = self.start_raw()
-        process.stdin.write(b"\xff\xfe junk\nGETRESULTS;\nCLOSE;\n")
+        process.stdin.write(b"\xff\xfe junk\nGETRESULTS;\nGETTRACE Nowhere;\nCLOSE;\n")
         process.stdin.flush()
         self.assertEqual(process.stdout.read(), b"MESSAGE Line refused: it is not UTF-8 text.\n"
                                                 b"RESULTS {}\nCLOSED_TALLYFLOW\n")
         self.assertEqual(process.wait(10), 0)
 
-    def test_controller_closing_its_pipes_mid_run_ends_program(self):
+    def assert_ends_when_pipes_close(self, sent, first_reply):
         process = self.start_raw()
-        process.stdin.write(b"GET speed\nRUNMODEL;\n")
+        process.stdin.write(sent)
         process.stdin.flush()
-        self.assertEqual(process.stdout.readline(), b"GET speed\n")
+        self.assertEqual(process.stdout.readline(), first_reply)
         process.stdin.close()
         process.stdout.close()
         self.assertEqual(process.wait(10), 0)
 
+    def test_controller_closing_its_pipes_ends_program(self):
+        self.assert_ends_when_pipes_close(b"GETRESULTS;\n", b"RESULTS {}\n")
+
     def test_end_of_input_ends_program_after_its_commands(self):
+        done = subprocess.run([self.program, "--from-python"], input=b"MULTISIM 2\nGETRESULTS;\n",
+                              capture_output=True, env=program_environment(), timeout=30)
+        self.assertEqual((done.returncode, done.stdout), (0, b"RESULTS {}\n"))
+
+
+@unittest.skipUnless(PROBE, "TALLYFLOW_REMOTE_PROBE names the channel probe program")
+class ChannelProbeTest(SessionCases, ProcessCases, unittest.TestCase):
+    program = PROBE
+
+    def test_controller_closing_its_pipes_mid_run_ends_program(self):
+        self.assert_ends_when_pipes_close(b"GET speed\nRUNMODEL;\n", b"GET speed\n")
+
+    def test_end_of_input_lets_the_run_finish(self):
         done = subprocess.run([PROBE, "--from-python"], input=b"POST hi\nRUNMODEL;\nGETRESULTS;\n",
                               capture_output=True, env=program_environment(), timeout=30)
         self.assertEqual((done.returncode, done.stdout),
                          (0, b'MESSAGE hi\nFINISHED_RUN\nRESULTS {"Reps":1,"SimTime":100}\n'))
+
+
+@unittest.skipUnless(PROGRAM, "TALLYFLOW_PROGRAM_UNDER_TEST names the tallyflow program")
+class ProgramTest(ProcessCases, unittest.TestCase):
+    program = PROGRAM
+
+    def test_session_without_a_model(self):
+        with Tallyflow(PROGRAM, timeout=30, run_timeout=60) as tf:
+            tf.reset()
+            tf.set_animate(True)
+            with self.assertRaises(TallyflowError):
+                tf.load("/nowhere/model.tfnet")
+            self.assertEqual(tf.results(), {})
+            self.assertIsNone(tf.trace("Trucks"))
+            self.assertIsInstance(tf.run(), list)
+        self.assertEqual(tf.returncode, 0)
 
 
 class CommandLineTest(unittest.TestCase):

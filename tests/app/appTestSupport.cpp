@@ -5,32 +5,64 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QStandardPaths>
 
 namespace {
 constexpr int PollMs = 5;
 }
 
-ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer)
+    : ModalAnswerer(std::vector<Answer>{{answer, QString()}})
+{
+}
+
+ModalAnswerer::ModalAnswerer(std::vector<Answer> answers) : m_answers(std::move(answers))
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer.start(PollMs);
 }
 
+const ModalAnswerer::Answer &ModalAnswerer::nextAnswer()
+{
+    const Answer &answer = m_answers[std::min(m_next, m_answers.size() - 1)];
+    ++m_next;
+    return answer;
+}
+
 void ModalAnswerer::poll()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box)
-        return;
-    m_timer.stop();
-    m_seen = true;
-    m_title = box->windowTitle();
-    m_text = box->text();
-    m_icon = box->icon();
-    if (QAbstractButton *button = box->button(m_answer))
-        button->click();
-    else
-        box->close();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        m_titles << box->windowTitle();
+        m_texts << box->text();
+        m_icons.push_back(box->icon());
+        const Answer &answer = nextAnswer();
+        if (QAbstractButton *button = box->button(answer.button))
+            button->click();
+        else
+            box->done(answer.button);
+    } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        m_titles << files->windowTitle();
+        m_texts << files->nameFilters().join(QStringLiteral(";;"));
+        m_icons.push_back(QMessageBox::NoIcon);
+        const Answer &answer = nextAnswer();
+        if (answer.path.isEmpty()) {
+            files->reject();
+        } else {
+            files->selectFile(answer.path);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+        m_titles << dialog->windowTitle();
+        m_texts << QString();
+        m_icons.push_back(QMessageBox::NoIcon);
+        const Answer &answer = nextAnswer();
+        if (answer.button == QMessageBox::Ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    }
 }
 
 WindowFixture::WindowFixture()

@@ -1,38 +1,52 @@
 #pragma once
-// Helpers for driving the main window in tests: answering message boxes and making windows
-// with their own settings file.
-#include <QObject>
+// Helpers for driving the main window in tests: answering modal boxes and file dialogs, and
+// making windows with their own settings file.
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class tfApp;
 
-// Watches for the next modal message box, records its title and text and presses a button.
-// Polls from the event loop (the box runs its own), so no test waits on a clock.
+// Answers the modal dialogs that open while it lives, one answer each in order: a message box
+// gets its button pressed, a file dialog gets the path chosen (an empty path cancels it), any
+// other dialog is accepted for Ok and rejected otherwise. The last answer repeats. Polls from the event loop (the dialogs run their own), never sleeps.
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
 public:
-    explicit ModalAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    struct Answer
+    {
+        QMessageBox::StandardButton button = QMessageBox::Ok;
+        QString path;
+    };
 
-    bool seen() const { return m_seen; }
-    QString title() const { return m_title; }
-    QString text() const { return m_text; }
-    QMessageBox::Icon icon() const { return m_icon; }
+    explicit ModalAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    explicit ModalAnswerer(std::vector<Answer> answers);
+
+    bool seen() const { return !m_titles.isEmpty(); }
+    int count() const { return int(m_titles.size()); }
+    QString title() const { return m_titles.value(0); }
+    QString text() const { return m_texts.value(0); }
+    QMessageBox::Icon icon() const { return m_icons.empty() ? QMessageBox::NoIcon : m_icons[0]; }
+    const QStringList &titles() const { return m_titles; }
+    const QStringList &texts() const { return m_texts; }
 
 private:
     void poll();
+    const Answer &nextAnswer();
 
-    QMessageBox::StandardButton m_answer;
+    std::vector<Answer> m_answers;
+    std::size_t m_next = 0;
     QTimer m_timer;
-    bool m_seen = false;
-    QString m_title;
-    QString m_text;
-    QMessageBox::Icon m_icon = QMessageBox::NoIcon;
+    QStringList m_titles;
+    QStringList m_texts;
+    std::vector<QMessageBox::Icon> m_icons;
 };
 
 // A main window with a settings file in a temporary folder.

@@ -2,10 +2,16 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQElemIcon.h"
+#include "engine/cResType.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -30,6 +36,10 @@ private slots:
     void acceptedCloseWritesSettingsThatTheNextStartReads();
     void cancelledCloseKeepsWindowAndWritesNothing();
     void aboutNamesTheVersion();
+    void titleShowsTheFileName();
+    void cancelledSaveOfUntitledCancelsTheClose();
+    void resourcesDialogMarksModified();
+    void closingTheCodeDialogAppliesItsDeclarations();
 };
 
 void tst_MainWindow::newWindowIsUntitledAndEditing()
@@ -46,6 +56,8 @@ void tst_MainWindow::newWindowIsUntitledAndEditing()
     QVERIFY(w.findChild<QAction *>(QStringLiteral("runAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("pauseAction"))->isEnabled());
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("stopAction"))->isEnabled());
+    QVERIFY(w.FindResType("Default"));
+    QCOMPARE(w.resourcesDialog()->records().size(), std::size_t(1));
 }
 
 void tst_MainWindow::toolBarsAndMenusInOrder()
@@ -158,6 +170,67 @@ void tst_MainWindow::aboutNamesTheVersion()
     QVERIFY(ok.seen());
     QCOMPARE(ok.title(), QStringLiteral("About TALLYFLOW"));
     QVERIFY(ok.text().contains(QStringLiteral("1.0.0")));
+}
+
+void tst_MainWindow::titleShowsTheFileName()
+{
+    WindowFixture f;
+    f.window->setCurrentModelPath(QStringLiteral("/models/site a/earth.tfnet"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("earth.tfnet[*] - TALLYFLOW"));
+    QVERIFY(!f.window->isWindowModified());
+    f.window->setCurrentModelPath(QString());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
+}
+
+void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
+{
+    WindowFixture f;
+    f.window->show();
+    f.window->setModelModified();
+    ModalAnswerer answers({{QMessageBox::Yes, QString()}, {QMessageBox::Cancel, QString()}});
+    QVERIFY(!f.window->close());
+    QCOMPARE(answers.titles(), QStringList({"TALLYFLOW", "Save"}));
+    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW Files(*.tfnet)"));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(f.window->isModelModified());
+    QVERIFY(!QFile::exists(f.settingsPath()));
+}
+
+void tst_MainWindow::resourcesDialogMarksModified()
+{
+    WindowFixture f;
+    f.window->show();
+    QVERIFY(!f.window->isModelModified());
+    f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
+    QVERIFY(f.window->resourcesDialog()->isVisible());
+    QVERIFY(f.window->resourcesDialog()->isModal());
+    QVERIFY(f.window->isModelModified());
+    f.window->resourcesDialog()->reject();
+}
+
+void tst_MainWindow::closingTheCodeDialogAppliesItsDeclarations()
+{
+    WindowFixture f;
+    f.window->show();
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("codeDialog"));
+    auto *editor = f.window->findChild<QTextEdit *>(QStringLiteral("codeEditor"));
+    f.window->findChild<QAction *>(QStringLiteral("codeAction"))->trigger();
+    QVERIFY(dialog->isVisible() && dialog->isModal());
+    editor->setPlainText(QStringLiteral("SAVEVALUE total 2+3;\nMULTISIM 4;"));
+    QTest::keyClick(dialog, Qt::Key_Escape); // closing in any way applies the code
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.window->SaveValues().count("total"), std::size_t(1));
+    QCOMPARE(f.window->SaveValues().at("total"), 5.0);
+    QCOMPARE(f.window->GetNumRuns(), 1); // declarations only
+    QVERIFY(f.window->InitStatements().empty());
+
+    // Opening the dialog forgets the declarations, so closing it makes them afresh.
+    f.window->findChild<QAction *>(QStringLiteral("codeAction"))->trigger();
+    QVERIFY(f.window->SaveValues().empty());
+    editor->setPlainText(QStringLiteral("SAVEVALUE other 1;"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(f.window->SaveValues().count("total"), std::size_t(0));
+    QCOMPARE(f.window->SaveValues().count("other"), std::size_t(1));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -43,8 +43,7 @@ protected:
         return *element;
     }
 
-    cLink &Connect(cNode &from, cNode &to, const std::string &name = {},
-                   cResType *type = nullptr)
+    cLink &Connect(cNode &from, cNode &to, const std::string &name = {}, cResType *type = nullptr)
     {
         auto link = std::make_shared<cLink>(name);
         EXPECT_TRUE(net.AddElement(link));

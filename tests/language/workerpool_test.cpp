@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +42,25 @@ TEST(WorkerPool, UsesWorkerThreadsAndTheCaller)
     });
     EXPECT_EQ(threads.size(), 4u);
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
+}
+
+TEST(WorkerPool, WakesOnlyWorkersWithEnoughCallsEach)
+{
+    cWorkerPool pool(3);
+    for (auto [count, minPerThread, most] :
+         {std::tuple{10u, 5u, 2u}, {10u, 11u, 1u}, {4u, 1u, 4u}}) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        pool.ForEach(
+            count,
+            [&](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            },
+            minPerThread);
+        EXPECT_LE(threads.size(), most) << count << " calls, " << minPerThread << " each";
+    }
 }
 
 TEST(WorkerPool, RethrowsTheFailureOfTheLowestIndexAfterAllCallsFinish)

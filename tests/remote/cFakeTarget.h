@@ -34,8 +34,8 @@ public:
             onRun();
     }
     bool remoteRunInProgress() const override { return running; }
-    cResultsDocument::Layout remoteResults() const override { return layout; }
-    std::optional<QString> remotePrintBuffer(const QString &name) const override
+    cResultsDocument::Layout remoteResults() override { return layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (!buffers.contains(name))
             return std::nullopt;

@@ -50,8 +50,8 @@ public:
         m_layout.resultNames = {QStringLiteral("Reps")};
     }
     bool remoteRunInProgress() const override { return false; }
-    cResultsDocument::Layout remoteResults() const override { return m_layout; }
-    std::optional<QString> remotePrintBuffer(const QString &name) const override
+    cResultsDocument::Layout remoteResults() override { return m_layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (!m_buffers.contains(name))
             return std::nullopt;

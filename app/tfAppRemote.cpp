@@ -1,0 +1,107 @@
+// The main window's side of remote mode: the channel's wiring, GET and POST, and the window's
+// answers to the commands of the controller (cRemoteTarget).
+#include "app/tfApp.h"
+
+#include "engine/cException.h"
+#include "remote/cRemoteChannel.h"
+#include "remote/cRemoteReceiver.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+void tfApp::startPythonReceiver()
+{
+    // The receiver's lines become the window's signal on the receiver thread, and reach the
+    // slot through a queued connection; both are made before the thread starts.
+    m_remote->start(STDIN_FILENO, STDOUT_FILENO, [this](cRemoteReceiver *receiver) {
+        connect(receiver, &cRemoteReceiver::lineReceived, this, &tfApp::pythonMessageReceived,
+                Qt::DirectConnection);
+        connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
+                Qt::QueuedConnection);
+    });
+}
+
+bool tfApp::isRemoteControlled() const
+{
+    return m_remote->isActive();
+}
+
+void tfApp::handlePythonMessage(QString message)
+{
+    m_remote->handler().handlePythonMessage(message);
+}
+
+double tfApp::Get(const std::string &name)
+{
+    return m_remote->handler().Get(QString::fromStdString(name));
+}
+
+void tfApp::Message(const std::string &text)
+{
+    m_remote->handler().Message(QString::fromStdString(text));
+}
+
+void tfApp::remoteReset()
+{
+    ResetModel();
+    m_pendingRemoteLines.clear();
+}
+
+bool tfApp::remoteLoad(const QString &path, QString &error)
+{
+    m_pendingRemoteLines.clear();
+    return loadModelQuietly(path, error);
+}
+
+void tfApp::remoteSetAnimate(bool on)
+{
+    m_animateBox->setChecked(on); // the box's signal updates the animate flag
+}
+
+void tfApp::remoteAddCode(const QString &line)
+{
+    m_pendingRemoteLines << line;
+}
+
+// A run command already in progress (started from the window) is left undisturbed.
+void tfApp::remoteRun()
+{
+    runSimulation();
+}
+
+bool tfApp::remoteRunInProgress() const
+{
+    return runInProgress();
+}
+
+cResultsDocument::Layout tfApp::remoteResults()
+{
+    cResultsDocument::Layout layout;
+    layout.means = GetRunOutput().Means();
+    for (const auto &entry : Results())
+        layout.resultNames << QString::fromStdString(entry.first);
+    for (const auto &entry : GetElements()) {
+        const tElementView *view = FindView(entry.first);
+        const auto kind = view && view->activity ? cResultsDocument::Kind::Activity
+                          : view && view->queue  ? cResultsDocument::Kind::Queue
+                                                 : cResultsDocument::Kind::Other;
+        layout.elements.append({QString::fromStdString(entry.first), kind});
+    }
+    return layout;
+}
+
+std::optional<QString> tfApp::remotePrintBuffer(const QString &name)
+{
+    const std::string *text = GetRunOutput().FindText(name.toStdString());
+    if (!text)
+        return std::nullopt;
+    return QString::fromStdString(*text);
+}
+
+void tfApp::remoteClose()
+{
+    RequestStop(); // a run in progress ends at the engine's next check
+    QCoreApplication::exit(0);
+}

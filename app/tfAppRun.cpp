@@ -1,0 +1,240 @@
+// Simulation control of the main window: the run command, the run, pause and stop actions,
+// the automatic pauses and the return to editing.
+#include "app/tfApp.h"
+
+#include "app/cResultsWindow.h"
+#include "app/traceDialog.h"
+#include "editor/cTQNetworkElement.h"
+#include "editor/cTQView.h"
+#include "engine/cException.h"
+#include "engine/cNetworkElement.h"
+#include "language/cModelCode.h"
+#include "language/cRunCommand.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+constexpr int StopCode = 5;
+const char *const StopMessage = "Simulation stopped.\nSimulation was stopped by user.\n";
+
+QString clockText(double simTime)
+{
+    return QString::number(simTime, 'f', 2);
+}
+
+std::vector<std::string> toLines(const QStringList &lines)
+{
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const QString &line : lines)
+        out.push_back(line.toStdString());
+    return out;
+}
+
+// Marks a run command in progress for as long as it executes, exceptions included; changed
+// is called after each change of the flag.
+class RunScope
+{
+public:
+    RunScope(bool &flag, std::function<void()> changed) : m_flag(flag), m_changed(std::move(changed))
+    {
+        m_flag = true;
+        m_changed();
+    }
+    ~RunScope()
+    {
+        m_flag = false;
+        m_changed();
+    }
+    RunScope(const RunScope &) = delete;
+    RunScope &operator=(const RunScope &) = delete;
+
+private:
+    bool &m_flag;
+    std::function<void()> m_changed;
+};
+
+} // namespace
+
+// The engine-level run command, with the window's status line and actions per replication;
+// the model stays in its end-of-run state for the results windows.
+bool tfApp::runSimulation()
+{
+    if (m_runInProgress)
+        return false;
+    RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
+    m_userStop = false;
+    closeTraceWindows();
+    std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
+    m_pendingRemoteLines.clear();
+    tRunOptions options;
+    options.returnToEditing = false;
+    options.replicationStarting = [this](int replication, int runs) {
+        showReplication(replication, runs);
+    };
+    RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
+    return true;
+}
+
+void tfApp::showReplication(int replication, int runs)
+{
+    if (runs < 2) {
+        m_statusLabel->setText(tr("Status: Simulating single run."));
+        return;
+    }
+    setRunActions(RunActions::Running);
+    m_statusLabel->setText(tr("Status: Simulating multiple runs: %1 of %2")
+                               .arg(QString::number(replication + 1), QString::number(runs)));
+}
+
+void tfApp::runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly)
+{
+    ParseCode(lines, declarationsOnly);
+    RunInitStatements();
+    InitStatements().clear();
+}
+
+void tfApp::startRun()
+{
+    if (IsPaused()) {
+        SetPaused(false);
+        setRunActions(RunActions::Running);
+        return;
+    }
+    if (m_runInProgress) // a remote run command is executing
+        return;
+    m_simTimeField->setText(clockText(0.0));
+    setRunActions(RunActions::Running);
+    try {
+        runSimulation();
+        // A run ended by closing the window shows no windows the program is about to lose.
+        if (!IsStopRequested()) {
+            showResults();
+            openTraceWindows();
+        }
+    } catch (const cException &e) {
+        showRunError(e.GetCode(), QString::fromStdString(e.GetMessage()));
+    }
+    ResetModel();
+}
+
+void tfApp::showRunError(int code, const QString &message)
+{
+    if (code < StopCode)
+        QMessageBox::critical(nullptr, tr("Error"), message);
+    else if (code == StopCode)
+        QMessageBox::information(nullptr, tr("Information"), message);
+}
+
+void tfApp::pauseRun()
+{
+    SetPaused(true);
+    m_simTimeField->setText(clockText(GetSimTime()));
+    setRunActions(RunActions::Paused);
+    // Waiting for events instead of polling them keeps a paused run from spinning a core.
+    while (IsPaused() && !IsStopRequested()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        throwIfStopRequested();
+    }
+}
+
+// The exception is raised where the run regains control, not inside Qt's event dispatch,
+// which exceptions must not cross.
+void tfApp::stopRun()
+{
+    m_userStop = true;
+    SetPaused(false);
+}
+
+void tfApp::throwIfStopRequested() const
+{
+    if (m_userStop)
+        throw cException(StopCode, StopMessage);
+}
+
+void tfApp::setRunActions(RunActions state)
+{
+    // Several replications cannot be paused by the action (the automatic pauses still apply).
+    const bool several = m_runInProgress && GetNumRuns() > 1;
+    m_runAction->setEnabled(state != RunActions::Running);
+    m_pauseAction->setEnabled(state == RunActions::Running && !several);
+    m_stopAction->setEnabled(state != RunActions::Editing);
+}
+
+void tfApp::ResetModel()
+{
+    cNetwork::ResetModel();
+    m_userStop = false;
+    setRunActions(RunActions::Editing);
+    m_statusLabel->setText(tr("Status: Edit mode."));
+    m_view->viewport()->update();
+    m_pendingRemoteLines.clear();
+    for (const auto &[name, element] : GetElements()) {
+        element->Reset();
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            unhighlight(*item);
+    }
+}
+
+// Back to the editing pen; the item's own view shows it at once.
+void tfApp::unhighlight(cTQNetworkElement &item)
+{
+    item.setHighlight(0);
+    if (QGraphicsScene *scene = item.scene(); scene && !scene->views().isEmpty())
+        scene->views().first()->viewport()->update();
+}
+
+void tfApp::Notify()
+{
+    throwIfStopRequested();
+    if (m_nextEventBox->isChecked())
+        pauseRun();
+}
+
+void tfApp::AfterTimeAdvance()
+{
+    cNetwork::AfterTimeAdvance();
+    if (m_settings.animate)
+        m_simTimeField->setText(clockText(GetSimTime()));
+    if (m_clockAdvanceBox->isChecked())
+        pauseRun();
+    else if (m_timeBox->isChecked() && GetSimTime() >= m_timeValueField->text().toDouble())
+        pauseRun();
+}
+
+void tfApp::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+    throwIfStopRequested();
+}
+
+void tfApp::showResults()
+{
+    auto *window = new cResultsWindow(this, *this, &m_resultsText);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void tfApp::openTraceWindows()
+{
+    for (traceDialog *window : traceDialog::openTraceWindows(GetRunOutput()))
+        m_traceWindows << window;
+}
+
+void tfApp::closeTraceWindows()
+{
+    for (const QPointer<traceDialog> &window : std::as_const(m_traceWindows))
+        delete window.data();
+    m_traceWindows.clear();
+}

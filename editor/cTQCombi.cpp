@@ -1,0 +1,117 @@
+#include "editor/cTQCombi.h"
+
+#include "editor/cTQDialogParts.h"
+#include "editor/cTQSettings.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+
+cTQCombi::cTQCombi()
+    : cTQNode(NodeKind::Combi)
+{
+    buildPropertiesDialog();
+}
+
+cTQCombi::~cTQCombi() = default;
+
+QString cTQCombi::labelText() const
+{
+    QString label;
+    const QString priority = QString::fromStdString(GetPriorityText());
+    if (priority != QLatin1String("0"))
+        label += priority + QLatin1Char('\n');
+    label += QString::fromStdString(GetName());
+    if (cTQSettings::runMode())
+        label += QStringLiteral(" | ") + QString::number(CurInst);
+    return label + QLatin1Char('\n') + shortenedText(QString::fromStdString(GetDurationText()));
+}
+
+void cTQCombi::buildPropertiesDialog()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    m_nameEdit = dialogParts::lineEdit(QStringLiteral("nameEdit"));
+    m_durationEdit = dialogParts::lineEdit(QStringLiteral("durationEdit"));
+    m_priorityEdit = dialogParts::lineEdit(QStringLiteral("priorityEdit"));
+    m_semaphoreEdit = dialogParts::lineEdit(QStringLiteral("semaphoreEdit"));
+    form->addRow(tr("Name:"), m_nameEdit);
+    form->addRow(tr("Duration:"), m_durationEdit);
+    form->addRow(tr("Priority:"), m_priorityEdit);
+    form->addRow(tr("Semaphore: "), m_semaphoreEdit);
+    registerField("DURATION", m_durationEdit);
+    registerField("PRIORITY", m_priorityEdit);
+    registerField("SEMAPHORE", m_semaphoreEdit);
+    buildDialogFrame(dialogParts::singleTab(page, tr("Combi Properties")));
+    m_nameEdit->setFocus();
+}
+
+void cTQCombi::writeTabs()
+{
+    m_nameEdit->setText(QString::fromStdString(GetName()));
+    m_durationEdit->setText(QString::fromStdString(GetDurationText()));
+    m_priorityEdit->setText(QString::fromStdString(GetPriorityText()));
+    m_semaphoreEdit->setText(QString::fromStdString(GetSemaphoreText()));
+    enableForEditing({m_nameEdit, m_durationEdit, m_priorityEdit, m_semaphoreEdit});
+}
+
+void cTQCombi::readTabs()
+{
+    applyName(m_nameEdit->text());
+    applySelected(m_durationEdit, [this](const std::string &text) { SetDurationText(text); });
+    applySelected(m_priorityEdit, [this](const std::string &text) { SetPriorityText(text); });
+    SetSemaphoreText(m_semaphoreEdit->text().toStdString());
+    dialog()->accept();
+}
+
+// --- Animation: the model's work first, then the highlight and the waits.
+
+void cTQCombi::BeforeDraws()
+{
+    cNodeActCombi::BeforeDraws();
+    if (!cTQSettings::animate())
+        return;
+    showHighlight(0);
+}
+
+void cTQCombi::OnStart()
+{
+    cNodeActCombi::OnStart();
+    if (!cTQSettings::animate())
+        return;
+    showHighlight(1, true);
+}
+
+void cTQCombi::Animate()
+{
+    cNodeActCombi::Animate();
+    if (!cTQSettings::animate())
+        return;
+    showHighlight(2);
+}
+
+void cTQCombi::BeforeEnd()
+{
+    cNodeActCombi::BeforeEnd();
+    if (!cTQSettings::animate())
+        return;
+    showHighlight(3, true);
+}
+
+void cTQCombi::OnEnd()
+{
+    cNodeActCombi::OnEnd();
+    if (!cTQSettings::animate())
+        return;
+    setHighlight(3);
+    update();
+    animationWait();
+    setHighlight(0);
+}
+
+void cTQCombi::InstancesChanged()
+{
+    cNodeActCombi::InstancesChanged();
+    if (tabWidget())
+        tabWidget()->repaint();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The Combi item: the engine Combi drawn as a rectangle with its top-left corner cut off;
+// animates its attempts, starts and ends. Owned by the element registry.
+#include "editor/cTQNode.h"
+#include "engine/cNodeActCombi.h"
+
+class QLineEdit;
+
+class cTQCombi : public cTQNode, public cNodeActCombi
+{
+    Q_OBJECT
+
+public:
+    enum { Type = UserType + 5 };
+
+    cTQCombi();
+    ~cTQCombi() override;
+
+    int type() const override { return Type; }
+    QString labelText() const override;
+    void buildPropertiesDialog() override;
+
+    void BeforeDraws() override;
+    void OnStart() override;
+    void Animate() override;
+    void BeforeEnd() override;
+    void OnEnd() override;
+    void InstancesChanged() override;
+
+public slots:
+    void writeTabs() override;
+    void readTabs() override;
+
+private:
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_durationEdit = nullptr;
+    QLineEdit *m_priorityEdit = nullptr;
+    QLineEdit *m_semaphoreEdit = nullptr;
+};

@@ -1,0 +1,16 @@
+#include "editor/cTQDynafork.h"
+
+cTQDynafork::cTQDynafork(cResType *type)
+    : cTQTypedNode(NodeKind::Dynafork)
+{
+    buildPropertiesDialog();
+    if (type)
+        SetResType(type);
+}
+
+cTQDynafork::~cTQDynafork() = default;
+
+QString cTQDynafork::tabTitle() const
+{
+    return tr("Dynafork Properties");
+}

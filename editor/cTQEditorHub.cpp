@@ -1,0 +1,7 @@
+#include "editor/cTQEditorHub.h"
+
+cTQEditorHub &cTQEditorHub::instance()
+{
+    static cTQEditorHub hub;
+    return hub;
+}

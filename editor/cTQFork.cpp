@@ -1,0 +1,16 @@
+#include "editor/cTQFork.h"
+
+cTQFork::cTQFork(cResType *type)
+    : cTQTypedNode(NodeKind::Fork)
+{
+    buildPropertiesDialog();
+    if (type)
+        SetResType(type);
+}
+
+cTQFork::~cTQFork() = default;
+
+QString cTQFork::tabTitle() const
+{
+    return tr("Fork Properties");
+}

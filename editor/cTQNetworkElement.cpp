@@ -1,0 +1,157 @@
+#include "editor/cTQNetworkElement.h"
+
+#include "editor/cTQSettings.h"
+#include "engine/cException.h"
+#include "engine/cNetworkElement.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+cTQNetworkElement::cTQNetworkElement() = default;
+
+cTQNetworkElement::~cTQNetworkElement()
+{
+    delete m_dialog.data();
+}
+
+QWidget *cTQNetworkElement::propertiesWidget()
+{
+    if (m_tabWidget)
+        m_tabWidget->setCurrentIndex(0);
+    return m_dialog;
+}
+
+int cTQNetworkElement::highlightState() const
+{
+    return m_highlightState;
+}
+
+void cTQNetworkElement::setHighlight(int state)
+{
+    m_highlightState = state;
+}
+
+const cNetworkElement &cTQNetworkElement::modelElement() const
+{
+    return const_cast<cTQNetworkElement *>(this)->modelElement();
+}
+
+QString cTQNetworkElement::fieldText(std::string_view key) const
+{
+    const QLineEdit *field = keyedField(key);
+    return field ? field->text() : QString();
+}
+
+void cTQNetworkElement::setFieldText(std::string_view key, const QString &text)
+{
+    if (QLineEdit *field = keyedField(key))
+        field->setText(text);
+}
+
+void cTQNetworkElement::registerField(std::string_view key, QLineEdit *field)
+{
+    m_keyedFields.emplace(key, field);
+}
+
+QLineEdit *cTQNetworkElement::keyedField(std::string_view key) const
+{
+    auto it = m_keyedFields.find(key);
+    return it == m_keyedFields.end() ? nullptr : it->second;
+}
+
+cTQNetworkElement *cTQNetworkElement::fromElement(cNetworkElement *element)
+{
+    return dynamic_cast<cTQNetworkElement *>(element);
+}
+
+void cTQNetworkElement::detachElements(QGraphicsScene &scene)
+{
+    for (QGraphicsItem *item : scene.items())
+        if (!item->parentItem() && dynamic_cast<cTQNetworkElement *>(item))
+            scene.removeItem(item);
+}
+
+void cTQNetworkElement::editExceptions()
+{
+    try {
+        readTabs();
+    } catch (const cException &e) {
+        const QString text = e.GetMessage().empty()
+            ? tr("Error in expression in recently closed dialog.\n")
+            : QString::fromStdString(e.GetMessage());
+        QMessageBox::critical(m_dialog, tr("Error"), text);
+    }
+}
+
+void cTQNetworkElement::buildDialogFrame(QTabWidget *tabs)
+{
+    m_tabWidget = tabs;
+    m_dialog = new QDialog;
+    m_dialogLayout = new QVBoxLayout(m_dialog);
+    m_dialogLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_dialogLayout->addWidget(tabs);
+    m_dialogLayout->addWidget(m_buttonBox);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &cTQNetworkElement::editExceptions);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, m_dialog, &QDialog::reject);
+}
+
+void cTQNetworkElement::applyName(const QString &name)
+{
+    if (modelElement().Rename(name.toStdString()))
+        return;
+    QMessageBox::critical(m_dialog, tr("Naming Error"),
+        tr("Element name must start with a letter; be less than 16 characters; "
+           "can contain only letters numbers, and underscores."));
+}
+
+void cTQNetworkElement::applySelected(
+    QLineEdit *field, const std::function<void(const std::string &)> &set)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Highlight, Qt::blue);
+    field->setPalette(palette);
+    field->selectAll();
+    set(field->text().toStdString());
+    field->deselect();
+}
+
+void cTQNetworkElement::enableForEditing(std::initializer_list<QWidget *> fields)
+{
+    const bool editing = !cTQSettings::runMode();
+    for (QWidget *field : fields)
+        field->setEnabled(editing);
+}
+
+void cTQNetworkElement::repaintNow()
+{
+    update();
+    QGraphicsView *view = cTQSettings::view();
+    if (!view && scene() && !scene()->views().isEmpty())
+        view = scene()->views().first();
+    if (view)
+        view->viewport()->repaint();
+}
+
+void cTQNetworkElement::showHighlight(int state, bool wait)
+{
+    setHighlight(state);
+    repaintNow();
+    if (wait)
+        animationWait();
+}
+
+void cTQNetworkElement::animationWait()
+{
+    QEventLoop loop;
+    QTimer::singleShot(cTQSettings::animationDelay(), &loop, &QEventLoop::quit);
+    loop.exec();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Base of every editor item, node or link. Each concrete item is at once the model element it
+// shows (it also derives from the engine's element classes) and is owned with it by the
+// model's element registry through a shared reference. The item owns its property dialog,
+// built by the kind; the main window borrows the dialog as its properties panel.
+// User-interface thread only.
+#include <QDialog>
+#include <QGraphicsItem>
+#include <QObject>
+#include <QPen>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+class cNetworkElement;
+class QDialogButtonBox;
+class QGraphicsScene;
+class QLineEdit;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+
+class cTQNetworkElement : public QObject, public QGraphicsItem
+{
+    Q_OBJECT
+    Q_INTERFACES(QGraphicsItem)
+
+public:
+    cTQNetworkElement();
+    ~cTQNetworkElement() override;
+
+    // The property dialog with its tabs reset to tab 0; null until built.
+    virtual QWidget *propertiesWidget();
+    virtual void buildPropertiesDialog() = 0;
+    virtual int highlightState() const;
+    // Stores the animation highlight state and sets the outline pen as the kind shows it.
+    virtual void setHighlight(int state);
+
+    // The model element this item is.
+    virtual cNetworkElement &modelElement() = 0;
+    const cNetworkElement &modelElement() const;
+
+    // The current text of the property field for a model-file key (DURATION, PRIORITY,
+    // MKINITIALCONTENT, ENOUGH, ...); empty when the kind has no such field. The model file
+    // reads and writes the fields through these.
+    virtual QString fieldText(std::string_view key) const;
+    virtual void setFieldText(std::string_view key, const QString &text);
+
+    // Scene position of the last left press on a link.
+    QPointF lastPress() const { return m_lastPress; }
+    void setLastPress(QPointF pos) { m_lastPress = pos; }
+    QDialog *dialog() const { return m_dialog; }
+    QTabWidget *tabWidget() const { return m_tabWidget; }
+    QDialogButtonBox *buttonBox() const { return m_buttonBox; }
+    const QPen &outlinePen() const { return m_outlinePen; }
+
+    // The editor item of a model element, or null.
+    static cTQNetworkElement *fromElement(cNetworkElement *element);
+    // Takes every editor item out of the scene without deleting it. The registry owns the
+    // items, so a scene must never delete them: the scene's owner calls this before the
+    // scene is destroyed.
+    static void detachElements(QGraphicsScene &scene);
+
+public slots:
+    // Element to dialog fields; in run mode the editable fields are disabled.
+    virtual void writeTabs() = 0;
+    // Dialog fields to element, in the kind's order, then accepts the dialog. Throws
+    // cException from a refused expression, leaving the fields after it unapplied.
+    virtual void readTabs() = 0;
+    // readTabs; a refused expression is shown in an "Error" box and the dialog stays open.
+    virtual void editExceptions();
+
+protected:
+    // The frame shared by every kind: the kind's tabs above OK (editExceptions) and Cancel.
+    void buildDialogFrame(QTabWidget *tabs);
+    // The name step of readTabs: a refused name is reported, the element keeps its old name.
+    void applyName(const QString &name);
+    // A field marked selected: its text is selected in blue while it is handed to the model
+    // and deselected once accepted, so a refused text stays selected for the error box.
+    static void applySelected(
+        QLineEdit *field, const std::function<void(const std::string &)> &set);
+    // Editable fields are disabled in run mode.
+    static void enableForEditing(std::initializer_list<QWidget *> fields);
+    // Makes the line edit the field of a model-file key for fieldText and setFieldText.
+    void registerField(std::string_view key, QLineEdit *field);
+    QLineEdit *keyedField(std::string_view key) const;
+    // Repaints the item and, at once, the viewport of the view (animation steps).
+    void repaintNow();
+    // An animation step: the highlight state, a repaint at once and, if asked, the wait.
+    void showHighlight(int state, bool wait = false);
+    // Waits the animation delay in a local event loop, so the window stays responsive.
+    static void animationWait();
+
+    QPen m_outlinePen {Qt::black};
+    int m_highlightState = -1;
+
+private:
+    QPointF m_lastPress;
+    // The dialog may end up inside the main window's widget tree; QPointer notices when that
+    // tree deleted it first.
+    QPointer<QDialog> m_dialog;
+    QTabWidget *m_tabWidget = nullptr;
+    QDialogButtonBox *m_buttonBox = nullptr;
+    QVBoxLayout *m_dialogLayout = nullptr;
+    std::map<std::string, QLineEdit *, std::less<>> m_keyedFields;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The Normal activity item: the engine Normal drawn as a rectangle; animates its starts and
+// ends. Owned by the element registry.
+#include "editor/cTQNode.h"
+#include "engine/cNodeActNormal.h"
+
+class QLineEdit;
+
+class cTQNormal : public cTQNode, public cNodeActNormal
+{
+    Q_OBJECT
+
+public:
+    enum { Type = UserType + 6 };
+
+    cTQNormal();
+    ~cTQNormal() override;
+
+    int type() const override { return Type; }
+    QString labelText() const override;
+    void buildPropertiesDialog() override;
+
+    void OnStart() override;
+    void Animate() override;
+    void BeforeEnd() override;
+    void OnEnd() override;
+    void InstancesChanged() override;
+
+public slots:
+    void writeTabs() override;
+    void readTabs() override;
+
+private:
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_durationEdit = nullptr;
+};

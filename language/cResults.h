@@ -1,0 +1,18 @@
+#pragma once
+// The multiple-run statistics of a run command: one row per replication (SimTime, the
+// ADDTORESULTS values in name order, six statistics per queue and nine per activity in
+// registry order), running means of every column, and the run log rows. The operations that
+// collect them are members of cNetwork (StartResults, CollectReplication); the data lives in
+// its cRunOutput. The readers below hand out copies, for the results window and the remote
+// controller, and stay valid after the model returned to editing.
+#include <string>
+#include <vector>
+
+class cNetwork;
+
+// The column names of the last run command's rows ("SimTime", ...); empty before any.
+std::vector<std::string> GetResultColumns(cNetwork &network);
+// The running means, one per column; after one replication its values.
+std::vector<double> GetResultMeans(cNetwork &network);
+// Replications collected by the last run command.
+int GetReplicationCount(cNetwork &network);

@@ -1,0 +1,78 @@
+#include "language/cRunCommand.h"
+
+#include "engine/cException.h"
+#include "engine/cNetwork.h"
+#include "language/cModelCode.h"
+
+#include <ctime>
+#include <optional>
+#include <utility>
+
+namespace {
+
+std::int32_t CalendarSeconds()
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+}
+
+// Parses code, runs its plain statements at once and empties the initialisation list.
+void RunCode(cNetwork &net, const std::vector<std::string> &lines)
+{
+    net.ParseCode(lines, false);
+    net.RunInitStatements();
+    net.InitStatements().clear();
+}
+
+void RunReplications(cNetwork &net, const tRunOptions &options)
+{
+    // Taken when the first of several replications starts, even if MULTISIM only ran then.
+    std::optional<std::int32_t> seed;
+    for (int i = 0; i < net.GetNumRuns(); ++i) {
+        const int runs = net.GetNumRuns();
+        if (runs > 1) {
+            if (!seed)
+                seed = options.clockSeconds ? options.clockSeconds() : CalendarSeconds();
+            net.GetContext().GetStreams().SetSeed(*seed);
+            *seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed) + 1u);
+        }
+        if (options.replicationStarting)
+            options.replicationStarting(i, runs);
+        net.RunInitStatements();
+        net.CollectReplication();
+        net.ResetRun();
+    }
+}
+
+void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std::string &codeText,
+                const tRunOptions &options)
+{
+    net.SetRunning(1);
+    net.StartResults();
+    RunCode(net, std::exchange(remoteLines, {}));
+    RunCode(net, SplitLines(codeText));
+    net.AddInitialContents();
+    RunReplications(net, options);
+    net.InitStatements().clear();
+    if (net.GetNumRuns() > 1)
+        net.GetRunOutput().Flush();
+}
+
+} // namespace
+
+void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
+              const tRunOptions &options)
+{
+    try {
+        RunCommand(network, remoteLines, codeText, options);
+    } catch (const cException &) {
+        // No INIT or SIMULATE of this command may run in the next one.
+        network.InitStatements().clear();
+        if (options.returnToEditing)
+            network.ResetModel();
+        else
+            network.ResetRun();
+        throw;
+    }
+    if (options.returnToEditing)
+        network.ResetModel();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The run command at engine level: everything between pressing Run and showing the results,
+// without a window. The main window's run action, the remote RUNMODEL command and the tests
+// all run a model through RunModel, so a model built in code runs as the window runs it.
+// User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class cNetwork;
+
+struct tRunOptions
+{
+    // Called before every replication with its index (from 0) and the number of runs read at
+    // that moment; the window sets its status line and action states here.
+    std::function<void(int replication, int runs)> replicationStarting;
+    // The calendar time in seconds, read once when several replications start; their seeds
+    // are that time plus the replication index. The system clock when empty.
+    std::function<std::int32_t()> clockSeconds;
+    // ResetModel at the end (and on an error). Off, the model stays in its end-of-run state
+    // with its language tables and hooks, for a caller that shows the results first and
+    // returns to editing itself (the window's run action) or not at all (the remote RUNMODEL);
+    // after an error ResetRun then leaves the engine consistent for the next run command.
+    bool returnToEditing = true;
+};
+
+// Runs the model once, or once per replication after MULTISIM:
+//  1. running := 1, StartResults;
+//  2. the remote lines (taken and emptied, so they are used once even when they fail) are
+//     parsed, their plain statements run and the initialisation list is emptied;
+//  3. the same for the code text, split at line feeds;
+//  4. AddInitialContents;
+//  5. per replication: SetSeed(t + k) when there are several, RunInitStatements (INIT and
+//     SIMULATE), CollectReplication, ResetRun;
+//  6. the initialisation list is emptied; after several replications the run log is flushed;
+//  7. with returnToEditing, ResetModel.
+// The means, the run log and the print buffers stay for the caller to show (cResults.h,
+// cRunOutput). A cException ends the run command at once and is thrown on for the caller to
+// show, after the initialisation list is emptied and ResetModel (or ResetRun, see above) has
+// run; the rows collected so far stay pending and unwritten.
+void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
+              const tRunOptions &options = {});

@@ -1,0 +1,33 @@
+#pragma once
+// The ".tfnet" model file operations of the main window. Both work on the live model: the
+// editor items are the model elements, so reading creates items and writing takes several
+// values from the items' property fields. User-interface thread only.
+#include <QString>
+
+#include <functional>
+
+class cDialogRes;
+class cNetwork;
+class QGraphicsScene;
+class QTextEdit;
+class QWidget;
+
+// What the operations use of the main window; nothing here is owned.
+struct cModelFileContext
+{
+    cNetwork &network;
+    cDialogRes &resDialog;
+    QGraphicsScene &scene;
+    QTextEdit &codeEditor;
+    // Applies the code editor's text as closing the code dialog does.
+    std::function<void()> applyCode;
+    // Parent of the message boxes.
+    QWidget *messageParent = nullptr;
+};
+
+// Adds the file's model to the (cleared) model. False, after a message box, when the file
+// cannot be opened; an expression the language refuses raises cException at that line.
+bool readModelFile(const QString &path, const cModelFileContext &context);
+// Writes the model to path + ".new" and replaces path with it once it is complete and on
+// disk. False, after a message box, when any step fails; the old file is then untouched.
+bool writeModelFile(const QString &path, const cModelFileContext &context);

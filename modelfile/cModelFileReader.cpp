@@ -1,0 +1,342 @@
+#include "modelfile/cModelFileReader.h"
+
+#include "editor/cDialogRes.h"
+#include "editor/cTQAssembler.h"
+#include "editor/cTQCombi.h"
+#include "editor/cTQConsolidator.h"
+#include "editor/cTQDisassembler.h"
+#include "editor/cTQDynafork.h"
+#include "editor/cTQFork.h"
+#include "editor/cTQFusionQueue.h"
+#include "editor/cTQLink.h"
+#include "editor/cTQNormal.h"
+#include "editor/cTQQueue.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeConsolidator.h"
+#include "engine/cResType.h"
+#include "modelfile/cModelFileWords.h"
+
+#include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+using W = cModelFileWords;
+
+constexpr double kNewPosition = 200.0;
+
+const QRegularExpression &elementKeys()
+{
+    static const QRegularExpression keys(QStringLiteral(
+        "COMBI |NORMAL |QUEUE |FUSIONQUEUE |CONSOLIDATOR |ASSEMBLER |DISASSEMBLER |FORK "
+        "|DYNAFORK |RELEASELINK |DRAWLINK |FLOWLINK "));
+    return keys;
+}
+
+bool isOneOf(const QString &word, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys)
+        if (word == QLatin1String(key))
+            return true;
+    return false;
+}
+
+bool contains(const QString &line, const char *pattern)
+{
+    return line.contains(QRegularExpression(QString::fromLatin1(pattern)));
+}
+
+std::string text(const QString &word)
+{
+    return word.toStdString();
+}
+
+// Steps that take a record's key and name off the word list before the later steps look.
+QStringList withoutRecord(const QStringList &words)
+{
+    return words.mid(2);
+}
+
+// A record needs its key, its name and a value: an empty value would be refused by the
+// language, and skipping it keeps the element's default.
+bool hasValue(const QStringList &words)
+{
+    return words.size() >= 3;
+}
+
+int linkKind(const QString &keyword)
+{
+    if (keyword == "DRAWLINK")
+        return cLink::KindDraw;
+    return keyword == "RELEASELINK" ? cLink::KindRelease : cLink::KindFlow;
+}
+
+cResType *homogType(const cNode *node)
+{
+    auto *holder = dynamic_cast<const cHomogHolder *>(node);
+    return holder ? holder->GetResType() : nullptr;
+}
+} // namespace
+
+cModelFileReader::cModelFileReader(const cModelFileContext &context) : m_context(context) {}
+
+template <typename T> T *cModelFileReader::Find(const QString &name) const
+{
+    return dynamic_cast<T *>(m_context.network.FindElement(text(name)));
+}
+
+cTQNode *cModelFileReader::NodeItem(const QString &name) const
+{
+    return Find<cTQNode>(name);
+}
+
+void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
+{
+    QStringList words = W::Split(line);
+    if (words.isEmpty())
+        return;
+    Definitions(words, line);
+    if (line.contains(QLatin1String("<CODE>"))) {
+        ReadCode(stream);
+    } else if (line.contains(QLatin1String("SAVEPROPS"))) {
+        SaveProps(words);
+    } else if (isOneOf(words[0], {"DURATION", "PRIORITY", "SEMAPHORE"})) {
+        ActivityExpression(words);
+        words = withoutRecord(words);
+    }
+    if (!words.isEmpty() && words[0] == "CONSOLIDATEWHEN") {
+        ConsolidationCondition(words);
+        words = withoutRecord(words);
+    }
+    if (!words.isEmpty() && words[0] == "MKINITIALCONTENT") {
+        InitialContent(words);
+        words = withoutRecord(words);
+    }
+    if (!words.isEmpty()
+        && isOneOf(words[0], {"ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
+                              "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
+                              "STRENGTH"}))
+        LinkExpression(words);
+    else if (contains(line, "POSNODE|POSLINK|MKENOUGHCOND|MKENOUGHVALUE"))
+        Position(words);
+    else if (contains(line, "MKSEED|MKNREPS|MKSTREAMS|MKTIMELIMIT|MKACTLIMIT|MKQLIMIT|RANKCOUNT"))
+        Counter(words);
+}
+
+void cModelFileReader::Definitions(const QStringList &words, const QString &line)
+{
+    if (isOneOf(words[0], {"GENTYPE", "CHARTYPE", "COMPTYPE"})) {
+        if (words.size() >= 2)
+            m_context.resDialog.addType(words[1], words[0]);
+        return;
+    }
+    if (!line.contains(elementKeys()))
+        return;
+    if (isOneOf(words[0], {"COMBI", "NORMAL", "CONSOLIDATOR", "QUEUE", "ASSEMBLER",
+                           "DISASSEMBLER", "FORK", "DYNAFORK"}))
+        CreateNode(words);
+    else if (words[0] == "FUSIONQUEUE")
+        CreateFusionQueue(words);
+    else if (isOneOf(words[0], {"RELEASELINK", "DRAWLINK", "FLOWLINK"}))
+        CreateLink(words);
+}
+
+void cModelFileReader::CreateNode(const QStringList &words)
+{
+    const QString &key = words[0];
+    if (words.size() < 2)
+        return;
+    if (isOneOf(key, {"COMBI", "NORMAL", "CONSOLIDATOR"})) {
+        std::shared_ptr<cTQNode> node;
+        if (key == "COMBI")
+            node = std::make_shared<cTQCombi>();
+        else if (key == "NORMAL")
+            node = std::make_shared<cTQNormal>();
+        else
+            node = std::make_shared<cTQConsolidator>();
+        Enter(node, *node, words[1]);
+        return;
+    }
+    cResType *type = words.size() >= 3 ? m_context.network.FindResType(text(words[2])) : nullptr;
+    if (!type)
+        return;
+    std::shared_ptr<cTQNode> node;
+    if (key == "QUEUE")
+        node = std::make_shared<cTQQueue>(type);
+    else if (key == "ASSEMBLER")
+        node = std::make_shared<cTQAssembler>(type);
+    else if (key == "DISASSEMBLER")
+        node = std::make_shared<cTQDisassembler>(type);
+    else if (key == "FORK")
+        node = std::make_shared<cTQFork>(type);
+    else
+        node = std::make_shared<cTQDynafork>(type);
+    Enter(node, *node, words[1]);
+}
+
+void cModelFileReader::CreateFusionQueue(const QStringList &words)
+{
+    if (words.size() < 3 || !Find<cTQQueue>(words[2]))
+        return;
+    auto fusionQueue = std::make_shared<cTQFusionQueue>(text(words[1]), text(words[2]));
+    Enter(fusionQueue, *fusionQueue, words[1]);
+}
+
+void cModelFileReader::CreateLink(const QStringList &words)
+{
+    if (words.size() < 4)
+        return;
+    cTQNode *from = NodeItem(words[2]);
+    cTQNode *to = NodeItem(words[3]);
+    cResType *named = words.size() == 5 ? m_context.network.FindResType(text(words[4])) : nullptr;
+    if (!from || !to || (words.size() == 5 && !named))
+        return;
+    auto link = std::make_shared<cTQLink>(text(words[1]));
+    // The type goes on before the ends: a link between two activities takes its type from
+    // the link itself, and one without a type could not be attached.
+    if (named)
+        link->SetResType(named);
+    link->connectStart(from);
+    link->connectEnd(to);
+    if (named) {
+        link->SetResType(named);
+    } else if (words.size() == 4) {
+        if (cResType *type = homogType(link->GetPredecessor()))
+            link->SetResType(type);
+        else if (cResType *type = homogType(link->GetSuccessor()))
+            link->SetResType(type);
+    }
+    link->SetKind(linkKind(words[0]));
+    Enter(link, *link, words[1]);
+}
+
+void cModelFileReader::Enter(const std::shared_ptr<cNetworkElement> &element,
+                             cTQNetworkElement &item, const QString &name)
+{
+    element->Rename(text(name)); // a refused name leaves the default one
+    if (!m_context.network.AddElement(element))
+        return;
+    m_context.scene.addItem(&item);
+    item.setPos(kNewPosition, kNewPosition);
+}
+
+void cModelFileReader::ReadCode(QTextStream &stream)
+{
+    QString code;
+    for (;;) {
+        const QString line = stream.readLine();
+        if (stream.atEnd() || line.contains(QLatin1String("<CODE>")))
+            break;
+        code += line + QLatin1Char('\n');
+    }
+    m_context.codeEditor.setPlainText(code);
+    if (m_context.applyCode)
+        m_context.applyCode();
+}
+
+void cModelFileReader::SaveProps(const QStringList &words)
+{
+    if (words.size() < 2)
+        return;
+    QString props;
+    for (const QString &word : words.mid(2))
+        props += word + QLatin1Char(' ');
+    m_context.resDialog.setTypeSaveProps(words[1], props);
+}
+
+void cModelFileReader::ActivityExpression(const QStringList &words)
+{
+    if (!hasValue(words))
+        return;
+    const std::string value = text(W::Value(words));
+    if (words[0] == "DURATION") {
+        if (auto *activity = Find<cNodeAct>(words[1]))
+            activity->SetDurationText(value);
+    } else if (auto *combi = Find<cNodeActCombi>(words[1])) {
+        if (words[0] == "PRIORITY")
+            combi->SetPriorityText(value);
+        else
+            combi->SetSemaphoreText(value);
+    }
+}
+
+void cModelFileReader::ConsolidationCondition(const QStringList &words)
+{
+    if (!hasValue(words))
+        return;
+    if (auto *consolidator = Find<cNodeConsolidator>(words[1]))
+        consolidator->SetConditionText(text(W::Value(words)));
+}
+
+void cModelFileReader::InitialContent(const QStringList &words)
+{
+    if (!hasValue(words))
+        return;
+    if (auto *queue = Find<cTQQueue>(words[1])) {
+        queue->SetInitialContentText(text(W::Value(words)));
+        queue->setFieldText("MKINITIALCONTENT", W::Value(words));
+    }
+}
+
+void cModelFileReader::LinkExpression(const QStringList &words)
+{
+    if (!hasValue(words))
+        return;
+    if (auto *link = Find<cLink>(words[1]))
+        link->SetExpressionText(text(words[0]), text(W::Value(words)));
+}
+
+void cModelFileReader::Position(const QStringList &words)
+{
+    if (words[0] == "POSNODE")
+        PlaceNode(words);
+    else if (words[0] == "POSLINK")
+        PlaceLinkEnds(words);
+}
+
+void cModelFileReader::PlaceNode(const QStringList &words)
+{
+    cTQNode *node = words.size() >= 4 ? NodeItem(words[1]) : nullptr;
+    if (!node)
+        return;
+    node->setPos(words[2].toDouble(), words[3].toDouble());
+    node->placeLinkEnds();
+}
+
+void cModelFileReader::PlaceLinkEnds(const QStringList &words)
+{
+    auto *link = words.size() >= 4 ? Find<cTQLink>(words[1]) : nullptr;
+    if (!link)
+        return;
+    const int start = int(words[2].toDouble());
+    const int end = int(words[3].toDouble());
+    // Both points must exist, so a marker is never placed while the other cannot be.
+    cTQNode *from = link->startNode();
+    cTQNode *to = link->endNode();
+    if (!from || !to || !from->connectionPointByIndex(start) || !to->connectionPointByIndex(end))
+        return;
+    link->placeStartAt(start);
+    link->placeEndAt(end);
+    link->update();
+}
+
+void cModelFileReader::Counter(const QStringList &words)
+{
+    if (words[0] != "RANKCOUNT" || words.size() != 2)
+        return;
+    const int stored = words[1].toInt(nullptr, 10);
+    if (stored > cNetworkElement::GetSerialCounter())
+        cNetworkElement::SetSerialCounter(stored);
+}
+
+void cModelFileReader::Finish()
+{
+    for (const auto &[key, element] : m_context.network.GetElements())
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            item->writeTabs();
+    m_context.scene.update();
+}

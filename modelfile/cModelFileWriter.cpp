@@ -1,0 +1,233 @@
+#include "modelfile/cModelFileWriter.h"
+
+#include "editor/cDialogRes.h"
+#include "editor/cTQFusionQueue.h"
+#include "editor/cTQLink.h"
+#include "editor/cTQNode.h"
+#include "editor/tLinkCP.h"
+#include "editor/tNodeCP.h"
+#include "engine/cNetwork.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeActNormal.h"
+#include "engine/cNodeAuxDisAssembler.h"
+#include "engine/cNodeAuxAssembler.h"
+#include "engine/cNodeConsolidator.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cResType.h"
+#include "modelfile/cModelFileWords.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace {
+using W = cModelFileWords;
+
+QString name(const cNetworkElement &element)
+{
+    return QString::fromStdString(element.GetName());
+}
+
+bool isWritten(const cLink &link)
+{
+    const int kind = link.GetKind();
+    return kind == cLink::KindDraw || kind == cLink::KindRelease || kind == cLink::KindFlow;
+}
+
+cTQLink *writtenLink(cNetworkElement *element)
+{
+    auto *link = dynamic_cast<cTQLink *>(element);
+    return link && isWritten(*link) ? link : nullptr;
+}
+
+template <typename T> bool is(const cNode *node)
+{
+    return dynamic_cast<const T *>(node) != nullptr;
+}
+
+// The link's own type is written where the model cannot take it from an end node.
+bool writesType(const cLink &link)
+{
+    const cNode *from = link.GetPredecessor();
+    const cNode *to = link.GetSuccessor();
+    return (!is<cHomogHolder>(from) && !is<cHomogHolder>(to)) || is<cNodeAuxAssembler>(to)
+        || is<cNodeAuxDisAssembler>(to) || is<cNodeAuxDisAssembler>(from);
+}
+
+QString typeName(const cHomogHolder &holder)
+{
+    const cResType *type = holder.GetResType();
+    return type ? QString::fromStdString(type->GetName()) : QString();
+}
+
+// A condition spanning several lines is kept as one line: a line break would end the record.
+QString oneLine(QString text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
+QString endName(bool atFusionQueue, const cTQFusionQueue *fusionQueue, const cNode *node)
+{
+    if (atFusionQueue && fusionQueue)
+        return name(*fusionQueue);
+    return node ? name(*node) : QString();
+}
+
+QString pointIndex(const tLinkCP *marker)
+{
+    const tNodeCP *point = marker ? marker->attachedPoint() : nullptr;
+    return QString::number(point ? point->index() : 0);
+}
+
+QString fusionName(bool atFusionQueue, const cTQFusionQueue *fusionQueue)
+{
+    return atFusionQueue && fusionQueue ? name(*fusionQueue) : QStringLiteral("0");
+}
+} // namespace
+
+cModelFileWriter::cModelFileWriter(const cModelFileContext &context) : m_context(context) {}
+
+QString cModelFileWriter::Text()
+{
+    // PredNode names a link's predecessor in link expressions; it is never an element.
+    if (m_context.network.HasElement("PredNode"))
+        m_context.network.RemoveElement("PredNode");
+    ElementLines();
+    return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n'
+        + NodeExpressions() + LinkBlocks() + Code() + Positions();
+}
+
+QString cModelFileWriter::Types() const
+{
+    QString text;
+    for (const auto &[key, record] : m_context.resDialog.records()) {
+        if (record->kind == "GENTYPE") {
+            text += W::Record("GENTYPE", {record->name});
+        } else if (record->kind == "COMPTYPE") {
+            text += W::Record("COMPTYPE", {record->name});
+            if (!record->saveProps.isEmpty())
+                text += W::Record("SAVEPROPS", {record->name, record->saveProps});
+        }
+    }
+    return text;
+}
+
+void cModelFileWriter::ElementLines()
+{
+    for (const auto &[key, element] : m_context.network.GetElements())
+        ElementLine(*element);
+}
+
+void cModelFileWriter::ElementLine(cNetworkElement &element)
+{
+    if (auto *link = dynamic_cast<cTQLink *>(&element)) {
+        LinkLine(*link);
+    } else if (auto *fusionQueue = dynamic_cast<cTQFusionQueue *>(&element)) {
+        m_fusionText += W::Record("FUSIONQUEUE", {name(element),
+                                                  QString::fromStdString(fusionQueue->fusedQueueName())});
+    } else if (auto *holder = dynamic_cast<cHomogHolder *>(&element)) {
+        m_nodeText += W::Record(QString::fromStdString(element.GetKeyword()),
+                                {name(element), typeName(*holder)});
+    } else {
+        m_nodeText += W::Record(QString::fromStdString(element.GetKeyword()), {name(element)});
+    }
+}
+
+void cModelFileWriter::LinkLine(cTQLink &link)
+{
+    if (!isWritten(link)) {
+        if (!m_incompleteReported)
+            QMessageBox::information(
+                m_context.messageParent,
+                QCoreApplication::translate("cModelFile", "Information."),
+                QCoreApplication::translate("cModelFile",
+                                            "Incomplete links will not be written to file."));
+        m_incompleteReported = true;
+        return;
+    }
+    QStringList words{name(link),
+                      endName(link.startAtFusionQueue(), link.startFusionQueue(),
+                              link.GetPredecessor()),
+                      endName(link.endAtFusionQueue(), link.endFusionQueue(), link.GetSuccessor())};
+    if (writesType(link))
+        words << typeName(link);
+    m_linkText += W::Record(QString::fromStdString(link.GetKeyword()), words);
+}
+
+QString cModelFileWriter::NodeExpressions() const
+{
+    QString text;
+    for (const auto &[key, element] : m_context.network.GetElements()) {
+        cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get());
+        if (!item)
+            continue;
+        const QString n = name(*element);
+        auto field = [item](const char *k) { return item->fieldText(k).trimmed(); };
+        if (dynamic_cast<cNodeActCombi *>(element.get())) {
+            text += W::Record("DURATION", {n, field("DURATION")});
+            text += W::Record("PRIORITY", {n, field("PRIORITY")});
+            text += W::Record("SEMAPHORE", {n, field("SEMAPHORE")});
+        } else if (dynamic_cast<cNodeActNormal *>(element.get())) {
+            text += W::Record("DURATION", {n, field("DURATION")});
+        } else if (dynamic_cast<cNodeQueue *>(element.get())) {
+            text += W::Record("MKINITIALCONTENT", {n, field("MKINITIALCONTENT")});
+        } else if (dynamic_cast<cNodeConsolidator *>(element.get())) {
+            text += W::Record("CONSOLIDATEWHEN", {n, oneLine(item->fieldText("CONSOLIDATEWHEN"))});
+        }
+    }
+    return text;
+}
+
+QString cModelFileWriter::LinkBlocks() const
+{
+    QString text;
+    for (const auto &[key, element] : m_context.network.GetElements())
+        if (cTQLink *link = writtenLink(element.get()))
+            text += LinkBlock(*link);
+    return text;
+}
+
+QString cModelFileWriter::LinkBlock(cTQLink &link) const
+{
+    const QString n = name(link);
+    const QString enough = link.fieldText("ENOUGH").isEmpty()
+        ? QString() : QString::fromStdString(link.GetEnoughText());
+    const QString drawUntil = link.writtenDrawUntil().isEmpty() ? link.fieldText("DRAWUNTIL")
+                                                                : link.writtenDrawUntil();
+    // An empty line before the block, then its ten lines in fixed order.
+    QString block = QStringLiteral("\n") + W::Record("ENOUGH", {n, enough});
+    block += W::Record("DRAWUNTIL", {n, drawUntil});
+    block += W::Record("DRAWAMT", {n, QString::fromStdString(link.GetDrawAmtText())});
+    for (const char *key : {"DRAWORDER", "DRAWWHERE", "RELEASEAMT", "RELEASEUNTIL",
+                            "RELEASEORDER", "RELEASEWHERE", "STRENGTH"})
+        block += W::Record(key, {n, link.fieldText(key)});
+    return block;
+}
+
+QString cModelFileWriter::Code() const
+{
+    return QStringLiteral("\n/<CODE>\n") + m_context.codeEditor.toPlainText().trimmed()
+        + QStringLiteral("\n/<CODE>\n");
+}
+
+QString cModelFileWriter::Positions() const
+{
+    QString links;
+    QString nodes;
+    for (const auto &[key, element] : m_context.network.GetElements()) {
+        if (cTQLink *link = writtenLink(element.get())) {
+            links += W::Record("POSLINK",
+                               {name(*link), pointIndex(link->startMarker()),
+                                pointIndex(link->endMarker()),
+                                fusionName(link->startAtFusionQueue(), link->startFusionQueue()),
+                                fusionName(link->endAtFusionQueue(), link->endFusionQueue())});
+        } else if (auto *node = dynamic_cast<cTQNode *>(element.get())) {
+            nodes += W::Record("POSNODE", {name(*element), W::Number(node->pos().x()),
+                                           W::Number(node->pos().y())});
+        }
+    }
+    return links + nodes
+        + W::Record("RANKCOUNT", {QString::number(cNetworkElement::GetSerialCounter())});
+}
