@@ -35,7 +35,9 @@ void tfApp::handlePythonMessage(QString message)
 
 double tfApp::Get(const std::string &name)
 {
-    return m_remote->handler().Get(QString::fromStdString(name));
+    const double answer = m_remote->handler().Get(QString::fromStdString(name));
+    throwIfStopRequested(); // the stop action ended the wait: the run ends with it
+    return answer;
 }
 
 void tfApp::Message(const std::string &text)
