@@ -8,10 +8,25 @@
 #include "engine/cResType.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 const char *const FailedToStart = "Simulation failed to start.\n";
+// Starts within one attempt scan (one simulation time) beyond which the scan would go on for
+// ever (a draw that takes nothing, so the attempt always succeeds); no real operation comes
+// near it, and stopping there keeps the instances from exhausting memory.
+constexpr long kMaxStartsPerScan = 1000000;
+// Within a long scan the user's stop is still seen after this many starts.
+constexpr long kStartsBetweenEvents = 1000;
 
+[[noreturn]] void FailEndlessStarts(cNodeActCombi &combi, double simTime)
+{
+    std::string message = "Combi \"" + combi.Name() + "\" started " +
+                          std::to_string(kMaxStartsPerScan) + " instances at time ";
+    AppendFixed(message, simTime, 2);
+    message += " and would go on without end: its draws take nothing from its queues.";
+    combi.Throw(4, message);
+}
 } // namespace
 
 void cNetwork::Schedule(const std::shared_ptr<cActInstance> &instance)
@@ -73,6 +88,7 @@ void cNetwork::RunLoop()
 
 void cNetwork::AttemptScan()
 {
+    long starts = 0;
     for (;;) {
         bool succeeded = false;
         bool zeroDurationStart = false;
@@ -81,6 +97,11 @@ void cNetwork::AttemptScan()
                 continue;
             while (combi->Attempt()) {
                 succeeded = true;
+                if (++starts % kStartsBetweenEvents == 0) {
+                    if (starts >= kMaxStartsPerScan)
+                        FailEndlessStarts(*combi, SimTime);
+                    ProcessEvents();
+                }
                 // Its end, due now, must be processed before anything else is attempted.
                 if (combi->GetLastDuration() == 0.0 && m_running == 1) {
                     zeroDurationStart = true;

@@ -2,7 +2,8 @@
 // The small model the fuzz programs evaluate against: a generic and a compound type, two
 // queues, a Combi, a Normal and links between them, a SAVEVALUE and a VARIABLE that refers to
 // itself. One per process (the language reaches it through cNetwork::Instance()); a run it
-// starts is stopped after a bounded number of engine cycles, so no input can keep it busy.
+// starts is stopped after a bounded number of engine cycles, as by the user's stop, so no
+// input can keep it busy. StartInput puts back what an input may have changed.
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -25,23 +26,20 @@ public:
         auto truck = std::make_unique<cResTypeCompound>("Truck");
         truck->SetSaveProps({"Load", "Speed"});
         cResType *compound = AddResType(std::move(truck));
-        cNodeQueue *q1 = AddQueue("Q1", generic);
-        AddQueue("Q2", compound);
-        auto c1 = Add<cNodeActCombi>("C1");
-        Add<cNodeActNormal>("N1");
-        Connect("L1", q1, c1);
-        Connect("L2", c1, q1);
-        GetContext().Declare("x", cExpressionContext::SaveValue);
-        SaveValues()["x"] = 3;
-        GetContext().Declare("v", cExpressionContext::Variable);
-        Variables()["v"] = std::make_unique<cExpression>("v+1", true);
+        m_q1 = AddQueue("Q1", generic);
+        m_q2 = AddQueue("Q2", compound);
+        m_c1 = Add<cNodeActCombi>("C1");
+        m_n1 = Add<cNodeActNormal>("N1");
+        Connect("L1", m_q1, m_c1);
+        Connect("L2", m_c1, m_q1);
+        StartInput();
     }
 
     // The stop that a user would give: every run ends within kMaxCycles cycles.
     void ProcessEvents() override
     {
         if (++m_cycles > kMaxCycles)
-            RequestStop();
+            throw cException(5, "Simulation stopped.");
     }
     double Get(const std::string &name) override { return double(name.size()); }
 
@@ -49,7 +47,17 @@ public:
     void StartInput()
     {
         m_cycles = 0;
+        ResetModel();
+        GetContext().GetStreams().SetStreams(0);
         GetContext().GetStreams().SetSeed(1);
+        m_c1->SetDurationText("1");
+        m_n1->SetDurationText("1");
+        m_q1->SetInitialContentText("0");
+        m_q2->SetInitialContentText("0");
+        GetContext().Declare("x", cExpressionContext::SaveValue);
+        SaveValues()["x"] = 3;
+        GetContext().Declare("v", cExpressionContext::Variable);
+        Variables()["v"] = std::make_unique<cExpression>("v+1", true);
     }
 
 private:
@@ -77,6 +85,10 @@ private:
         AddElement(std::move(link));
     }
 
+    cNodeQueue *m_q1 = nullptr;
+    cNodeQueue *m_q2 = nullptr;
+    cNodeActCombi *m_c1 = nullptr;
+    cNodeActNormal *m_n1 = nullptr;
     int m_cycles = 0;
 };
 

@@ -27,8 +27,8 @@ public:
     void remoteAddCode(const QString &) override { }
     void remoteRun() override { }
     bool remoteRunInProgress() const override { return false; }
-    cResultsDocument::Layout remoteResults() const override { return layout; }
-    std::optional<QString> remotePrintBuffer(const QString &name) const override
+    cResultsDocument::Layout remoteResults() override { return layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (name.isEmpty())
             return std::nullopt;

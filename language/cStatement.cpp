@@ -151,6 +151,10 @@ void SetAttribute(const cStatement &s, cNetwork &net)
         queue->SetInitialContentText(Arg(s, 2));
 }
 
+// The most characterized resources one INIT creates: far beyond any real fleet, and few
+// enough that a mistyped count cannot exhaust memory (or loop for ever past 2^53).
+constexpr double kMaxCompoundCount = 1000000;
+
 // The count of compound resources is a plain number, not an expression. A count that does not
 // read as a number, or an infinite one, is refused rather than read as 0 or looped on forever.
 double CompoundCount(const cStatement &s)
@@ -158,6 +162,8 @@ double CompoundCount(const cStatement &s)
     double count = 0.0;
     if (!cNumberText::Read(Arg(s, 1), count) || std::isinf(count))
         Fail(kSyntaxError, s);
+    if (count > kMaxCompoundCount)
+        Fail("Too many resources (at most 1000000) in statement:\n", s);
     return count;
 }
 

@@ -30,6 +30,9 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# Run logs and model files the targets write stay inside the build folder.
+export TMPDIR="$PWD/$build_dir/tmp"
+mkdir -p "$TMPDIR"
 failed=0
 summary=()
 for target in "${targets[@]}"; do
