@@ -161,10 +161,14 @@ void cLink::ForSuccessor(const std::function<void(cNodeReceiver &)> &op)
         op(*m_receiver);
 }
 
-void cLink::CacheSuccessor()
+void cLink::CacheEnds()
 {
     m_receiver = dynamic_cast<cNodeReceiver *>(m_successor);
     m_successorCombi = dynamic_cast<cNodeActCombi *>(m_successor);
+    m_predecessorQueue = dynamic_cast<cNodeQueue *>(m_predecessor);
+    m_predecessorPool = dynamic_cast<cReleasers *>(m_predecessor);
+    // PredNode in the link's expressions now names another node.
+    cNetwork::AdvanceNameGeneration();
 }
 
 void cLink::Detach(cNode *&end, bool asSuccessor)
@@ -186,7 +190,7 @@ void cLink::Attach(cNode *&end, cNode *node, bool asSuccessor)
         node->AddInLink(this);
     else
         node->AddOutLink(this);
-    CacheSuccessor();
+    CacheEnds();
 }
 
 void cLink::ForgetNode(const cNode *node)
@@ -195,7 +199,7 @@ void cLink::ForgetNode(const cNode *node)
         m_predecessor = nullptr;
     if (m_successor == node)
         m_successor = nullptr;
-    CacheSuccessor();
+    CacheEnds();
     SetKind(KindEndMissing);
 }
 
@@ -229,7 +233,7 @@ int cLink::Connect(cNode *node, bool asSuccessor)
             Attach(end, node, asSuccessor);
         else
             Detach(end, asSuccessor);
-        CacheSuccessor();
+        CacheEnds();
         SetKind(KindEndMissing);
         return KindEndMissing;
     }

@@ -62,6 +62,8 @@ public:
     cNodeReceiver *GetReceiver() const { return m_receiver; }
     // The successor when it is a Combi, or null.
     cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
+    // The predecessor when it is a queue, or null.
+    cNodeQueue *GetPredecessorQueue() const { return m_predecessorQueue; }
     // A node that is being destroyed leaves the link without calling back.
     void ForgetNode(const cNode *node);
 
@@ -110,9 +112,12 @@ private:
     int Connect(cNode *node, bool asSuccessor);
     void Attach(cNode *&end, cNode *node, bool asSuccessor);
     void Detach(cNode *&end, bool asSuccessor);
-    void CacheSuccessor();
+    void CacheEnds();
 
-    // The successor seen through its roles, found once when it is attached.
+    // The ends seen through their roles, found once when they are attached: a cast through
+    // the editor items' hierarchy costs more than the rest of a draw.
     cNodeReceiver *m_receiver = nullptr;
     cNodeActCombi *m_successorCombi = nullptr;
+    cNodeQueue *m_predecessorQueue = nullptr;
+    cReleasers *m_predecessorPool = nullptr;
 };

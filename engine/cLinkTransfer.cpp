@@ -36,7 +36,7 @@ std::vector<T *> SortByKey(const std::vector<T *> &resources, const cExpression 
 
 tResList cLink::Draw()
 {
-    auto *queue = dynamic_cast<cNodeQueue *>(m_predecessor);
+    cNodeQueue *queue = m_predecessorQueue;
     if (!queue || !queue->GetResType())
         return {};
     return queue->GetResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
@@ -90,7 +90,7 @@ tResList cLink::DrawCharacterized(cNodeQueue &queue)
 
 void cLink::Release()
 {
-    auto *pool = dynamic_cast<cReleasers *>(m_predecessor);
+    cReleasers *pool = m_predecessorPool;
     if (!pool || !m_receiver || !GetResType())
         return;
     if (GetResType()->IsGeneric())

@@ -5,6 +5,7 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
+#include "language/cNameResolver.h"
 #include "language/cNumberText.h"
 #include "language/cWorkerPool.h"
 
@@ -202,6 +203,7 @@ void cNetwork::RunIfHooks()
     // The pool's threads are made only once a model has two IF hooks.
     if (hooks.size() >= 2 && g_parallelConditions && cWorkerPool::Shared().GetWorkerCount() > 0) {
         cRandomStreams::ScopedParallel locked(GetContext().GetStreams());
+        const cNameBindingFreeze frozen;
         cWorkerPool::Shared().ForEach(hooks.size(), evaluate, kConditionsPerWorker);
     } else {
         for (std::size_t i = 0; i < hooks.size(); ++i)

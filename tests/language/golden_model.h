@@ -5,6 +5,8 @@
 // runs (stored texts) and by the comparisons of the fast paths with the plain ones.
 #include "network_fixture.h"
 
+#include "language/cNameResolver.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,9 @@
 class GoldenRun : public LanguageTest
 {
 protected:
+    // Every fast path of the run on, or every one off (the plain paths they stand in for).
+    static void SetFastPaths(bool on) { cNameBinding::SetEnabled(on); }
+
     static std::string Number(double value)
     {
         char buffer[64];

@@ -7,10 +7,19 @@
 
 namespace {
 
-using Golden = GoldenRun;
+// Each run is made with the fast paths and again with the plain paths alone.
+class Golden : public GoldenRun, public ::testing::WithParamInterface<bool>
+{
+protected:
+    Golden() { SetFastPaths(GetParam()); }
+    ~Golden() override { SetFastPaths(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Golden, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
 
 // 5000 loads fill the trace: its limit is part of what is recorded.
-TEST_F(Golden, SmallEarthmoving)
+TEST_P(Golden, SmallEarthmoving)
 {
     EXPECT_EQ(RunOnce(BenchEarthmoving(10, 1, 5000)), R"golden(SimTime=20042.39730500001
 Ends=19986
@@ -73,7 +82,7 @@ trace 50000 25ca7bd519ca0d7b
 )golden");
 }
 
-TEST_F(Golden, LargeEarthmoving)
+TEST_P(Golden, LargeEarthmoving)
 {
     EXPECT_EQ(RunOnce(BenchEarthmoving(500, 50, 5000)), R"golden(SimTime=403.02744600000005
 Ends=19380
@@ -136,7 +145,7 @@ trace 50000 d178034efc4d6665
 )golden");
 }
 
-TEST_F(Golden, RichModel)
+TEST_P(Golden, RichModel)
 {
     EXPECT_EQ(RunOnce(RichModel()), R"golden(SimTime=300.8150829999999
 Busy=1
@@ -235,7 +244,7 @@ trace 1770 7238349dce5f74c1
 )golden");
 }
 
-TEST_F(Golden, RichModelReplications)
+TEST_P(Golden, RichModelReplications)
 {
     EXPECT_EQ(RunCommandDigest("MULTISIM 3;\n" + RichModel()), R"golden(SimTime=300.49352266666665
 Busy=1
