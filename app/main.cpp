@@ -1,14 +1,15 @@
 // Program entry: a new untitled model, a model file given as the first argument, or remote
-// mode ("--from-python").
+// mode ("--from-python"). Without a display a model file given is run and its results are
+// printed instead; remote mode then works on the offscreen platform.
+#include "app/cHeadlessRun.h"
 #include "app/tfApp.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextStream>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -31,30 +32,45 @@ bool isHeadless()
            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// Without a display a model file is run and its results are printed.
+int runWithoutWindow(tfApp &window, const QStringList &args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty()) {
+        err << "TALLYFLOW 1.0.0: no display. Give a model file (.tfnet) to run it and print "
+               "its results."
+            << Qt::endl;
+        return 2;
+    }
+    return cHeadlessRun::Run(window, args.first(), out, err);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(tallyflow_images);
-    if (isHeadless()) {
-        std::puts("TALLYFLOW 1.0.0: no display; headless runs of a model follow with the "
-                  "model language.");
-        return 0;
-    }
+    const bool headless = isHeadless();
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tfApp window;
-    window.setWindowIcon(QIcon(QStringLiteral(":/tfApp/images/App.ico")));
-    window.setGeometry(100, 100, 800, 500);
-    window.showMaximized();
     // setStyle does not take the style; the application outlives the window and deletes it.
     QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
     if (style)
         style->setParent(&app);
+    tfApp window;
+    const QStringList args = app.arguments().mid(1);
+    const bool remote = !args.isEmpty() && args.first() == QLatin1String("--from-python");
+    if (headless && !remote)
+        return runWithoutWindow(window, args);
+
+    window.setWindowIcon(QIcon(QStringLiteral(":/tfApp/images/App.ico")));
+    window.setGeometry(100, 100, 800, 500);
+    window.showMaximized();
     window.setStyle(style);
     window.setPalette(fixedPalette());
-
-    const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty() && args.first() == QLatin1String("--from-python"))
+    if (remote)
         QTimer::singleShot(0, &window, &tfApp::startPythonReceiver);
     else if (!args.isEmpty())
         window.loadModel(args.first());

@@ -31,6 +31,7 @@ class cTQNetworkElement;
 class cTQScene;
 class cTQView;
 class cDialogRes;
+struct cModelFileContext;
 class traceDialog;
 
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
@@ -44,6 +45,8 @@ public:
     void newModel();
     void openModel();
     bool loadModel(const QString &path);
+    // loadModel without message boxes: false with the reason in error (remote and headless).
+    bool loadModelQuietly(const QString &path, QString &error);
     bool saveModel();
     bool saveModelAs();
     bool saveModelTo(const QString &path);
@@ -158,6 +161,9 @@ private:
     // A kind switch replaces a type object, so it waits while a run holds resources of it.
     void lockResourceKinds();
     void removeAllElements();
+    cModelFileContext modelFileContext();
+    bool readModel(const QString &path, QString *quietError);
+    bool cancelLoading();
 
     cAppSettings m_settings;
     QString m_settingsPath;

@@ -5,11 +5,15 @@
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
+#include "modelfile/cModelFile.h"
+#include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetworkElement.h"
 
 #include <QGraphicsItem>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +23,17 @@
 
 namespace {
 constexpr int TransientMessageMs = 2000;
+
+// The reader reports a file it cannot open in a box; a quiet load finds out first.
+bool canOpen(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
+            + file.errorString();
+    return false;
+}
 
 // Links first, so each loses its ends while both still exist.
 std::vector<std::string> removalOrder(const tElementRegistry &elements)
@@ -64,13 +79,52 @@ void tfApp::openModel()
 
 bool tfApp::loadModel(const QString &path)
 {
-    if (refuseDuringRun())
+    return readModel(path, nullptr);
+}
+
+bool tfApp::loadModelQuietly(const QString &path, QString &error)
+{
+    return readModel(path, &error);
+}
+
+// A file the language refuses leaves what was read so far in the model, under the old title.
+// With quietError the reasons go there instead of into message boxes.
+bool tfApp::readModel(const QString &path, QString *quietError)
+{
+    if (refuseDuringRun()) {
+        if (quietError)
+            *quietError = tr("Not available while a simulation runs");
         return false;
+    }
     clearModel();
-    Q_UNUSED(path);
+    if (quietError && !canOpen(path, *quietError))
+        return cancelLoading();
+    try {
+        if (readModelFile(path, modelFileContext())) {
+            setCurrentModelPath(path);
+            statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            return true;
+        }
+    } catch (const cException &) {
+        if (quietError)
+            *quietError = tr("Error reading file.");
+        else
+            QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
+        return false;
+    }
+    return cancelLoading();
+}
+
+bool tfApp::cancelLoading()
+{
     clearModel();
     statusBar()->showMessage(tr("Loading canceled"), TransientMessageMs);
     return false;
+}
+
+cModelFileContext tfApp::modelFileContext()
+{
+    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
 }
 
 bool tfApp::saveModel()
@@ -91,9 +145,14 @@ bool tfApp::saveModelAs()
 
 bool tfApp::saveModelTo(const QString &path)
 {
-    Q_UNUSED(path);
-    statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
-    return false;
+    if (!writeModelFile(path, modelFileContext())) {
+        statusBar()->showMessage(tr("Saving canceled"), TransientMessageMs);
+        return false;
+    }
+    setCurrentModelPath(path);
+    statusBar()->showMessage(tr("File saved"), TransientMessageMs);
+    m_modified = false;
+    return true;
 }
 
 bool tfApp::askToSaveChanges()

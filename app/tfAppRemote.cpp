@@ -52,10 +52,7 @@ void tfApp::remoteReset()
 bool tfApp::remoteLoad(const QString &path, QString &error)
 {
     m_pendingRemoteLines.clear();
-    if (loadModel(path))
-        return true;
-    error = tr("Loading canceled");
-    return false;
+    return loadModelQuietly(path, error);
 }
 
 void tfApp::remoteSetAnimate(bool on)

@@ -24,7 +24,7 @@ namespace {
 constexpr int TimeFieldWidth = 50;
 constexpr int SimTimeFieldWidth = 100;
 constexpr int PaletteMinWidth = 120;
-constexpr int SizeSliderMinWidth = 80; // the Size tool bar would squeeze its sliders to a stub
+constexpr int SizeSliderWidth = 80; // the Size tool bar would squeeze or stretch its sliders
 
 QIcon imageIcon(const char *file)
 {
@@ -176,12 +176,12 @@ void tfApp::createSizeToolBar()
     QToolBar *size = addToolBar(tr("Size"));
     m_zoomSlider = makeSlider(size, cAppSettings::MinZoom, cAppSettings::MaxZoom, "zoomSlider");
     m_zoomSlider->setPageStep(2);
-    m_zoomSlider->setMinimumWidth(SizeSliderMinWidth);
+    m_zoomSlider->setFixedWidth(SizeSliderWidth);
     m_zoomSlider->setValue(m_settings.zoom);
     m_textSizeSlider = makeSlider(size, cAppSettings::MinTextSize, cAppSettings::MaxTextSize,
                                   "textSizeSlider");
     m_textSizeSlider->setPageStep(1);
-    m_textSizeSlider->setMinimumWidth(SizeSliderMinWidth);
+    m_textSizeSlider->setFixedWidth(SizeSliderWidth);
     m_textSizeSlider->setValue(m_settings.textSize);
     size->addWidget(new QLabel(tr("Zoom"), size));
     size->addWidget(m_zoomSlider);

@@ -4,12 +4,14 @@
 
 #include <utility>
 
-cActInstance::cActInstance(std::string activityName, int number, cNodeAct *activity,
-                           double startTime, tResPool resources)
-    : ActivityName(std::move(activityName)), StartTime(startTime), Number(number),
-      Activity(activity), Resources(std::move(resources))
-{
-}
+cActInstance::cActInstance(
+    std::string activityName, int number, cNodeAct *activity, double startTime, tResPool resources)
+    : ActivityName(std::move(activityName))
+    , StartTime(startTime)
+    , Number(number)
+    , Activity(activity)
+    , Resources(std::move(resources))
+{ }
 
 namespace {
 void Describe(const cRes &r, double &count, double &resNum, bool &hasResNum)
@@ -20,8 +22,8 @@ void Describe(const cRes &r, double &count, double &resNum, bool &hasResNum)
 }
 } // namespace
 
-bool cActInstance::FindHeld(const cResType *type, double &count, double &resNum,
-                            bool &hasResNum) const
+bool cActInstance::FindHeld(
+    const cResType *type, double &count, double &resNum, bool &hasResNum) const
 {
     auto it = Resources.find(type);
     if (it != Resources.end()) {
@@ -43,7 +45,8 @@ tResPool cActInstance::HandOver(bool keepRecord)
 {
     m_handedOver.clear();
     for (auto it = Resources.begin(); keepRecord && it != Resources.end();
-         it = Resources.upper_bound(it->first)) {        tHeldRecord record{it->first, 0.0, 0.0, false};
+         it = Resources.upper_bound(it->first)) {
+        tHeldRecord record {it->first, 0.0, 0.0, false};
         Describe(*it->second, record.count, record.resNum, record.hasResNum);
         m_handedOver.push_back(record);
     }

@@ -7,7 +7,8 @@ class cCurrentResource
 {
 public:
     explicit cCurrentResource(const cResChar *resource)
-        : m_network(*cNetwork::Instance()), m_previous(m_network.GetCurrentResource())
+        : m_network(*cNetwork::Instance())
+        , m_previous(m_network.GetCurrentResource())
     {
         m_network.SetCurrentResource(resource);
     }
@@ -21,8 +22,8 @@ private:
 };
 
 // The value of an expression for one resource.
-inline double EvaluateFor(const cExpression &expression, const cResChar *resource,
-                          const std::string &contextName)
+inline double EvaluateFor(
+    const cExpression &expression, const cResChar *resource, const std::string &contextName)
 {
     cCurrentResource current(resource);
     return expression.Evaluate(contextName);

@@ -1,32 +1,40 @@
 #pragma once
 // The event calendar: scheduled instance ends in ascending end time, equal end times in
-// scheduling order (a multimap inserts after equal keys). O(log n) insertion and removal.
-#include <map>
+// scheduling order. A binary heap on (end time, scheduling sequence) gives the order of a
+// multimap that inserts after equal keys, with O(log n) insertion and removal and the
+// entries kept together in memory, which matters with many thousands in flight.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class cActInstance;
 
 class cEventCalendar
 {
 public:
-    void Schedule(std::shared_ptr<cActInstance> instance, double endTime)
-    {
-        m_entries.emplace(endTime, std::move(instance));
-    }
-    bool IsEmpty() const { return m_entries.empty(); }
-    std::size_t Count() const { return m_entries.size(); }
-    double FirstTime() const { return m_entries.begin()->first; }
-    std::shared_ptr<cActInstance> PopFirst()
-    {
-        auto node = m_entries.extract(m_entries.begin());
-        return std::move(node.mapped());
-    }
-    void Clear() { m_entries.clear(); }
-    const std::multimap<double, std::shared_ptr<cActInstance>> &Entries() const
-    {
-        return m_entries;
-    }
+    void Schedule(std::shared_ptr<cActInstance> instance, double endTime);
+    bool IsEmpty() const { return m_heap.empty(); }
+    std::size_t Count() const { return m_heap.size(); }
+    double FirstTime() const { return m_heap.front().time; }
+    std::shared_ptr<cActInstance> PopFirst();
+    void Clear();
 
 private:
-    std::multimap<double, std::shared_ptr<cActInstance>> m_entries;
+    struct tEntry
+    {
+        double time;
+        std::uint64_t sequence;
+        std::shared_ptr<cActInstance> instance;
+    };
+    // True when a is due after b: the heap keeps the earliest at the front.
+    struct tLater
+    {
+        bool operator()(const tEntry &a, const tEntry &b) const
+        {
+            return a.time > b.time || (a.time == b.time && a.sequence > b.sequence);
+        }
+    };
+
+    std::vector<tEntry> m_heap;
+    std::uint64_t m_nextSequence = 0;
 };

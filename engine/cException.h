@@ -12,10 +12,11 @@ class cException
 public:
     cException() = default;
     cException(int code, std::string message, std::string location = {}, std::string detail = {})
-        : m_code(code), m_message(std::move(message)), m_location(std::move(location)),
-          m_detail(std::move(detail))
-    {
-    }
+        : m_code(code)
+        , m_message(std::move(message))
+        , m_location(std::move(location))
+        , m_detail(std::move(detail))
+    { }
 
     int GetCode() const { return m_code; }
     const std::string &GetMessage() const { return m_message; }

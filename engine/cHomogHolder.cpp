@@ -20,8 +20,11 @@ void cHomogHolder::SetResType(cResType *type)
 
 void cHomogHolder::BindResType(cResType *type)
 {
-    // Leaving the old type's list keeps it from rebinding a holder that moved on.
-    if (m_resType && m_resType != type)
+    // Leaving the old type's list keeps it from rebinding a holder that moved on; a holder is
+    // in its type's list once.
+    if (m_resType == type)
+        return;
+    if (m_resType)
         m_resType->RemoveHolder(this);
     m_resType = type;
     if (type)

@@ -2,6 +2,8 @@
 // An element bound to one resource type: a queue, an auxiliary node or a link. The type does
 // not belong to the holder; the type keeps a list of its holders so that replacing a type can
 // rebind them.
+#include <cstddef>
+
 class cResType;
 
 class cHomogHolder
@@ -23,5 +25,9 @@ protected:
     void BindResType(cResType *type);
 
 private:
+    friend class cResType;
+
     cResType *m_resType = nullptr;
+    // Position in the bound type's holders list, so that leaving it takes constant time.
+    std::size_t m_holderIndex = 0;
 };

@@ -1,5 +1,8 @@
 #include "engine/cLink.h"
 
+#include "engine/cDefaultExpressions.h"
+#include "engine/cKeyword.h"
+
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeActNormal.h"
@@ -40,12 +43,17 @@ eEnd Classify(cNode *node)
 int Row(eEnd predecessor)
 {
     switch (predecessor) {
-    case EndQueue: return 0;
+    case EndQueue:
+        return 0;
     case EndCombi:
-    case EndNormal: return 1;
-    case EndFork: return 2;
-    case EndAssembler: return 3;
-    default: return 4;
+    case EndNormal:
+        return 1;
+    case EndFork:
+        return 2;
+    case EndAssembler:
+        return 3;
+    default:
+        return 4;
     }
 }
 
@@ -58,22 +66,22 @@ struct tRule
     bool sameType;
 };
 
-constexpr tRule No{cLink::KindInvalidPair, 'U', false};
-constexpr tRule DrawP{cLink::KindDraw, 'P', false};
-constexpr tRule RelS{cLink::KindRelease, 'S', false};
-constexpr tRule RelP{cLink::KindRelease, 'P', false};
-constexpr tRule RelC{cLink::KindRelease, 'C', false};
-constexpr tRule RelU{cLink::KindRelease, 'U', false};
-constexpr tRule EqRelP{cLink::KindRelease, 'P', true};
-constexpr tRule FlowP{cLink::KindFlow, 'P', false};
-constexpr tRule FlowS{cLink::KindFlow, 'S', false};
-constexpr tRule EqFlowP{cLink::KindFlow, 'P', true};
-constexpr tRule EqFlowS{cLink::KindFlow, 'S', true};
+constexpr tRule No {cLink::KindInvalidPair, 'U', false};
+constexpr tRule DrawP {cLink::KindDraw, 'P', false};
+constexpr tRule RelS {cLink::KindRelease, 'S', false};
+constexpr tRule RelP {cLink::KindRelease, 'P', false};
+constexpr tRule RelC {cLink::KindRelease, 'C', false};
+constexpr tRule RelU {cLink::KindRelease, 'U', false};
+constexpr tRule EqRelP {cLink::KindRelease, 'P', true};
+constexpr tRule FlowP {cLink::KindFlow, 'P', false};
+constexpr tRule FlowS {cLink::KindFlow, 'S', false};
+constexpr tRule EqFlowP {cLink::KindFlow, 'P', true};
+constexpr tRule EqFlowS {cLink::KindFlow, 'S', true};
 
 using tTable = std::array<std::array<tRule, 6>, 5>;
 
 // Columns: Queue, Combi, Normal/Consolidator, Fork/Dynafork, Assembler, Disassembler.
-constexpr tTable SuccessorRules{{
+constexpr tTable SuccessorRules {{
     {No, DrawP, No, No, No, No},
     {RelS, No, RelC, RelS, RelC, RelS},
     {EqFlowP, No, FlowP, EqFlowP, FlowP, EqFlowP},
@@ -81,7 +89,7 @@ constexpr tTable SuccessorRules{{
     {RelS, No, RelC, RelS, RelC, RelP},
 }};
 
-constexpr tTable PredecessorRules{{
+constexpr tTable PredecessorRules {{
     {No, DrawP, No, No, No, No},
     {RelS, No, RelU, RelS, RelU, RelS},
     {EqFlowS, No, FlowP, EqFlowS, FlowP, EqFlowS},
@@ -135,16 +143,20 @@ bool cLink::Rename(const std::string &newName)
 std::string cLink::GetKeyword() const
 {
     switch (m_kind) {
-    case KindDraw: return "DRAWLINK";
-    case KindRelease: return "RELEASELINK";
-    case KindFlow: return "FLOWLINK";
-    default: return {};
+    case KindDraw:
+        return "DRAWLINK";
+    case KindRelease:
+        return "RELEASELINK";
+    case KindFlow:
+        return "FLOWLINK";
+    default:
+        return {};
     }
 }
 
 double cLink::GetProperty(std::string_view keyword)
 {
-    if (keyword == "nDraws")
+    if (IsKeyword(keyword, "nDraws"))
         return m_drawCount;
     Throw(2, "Invalid keyword", "In link " + Name());
 }
@@ -207,9 +219,9 @@ void cLink::SetKind(int kind)
 {
     m_kind = kind;
     if (kind == KindRelease)
-        m_releaseAmt.SetText("1", true, Name());
+        m_releaseAmt = DefaultExpression("1");
     else if (kind == KindDraw)
-        m_enough.SetText("PredNode.CurCount", true, Name());
+        m_enough = DefaultExpression("PredNode.CurCount");
 }
 
 int cLink::SetSuccessor(cNode *node)
@@ -255,9 +267,9 @@ int cLink::Connect(cNode *node, bool asSuccessor)
     // stays as it was and reports an end missing instead of waiting for a type.
     if (rule.type == 'C' && !GetResType())
         return KindEndMissing;
-    cResType *type = rule.type == 'P'   ? TypeOf(pred)
-                     : rule.type == 'S' ? TypeOf(succ)
-                                        : GetResType();
+    cResType *type = rule.type == 'P' ? TypeOf(pred)
+        : rule.type == 'S'            ? TypeOf(succ)
+                                      : GetResType();
     Attach(end, node, asSuccessor);
     if (type != GetResType())
         SetResType(type);
@@ -294,11 +306,16 @@ const cExpression *cLink::FindExpression(std::string_view key) const
 cExpression *cLink::FindExpression(std::string_view key)
 {
     const std::pair<std::string_view, cExpression *> table[] = {
-        {"ENOUGH", &m_enough},           {"DRAWAMT", &m_drawAmt},
-        {"DRAWUNTIL", &m_drawUntil},     {"DRAWORDER", &m_drawOrder},
-        {"DRAWWHERE", &m_drawWhere},     {"RELEASEAMT", &m_releaseAmt},
-        {"RELEASEUNTIL", &m_releaseUntil}, {"RELEASEORDER", &m_releaseOrder},
-        {"RELEASEWHERE", &m_releaseWhere}, {"STRENGTH", &m_strength},
+        {"ENOUGH", &m_enough},
+        {"DRAWAMT", &m_drawAmt},
+        {"DRAWUNTIL", &m_drawUntil},
+        {"DRAWORDER", &m_drawOrder},
+        {"DRAWWHERE", &m_drawWhere},
+        {"RELEASEAMT", &m_releaseAmt},
+        {"RELEASEUNTIL", &m_releaseUntil},
+        {"RELEASEORDER", &m_releaseOrder},
+        {"RELEASEWHERE", &m_releaseWhere},
+        {"STRENGTH", &m_strength},
     };
     for (auto &[name, expression] : table)
         if (name == key)

@@ -114,8 +114,7 @@ private:
     void Detach(cNode *&end, bool asSuccessor);
     void CacheEnds();
 
-    // The ends seen through their roles, found once when they are attached: a cast through
-    // the editor items' hierarchy costs more than the rest of a draw.
+    // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;
     cNodeActCombi *m_successorCombi = nullptr;
     cNodeQueue *m_predecessorQueue = nullptr;

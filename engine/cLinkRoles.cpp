@@ -1,15 +1,21 @@
 #include "engine/cLinkRoles.h"
+#include "engine/cDefaultExpressions.h"
 
 cLinkDraw::cLinkDraw()
-    : m_enough("1", true), m_drawUntil("nDraws", true), m_drawAmt("1", true),
-      m_drawOrder("1", true), m_drawWhere("1", true)
-{
-}
+    : m_enough(DefaultExpression("1"))
+    , m_drawUntil(DefaultExpression("nDraws"))
+    , m_drawAmt(DefaultExpression("1"))
+    , m_drawOrder(DefaultExpression("1"))
+    , m_drawWhere(DefaultExpression("1"))
+{ }
 
 cLinkRelease::cLinkRelease()
-    : m_releaseAmt("1", true), m_releaseUntil("0", true), m_releaseOrder("1", true),
-      m_releaseWhere("1", true)
-{
-}
+    : m_releaseAmt(DefaultExpression("1"))
+    , m_releaseUntil(DefaultExpression("0"))
+    , m_releaseOrder(DefaultExpression("1"))
+    , m_releaseWhere(DefaultExpression("1"))
+{ }
 
-cLinkFlow::cLinkFlow() : m_strength("1", true) {}
+cLinkFlow::cLinkFlow()
+    : m_strength(DefaultExpression("1"))
+{ }

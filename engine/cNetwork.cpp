@@ -23,7 +23,8 @@ tElementView MakeView(cNetworkElement *element)
 }
 } // namespace
 
-cNetwork::cNetwork() : m_runOutput(this)
+cNetwork::cNetwork()
+    : m_runOutput(this)
 {
     g_network = this;
     AdvanceNameGeneration();
@@ -46,16 +47,19 @@ cNetwork *cNetwork::Instance()
     return g_network;
 }
 
-void cNetwork::Notify() {}
+void cNetwork::Notify()
+{ }
 
 double cNetwork::Get(const std::string &)
 {
     return 0.0;
 }
 
-void cNetwork::Message(const std::string &) {}
+void cNetwork::Message(const std::string &)
+{ }
 
-void cNetwork::ProcessEvents() {}
+void cNetwork::ProcessEvents()
+{ }
 
 // --- Registry
 
@@ -64,7 +68,8 @@ bool cNetwork::AddElement(std::shared_ptr<cNetworkElement> element)
     const std::string &name = element->Name();
     if (!cNetworkElement::IsValidName(name) || m_elements.count(name))
         return false;
-    m_views.emplace(name, MakeView(element.get()));
+    auto view = m_views.emplace(name, MakeView(element.get())).first;
+    m_viewIndex.Insert(name, &view->second);
     if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get()))
         m_combis.emplace(name, combi);
     m_elements.emplace(name, std::move(element));
@@ -95,6 +100,7 @@ bool cNetwork::RemoveElement(std::string_view name)
         }
     }
     m_combis.erase(element->Name());
+    m_viewIndex.Erase(element->Name());
     m_views.erase(element->Name());
     m_elements.erase(it);
     AdvanceNameGeneration();
@@ -106,6 +112,7 @@ void cNetwork::ClearElements()
     m_attemptList.clear();
     m_combis.clear();
     m_views.clear();
+    m_viewIndex.Clear();
     // Links first: their ends are detached while both ends still exist.
     for (auto it = m_elements.begin(); it != m_elements.end();)
         it = dynamic_cast<cLink *>(it->second.get()) ? m_elements.erase(it) : std::next(it);
@@ -125,12 +132,12 @@ void cNetwork::MoveElement(const std::string &oldName, const std::string &newNam
     AdvanceNameGeneration();
     entry.key() = newName;
     m_elements.insert(std::move(entry));
-    for (auto *map : {&m_views}) {
-        auto view = map->extract(oldName);
-        if (!view.empty()) {
-            view.key() = newName;
-            map->insert(std::move(view));
-        }
+    auto view = m_views.extract(oldName);
+    if (!view.empty()) {
+        m_viewIndex.Erase(oldName);
+        view.key() = newName;
+        auto moved = m_views.insert(std::move(view)).position;
+        m_viewIndex.Insert(newName, &moved->second);
     }
     auto combi = m_combis.extract(oldName);
     if (!combi.empty()) {
@@ -147,8 +154,7 @@ cNetworkElement *cNetwork::FindElement(std::string_view name) const
 
 const tElementView *cNetwork::FindView(std::string_view name) const
 {
-    auto it = m_views.find(name);
-    return it == m_views.end() ? nullptr : &it->second;
+    return m_viewIndex.Find(name);
 }
 
 cNode *cNetwork::FindNode(std::string_view name) const

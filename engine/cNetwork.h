@@ -6,6 +6,7 @@
 // it and reaches the engine, and is reached by it, only through the virtual operations.
 // Used from the user-interface thread only (IF conditions excepted, which only read).
 #include "engine/cEventCalendar.h"
+#include "engine/cNameIndex.h"
 #include "engine/cRunOutput.h"
 #include "language/cExpression.h"
 #include "language/cExpressionContext.h"
@@ -48,9 +49,9 @@ class cNetwork
 {
 public:
     static constexpr std::size_t TraceLimit = 50000;
-    static constexpr const char *TraceHeader =
-        "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,*ActStartTime*,*ActEndTime*,"
-        "*QCurCount*,*QTotCount*,*FStrength*,*FSucc*\n";
+    static constexpr const char *TraceHeader
+        = "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,*ActStartTime*,*ActEndTime*,"
+          "*QCurCount*,*QTotCount*,*FStrength*,*FSucc*\n";
 
     cNetwork();
     virtual ~cNetwork();
@@ -215,6 +216,8 @@ private:
 
     tElementRegistry m_elements;
     std::map<std::string, tElementView, std::less<>> m_views;
+    // m_views for the lookups of every name resolution.
+    cNameIndex<const tElementView> m_viewIndex;
     std::map<std::string, cNodeActCombi *, std::less<>> m_combis;
     std::map<std::string, std::unique_ptr<cResType>, std::less<>> m_resTypes;
     std::map<std::string, cResChar *, std::less<>> m_charResources;
@@ -228,7 +231,7 @@ private:
     tStatementList m_beforeTimeAdvance;
     tStatementList m_afterTimeAdvance;
     std::vector<tIfHook> m_ifHooks;
-    cExpression m_endCondition{"0", true};
+    cExpression m_endCondition {"0", true};
     const cResChar *m_currentResource = nullptr;
 
     int m_running = 0;

@@ -39,7 +39,9 @@ std::string DefaultName(std::string_view prefix, int number)
 }
 } // namespace
 
-cNetworkElement::cNetworkElement() : m_serial(TakeSerial()) {}
+cNetworkElement::cNetworkElement()
+    : m_serial(TakeSerial())
+{ }
 
 cNetworkElement::~cNetworkElement() = default;
 
@@ -82,7 +84,8 @@ double cNetworkElement::GetProperty(std::string_view)
     Throw(3, {});
 }
 
-void cNetworkElement::Reset() {}
+void cNetworkElement::Reset()
+{ }
 
 int cNetworkElement::GetSerialCounter()
 {

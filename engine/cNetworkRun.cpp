@@ -1,4 +1,5 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
+#include "engine/cDefaultExpressions.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -24,16 +25,18 @@ void cNetwork::Validate() const
     for (auto &[name, element] : m_elements) {
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
-            element->Throw(4, std::string(FailedToStart) +
-                                  "One or more links not connected properly.");
+            element->Throw(
+                4, std::string(FailedToStart) + "One or more links not connected properly.");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
-            element->Throw(4, std::string(FailedToStart) + "Combi \"" + name +
-                                  "\" does not have any inlinks and will be started infinitely.");
+            element->Throw(4,
+                std::string(FailedToStart) + "Combi \"" + name
+                    + "\" does not have any inlinks and will be started infinitely.");
         if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
             fork && fork->GetOutLinks().empty())
-            element->Throw(4, std::string(FailedToStart) + "Fork \"" + name +
-                                  "\" does not have any outlinks which causes a logical error "
-                                  "in the model.");
+            element->Throw(4,
+                std::string(FailedToStart) + "Fork \"" + name
+                    + "\" does not have any outlinks which causes a logical error "
+                      "in the model.");
     }
 }
 
@@ -164,7 +167,7 @@ void cNetwork::ResetModel()
 {
     ResetRun();
     ClearLanguageTables();
-    m_endCondition.SetText("0", true);
+    m_endCondition = DefaultExpression("0");
     m_running = 0;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/cNodeAct.h"
+#include "engine/cDefaultExpressions.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -8,25 +9,30 @@
 #include <cmath>
 
 namespace {
-// Sets the current instance of the expression context for one scope.
+// Makes an instance current in the expression context for one scope, then restores what was
+// current before (a Consolidator may start an instance inside another activity's end).
 class tCurrentInstance
 {
 public:
     explicit tCurrentInstance(const cActInstance *instance)
         : m_context(cNetwork::Instance()->GetContext())
+        , m_previous(m_context.GetCurrentInstance())
     {
         m_context.SetCurrentInstance(instance);
     }
-    ~tCurrentInstance() { m_context.SetCurrentInstance(nullptr); }
+    ~tCurrentInstance() { m_context.SetCurrentInstance(m_previous); }
     tCurrentInstance(const tCurrentInstance &) = delete;
     tCurrentInstance &operator=(const tCurrentInstance &) = delete;
 
 private:
     cExpressionContext &m_context;
+    const cActInstance *m_previous;
 };
 } // namespace
 
-cNodeAct::cNodeAct() : m_duration("0", true) {}
+cNodeAct::cNodeAct()
+    : m_duration(DefaultExpression("0"))
+{ }
 
 cNodeAct::~cNodeAct() = default;
 
@@ -35,12 +41,14 @@ bool cNodeAct::RemoveResource(cRes *r)
     return cReleasers::RemoveResource(r);
 }
 
-void cNodeAct::InstancesChanged() {}
+void cNodeAct::InstancesChanged()
+{ }
 
-void cNodeAct::Animate() {}
+void cNodeAct::Animate()
+{ }
 
-void cNodeAct::tRunningStats::Add(double x, double &mean, double &sd, double &minimum,
-                                  double &maximum)
+void cNodeAct::tRunningStats::Add(
+    double x, double &mean, double &sd, double &minimum, double &maximum)
 {
     if (x < minimum)
         minimum = x;
@@ -55,8 +63,8 @@ void cNodeAct::tRunningStats::Add(double x, double &mean, double &sd, double &mi
 
 cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
 {
-    auto instance =
-        std::make_shared<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));
+    auto instance = std::allocate_shared<cActInstance>(
+        tPoolAllocator<cActInstance>(), Name(), TotInst, this, startTime, std::move(resources));
     if (startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)

@@ -9,8 +9,8 @@
 #include "language/cStatement.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class cNodeAct : public cReleasers, public virtual cNode
 {
@@ -49,10 +49,10 @@ public:
     const tStatementList &GetBeforeEnd() const { return m_beforeEnd; }
     const tStatementList &GetOnEnd() const { return m_onEnd; }
 
-    const std::map<int, std::shared_ptr<cActInstance>> &GetInstances() const
-    {
-        return m_instances;
-    }
+    // Found by number at every end: hashed, since nothing walks it in number order.
+    using tInstances = std::unordered_map<int, std::shared_ptr<cActInstance>, std::hash<int>,
+        std::equal_to<int>, tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
+    const tInstances &GetInstances() const { return m_instances; }
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.
     double GetLastDuration() const { return m_lastDuration; }
@@ -93,7 +93,7 @@ private:
     tStatementList m_beforeEnd;
     tStatementList m_onEnd;
     cExpression m_duration;
-    std::map<int, std::shared_ptr<cActInstance>> m_instances;
+    tInstances m_instances;
     tRunningStats m_durationStats;
     tRunningStats m_intervalStats;
 };

@@ -1,4 +1,5 @@
 #include "engine/cNodeActCombi.h"
+#include "engine/cDefaultExpressions.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -7,7 +8,9 @@
 #include <cmath>
 #include <limits>
 
-cNodeActCombi::cNodeActCombi() : m_priority("0", true), m_semaphore("1", true)
+cNodeActCombi::cNodeActCombi()
+    : m_priority(DefaultExpression("0"))
+    , m_semaphore(DefaultExpression("1"))
 {
     AssignDefaultName("Combi");
 }

@@ -52,7 +52,8 @@ void cNodeAuxAssembler::AfterRelease()
     CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
 }
 
-void cNodeAuxAssembler::CompoundMade() {}
+void cNodeAuxAssembler::CompoundMade()
+{ }
 
 std::string cNodeAuxAssembler::GetKeyword() const
 {

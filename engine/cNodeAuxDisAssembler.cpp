@@ -45,7 +45,8 @@ void cNodeAuxDisAssembler::AfterRelease()
     CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
 }
 
-void cNodeAuxDisAssembler::CompoundUnpacked() {}
+void cNodeAuxDisAssembler::CompoundUnpacked()
+{ }
 
 bool cNodeAuxDisAssembler::RemoveResource(cRes *r)
 {

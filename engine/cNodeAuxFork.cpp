@@ -56,8 +56,8 @@ cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
         sum = sum + weights.back();
     }
     if (links.empty() || sum == 0.0)
-        node.Throw(2, "All outlinks of Fork \"" + node.Name() +
-                          "\" equate to 0, causing a logical error.");
+        node.Throw(2,
+            "All outlinks of Fork \"" + node.Name() + "\" equate to 0, causing a logical error.");
     const double u = k / RandDivisor;
     std::vector<double> cumulative(weights.size());
     double running = 0.0;

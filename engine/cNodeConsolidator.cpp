@@ -1,19 +1,24 @@
 #include "engine/cNodeConsolidator.h"
+#include "engine/cDefaultExpressions.h"
 
 #include "engine/cNetwork.h"
 
-cNodeConsolidator::cNodeConsolidator() : m_condition("1", true)
+cNodeConsolidator::cNodeConsolidator()
+    : m_condition(DefaultExpression("1"))
 {
     AssignDefaultName("Consolidator");
 }
 
 cNodeConsolidator::~cNodeConsolidator() = default;
 
-void cNodeConsolidator::BeginReceive() {}
+void cNodeConsolidator::BeginReceive()
+{ }
 
-void cNodeConsolidator::EndReceive() {}
+void cNodeConsolidator::EndReceive()
+{ }
 
-void cNodeConsolidator::AfterRelease() {}
+void cNodeConsolidator::AfterRelease()
+{ }
 
 void cNodeConsolidator::Receive(tResPtr r)
 {

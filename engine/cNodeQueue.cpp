@@ -1,4 +1,5 @@
 #include "engine/cNodeQueue.h"
+#include "engine/cDefaultExpressions.h"
 
 #include "engine/cCurrentResource.h"
 #include "engine/cLink.h"
@@ -15,18 +16,23 @@ double Now()
 }
 } // namespace
 
-cNodeQueue::cNodeQueue() : m_initialContent("0", true), m_ranking("TimeIn", true)
+cNodeQueue::cNodeQueue()
+    : m_initialContent(DefaultExpression("0"))
+    , m_ranking(DefaultExpression("TimeIn"))
 {
     AssignDefaultName("Queue");
 }
 
 cNodeQueue::~cNodeQueue() = default;
 
-void cNodeQueue::BeginReceive() {}
+void cNodeQueue::BeginReceive()
+{ }
 
-void cNodeQueue::EndReceive() {}
+void cNodeQueue::EndReceive()
+{ }
 
-void cNodeQueue::ContentChanged() {}
+void cNodeQueue::ContentChanged()
+{ }
 
 void cNodeQueue::AfterRelease()
 {

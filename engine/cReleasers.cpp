@@ -62,9 +62,18 @@ void cReleasers::AddResource(tResPtr r)
 
 void cReleasers::AddPool(tResPool resources)
 {
+    if (m_pool.empty()) {
+        m_pool = std::move(resources); // the layout is the same: nothing to merge
+        return;
+    }
     while (!resources.empty()) {
         auto node = resources.extract(resources.begin());
-        AddResource(std::move(node.mapped()));
+        cRes &r = *node.mapped();
+        auto entry = IsGenericEntry(r) ? m_pool.find(r.GetType()) : m_pool.end();
+        if (entry == m_pool.end())
+            m_pool.insert(std::move(node));
+        else
+            static_cast<cResGen &>(*entry->second).Add(static_cast<const cResGen &>(r));
     }
 }
 

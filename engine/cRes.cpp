@@ -1,8 +1,24 @@
 #include "engine/cRes.h"
+#include "engine/cKeyword.h"
 
 #include "engine/cNetwork.h"
 #include "engine/cNumberText.h"
 #include "engine/cResType.h"
+
+using tResGenBlocks = cFreeList<sizeof(cResGen), alignof(cResGen)>;
+
+void *cResGen::operator new(std::size_t size)
+{
+    return size == sizeof(cResGen) ? tResGenBlocks::Take() : ::operator new(size);
+}
+
+void cResGen::operator delete(void *p, std::size_t size) noexcept
+{
+    if (size == sizeof(cResGen))
+        tResGenBlocks::Give(p);
+    else
+        ::operator delete(p);
+}
 
 void cResGen::AddAmount(double x)
 {
@@ -28,7 +44,8 @@ void cResGen::Take(const cResGen &other)
     TakeAmount(other.GetAmount());
 }
 
-cResChar::cResChar(cResTypeChar *type) : cRes(type)
+cResChar::cResChar(cResTypeChar *type)
+    : cRes(type)
 {
     ResNum = type->NextResNum();
     if (cNetwork *network = cNetwork::Instance())
@@ -54,15 +71,15 @@ cResChar::~cResChar()
 
 bool cResChar::GetAttribute(std::string_view name, double &value) const
 {
-    if (name == "TimeIn") {
+    if (IsKeyword(name, "TimeIn")) {
         value = TimeIn;
         return true;
     }
-    if (name == "ResNum") {
+    if (IsKeyword(name, "ResNum")) {
         value = ResNum;
         return true;
     }
-    if (name == "BirthTime") {
+    if (IsKeyword(name, "BirthTime")) {
         value = BirthTime;
         return true;
     }
@@ -82,4 +99,6 @@ bool cResChar::SetAttribute(std::string_view name, double value)
     return true;
 }
 
-cResCompound::cResCompound(cResTypeCompound *type) : cResChar(type) {}
+cResCompound::cResCompound(cResTypeCompound *type)
+    : cResChar(type)
+{ }

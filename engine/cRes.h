@@ -2,6 +2,8 @@
 // Resources. A resource is owned by whatever holds it at the moment (a queue's content, a
 // pool, an activity instance, a compound, a receiver during Receive); ownership moves as a
 // unique_ptr. Generic resources move as amounts: a draw or release makes a new cResGen.
+#include "engine/cPoolAllocator.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,12 +22,15 @@ using tResPtr = std::unique_ptr<cRes>;
 using tResList = std::vector<tResPtr>;
 // The pool layout: one entry per generic type, one per characterized resource; types are
 // ordered by address, which no behaviour depends on.
-using tResPool = std::multimap<const cResType *, tResPtr>;
+using tResPool = std::multimap<const cResType *, tResPtr, std::less<const cResType *>,
+    tPoolAllocator<std::pair<const cResType *const, tResPtr>>>;
 
 class cRes
 {
 public:
-    explicit cRes(cResType *type) : m_type(type) {}
+    explicit cRes(cResType *type)
+        : m_type(type)
+    { }
     virtual ~cRes() = default;
     cRes(const cRes &) = delete;
     cRes &operator=(const cRes &) = delete;
@@ -41,7 +46,10 @@ private:
 class cResGen : public cRes
 {
 public:
-    cResGen(cResType *type, double amount) : cRes(type), m_amount(amount) {}
+    cResGen(cResType *type, double amount)
+        : cRes(type)
+        , m_amount(amount)
+    { }
 
     virtual void AddAmount(double x);
     virtual void Add(const cResGen &other);
@@ -50,6 +58,10 @@ public:
     virtual void Take(const cResGen &other);
 
     double GetAmount() const override { return m_amount; }
+
+    // Draws and releases make and drop one at every step: recycled, not freed.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size) noexcept;
 
 private:
     double m_amount = 0.0;

@@ -2,17 +2,15 @@
 
 #include "engine/cHomogHolder.h"
 
-#include <algorithm>
-
 cResType::cResType(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
-{
-}
+{ }
 
 cResType::cResType(std::string name, std::string kind, bool generic)
-    : m_name(std::move(name)), m_kind(std::move(kind)), m_generic(generic)
-{
-}
+    : m_name(std::move(name))
+    , m_kind(std::move(kind))
+    , m_generic(generic)
+{ }
 
 cResType::~cResType()
 {
@@ -22,12 +20,18 @@ cResType::~cResType()
 
 void cResType::AddHolder(cHomogHolder *holder)
 {
+    holder->m_holderIndex = m_holders.size();
     m_holders.push_back(holder);
 }
 
 void cResType::RemoveHolder(const cHomogHolder *holder)
 {
-    std::erase(m_holders, holder);
+    const std::size_t i = holder->m_holderIndex;
+    if (i >= m_holders.size() || m_holders[i] != holder)
+        return; // not in the list (it was emptied by RebindHolders)
+    m_holders[i] = m_holders.back();
+    m_holders[i]->m_holderIndex = i;
+    m_holders.pop_back();
 }
 
 void cResType::RebindHolders(cResType *newType)
@@ -39,12 +43,13 @@ void cResType::RebindHolders(cResType *newType)
     m_holders.clear();
 }
 
-cResTypeGen::cResTypeGen(std::string name) : cResType(std::move(name), "GENTYPE", true) {}
+cResTypeGen::cResTypeGen(std::string name)
+    : cResType(std::move(name), "GENTYPE", true)
+{ }
 
 cResTypeChar::cResTypeChar(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
-{
-}
+{ }
 
 void cResTypeChar::SetSaveProps(std::vector<std::string> names)
 {
@@ -53,5 +58,4 @@ void cResTypeChar::SetSaveProps(std::vector<std::string> names)
 
 cResTypeCompound::cResTypeCompound(std::string name)
     : cResTypeChar(std::move(name), "COMPTYPE")
-{
-}
+{ }

@@ -28,6 +28,7 @@ public:
     void RemoveHolder(const cHomogHolder *holder);
     // Binds every holder to the new type, then empties the list.
     void RebindHolders(cResType *newType);
+    // The holders bound to this type, in no particular order.
     const std::vector<cHomogHolder *> &GetHolders() const { return m_holders; }
 
 protected:

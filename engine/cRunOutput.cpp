@@ -29,9 +29,11 @@ int MakePrivateDirectory(const std::filesystem::path &parent, std::filesystem::p
     if (!::mkdtemp(pattern.data()))
         return -1;
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() ||
-        (info.st_mode & 0777) != 0700) {
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()
+        || (info.st_mode & 0777) != 0700) {
         if (fd >= 0)
             ::close(fd);
         ::rmdir(pattern.c_str());
@@ -42,7 +44,8 @@ int MakePrivateDirectory(const std::filesystem::path &parent, std::filesystem::p
 }
 } // namespace
 
-cRunOutput::cRunOutput(cNetwork *network) : m_network(network)
+cRunOutput::cRunOutput(cNetwork *network)
+    : m_network(network)
 {
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
     m_directoryFd = MakePrivateDirectory(temp, m_directory);

@@ -31,6 +31,8 @@ public:
     std::string GetText() const { return text; }
     // The token texts in postfix order.
     std::vector<std::string> GetPostfix() const;
+    // The remote-value form GET("name"): evaluating it waits for the remote controller.
+    bool IsRemote() const { return m_remote; }
 
     // A text with a single quote anywhere loses its first and last characters.
     static std::string StripQuotes(const std::string &text);

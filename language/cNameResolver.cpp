@@ -1,4 +1,5 @@
 #include "language/cNameResolver.h"
+#include "engine/cKeyword.h"
 
 #include "engine/cActInstance.h"
 #include "engine/cException.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,22 +28,46 @@ struct tParts
 tParts Split(std::string_view text)
 {
     tParts parts;
+    const char *data = text.data();
+    const std::size_t size = text.size();
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = text.find('.', start);
-        const std::string_view piece = text.substr(start, dot - start);
+    for (std::size_t i = 0;; ++i) {
+        const void *dot = i < size ? std::memchr(data + i, '.', size - i) : nullptr;
+        i = dot ? static_cast<std::size_t>(static_cast<const char *>(dot) - data) : size;
         if (parts.count < parts.part.size())
-            parts.part[parts.count] = piece;
+            parts.part[parts.count] = std::string_view(data + start, i - start);
         ++parts.count;
-        if (dot == std::string_view::npos || dot + 1 == text.size())
+        if (i >= size || i + 1 == size)
             return parts; // a trailing dot adds no part
-        start = dot + 1;
+        start = i + 1;
     }
 }
 
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whether the standard decimal conversion could read anything: after white space, a digit, a
+// point, a sign, or the start of "inf" or "nan". Names that begin otherwise skip it.
+bool MayBeNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    if (i == text.size())
+        return false;
+    const char c = text[i];
+    if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-')
+        return true;
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower != 'i' && lower != 'n')
+        return false;
+    const char *word = lower == 'i' ? "inf" : "nan";
+    for (std::size_t k = 0; k < 3; ++k)
+        if (i + k >= text.size() || (text[i + k] | 0x20) != word[k])
+            return false;
+    return true;
 }
 
 // The standard integer prefix conversion: leading spaces, an optional sign, decimal digits;
@@ -65,11 +91,11 @@ long ReadIntegerPrefix(std::string_view text)
     }
     if (negative)
         return overflow || magnitude > static_cast<unsigned long>(LONG_MAX) + 1
-                   ? LONG_MIN
-                   : static_cast<long>(0 - magnitude);
+            ? LONG_MIN
+            : static_cast<long>(0 - magnitude);
     return overflow || magnitude > static_cast<unsigned long>(LONG_MAX)
-               ? LONG_MAX
-               : static_cast<long>(magnitude);
+        ? LONG_MAX
+        : static_cast<long>(magnitude);
 }
 
 // VARIABLE expressions may name VARIABLEs; a definition that reaches itself would recurse
@@ -121,14 +147,14 @@ bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &v
 
 bool IsActivityStatistic(std::string_view keyword)
 {
-    return keyword == "CurInst" || keyword == "TotInst" || keyword == "AveDur" ||
-           keyword == "Duration";
+    return IsKeyword(keyword, "CurInst") || IsKeyword(keyword, "TotInst")
+        || IsKeyword(keyword, "AveDur") || IsKeyword(keyword, "Duration");
 }
 
 bool IsQueueStatistic(std::string_view keyword)
 {
-    return keyword == "CurCount" || keyword == "TotCount" || keyword == "AveWait" ||
-           keyword == "AveCont";
+    return IsKeyword(keyword, "CurCount") || IsKeyword(keyword, "TotCount")
+        || IsKeyword(keyword, "AveWait") || IsKeyword(keyword, "AveCont");
 }
 
 // Activity.Type.ResNum and Activity.Type.Count: the first resource of the type that the
@@ -143,11 +169,11 @@ bool ResolveHeld(const cNetwork &network, const tParts &parts, double &value)
     bool hasResNum = false;
     if (!instance->FindHeld(type, count, resNum, hasResNum))
         return false;
-    if (parts.part[2] == "Count") {
+    if (IsKeyword(parts.part[2], "Count")) {
         value = count;
         return true;
     }
-    if (parts.part[2] == "ResNum" && hasResNum) {
+    if (IsKeyword(parts.part[2], "ResNum") && hasResNum) {
         value = resNum;
         return true;
     }
@@ -156,8 +182,10 @@ bool ResolveHeld(const cNetwork &network, const tParts &parts, double &value)
 
 bool ResolveElement(const cNetwork &network, const tParts &parts, double &value)
 {
+    if (parts.count < 2)
+        return false;
     const tElementView *view = network.FindView(parts.part[0]);
-    if (!view || parts.count < 2)
+    if (!view)
         return false;
     if (view->activity && IsActivityStatistic(parts.part[1])) {
         value = view->activity->GetProperty(parts.part[1]);
@@ -172,8 +200,7 @@ bool ResolveElement(const cNetwork &network, const tParts &parts, double &value)
     return false;
 }
 
-bool ResolvePredNode(const cNetwork &network, const tParts &parts, const cLink &link,
-                     double &value)
+bool ResolvePredNode(const cNetwork &network, const tParts &parts, const cLink &link, double &value)
 {
     cNode *predecessor = link.GetPredecessor();
     if (!predecessor)
@@ -182,7 +209,7 @@ bool ResolvePredNode(const cNetwork &network, const tParts &parts, const cLink &
         value = predecessor->GetProperty(parts.part[1]);
         return true;
     }
-    if (parts.count != 3 || parts.part[2] != "Count")
+    if (parts.count != 3 || !IsKeyword(parts.part[2], "Count"))
         return false;
     const cResType *type = network.FindResType(parts.part[1]);
     const tElementView *view = network.FindView(predecessor->Name());
@@ -201,7 +228,7 @@ bool ResolveCurrentResource(const cNetwork &network, std::string_view name, doub
 double Resolve(const cNetwork &network, std::string_view text, std::string_view contextName)
 {
     double value = 0.0;
-    if (cNumberText::Read(text, value))
+    if (MayBeNumber(text) && cNumberText::Read(text, value))
         return value;
     const tParts parts = Split(text);
     if (parts.count == 1) {
@@ -212,15 +239,16 @@ double Resolve(const cNetwork &network, std::string_view text, std::string_view 
             return 0.0;
         if (ResolveNamedValue(network, p, value))
             return value;
-        if (p == "SimTime")
+        if (IsKeyword(p, "SimTime"))
             return network.GetSimTime();
     }
     if (ResolveElement(network, parts, value))
         return value;
     const cLink *link = contextName.empty() ? nullptr : network.FindLink(contextName);
-    if (link && parts.part[0] == "PredNode" && ResolvePredNode(network, parts, *link, value))
+    if (link && IsKeyword(parts.part[0], "PredNode")
+        && ResolvePredNode(network, parts, *link, value))
         return value;
-    if (link && parts.part[0] == "nDraws")
+    if (link && IsKeyword(parts.part[0], "nDraws"))
         return link->GetDrawCount();
     if (parts.count == 1 && ResolveCurrentResource(network, parts.part[0], value))
         return value;

@@ -8,6 +8,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -35,6 +39,7 @@ private slots:
     void titleShowsTheFileName();
     void cancelledSaveOfUntitledCancelsTheClose();
     void resourcesDialogMarksModified();
+    void closingTheCodeDialogAppliesItsDeclarations();
 };
 
 void tst_MainWindow::newWindowIsUntitledAndEditing()
@@ -201,6 +206,31 @@ void tst_MainWindow::resourcesDialogMarksModified()
     QVERIFY(f.window->resourcesDialog()->isModal());
     QVERIFY(f.window->isModelModified());
     f.window->resourcesDialog()->reject();
+}
+
+void tst_MainWindow::closingTheCodeDialogAppliesItsDeclarations()
+{
+    WindowFixture f;
+    f.window->show();
+    auto *dialog = f.window->findChild<QDialog *>(QStringLiteral("codeDialog"));
+    auto *editor = f.window->findChild<QTextEdit *>(QStringLiteral("codeEditor"));
+    f.window->findChild<QAction *>(QStringLiteral("codeAction"))->trigger();
+    QVERIFY(dialog->isVisible() && dialog->isModal());
+    editor->setPlainText(QStringLiteral("SAVEVALUE total 2+3;\nMULTISIM 4;"));
+    QTest::keyClick(dialog, Qt::Key_Escape); // closing in any way applies the code
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.window->SaveValues().count("total"), std::size_t(1));
+    QCOMPARE(f.window->SaveValues().at("total"), 5.0);
+    QCOMPARE(f.window->GetNumRuns(), 1); // declarations only
+    QVERIFY(f.window->InitStatements().empty());
+
+    // Opening the dialog forgets the declarations, so closing it makes them afresh.
+    f.window->findChild<QAction *>(QStringLiteral("codeAction"))->trigger();
+    QVERIFY(f.window->SaveValues().empty());
+    editor->setPlainText(QStringLiteral("SAVEVALUE other 1;"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(f.window->SaveValues().count("total"), std::size_t(0));
+    QCOMPARE(f.window->SaveValues().count("other"), std::size_t(1));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -3,6 +3,7 @@
 
 #include "app/cResultsWindow.h"
 #include "app/tfApp.h"
+#include "editor/cDialogRes.h"
 #include "editor/cTQCombi.h"
 #include "editor/cTQLink.h"
 #include "editor/cTQQueue.h"
@@ -10,7 +11,10 @@
 #include "editor/cTQView.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -136,6 +140,7 @@ private slots:
     void stopWhilePausedEndsWithTheInformationBox();
     void expressionErrorShowsTheErrorBoxAndNoResults();
     void destructiveActionsAreRefusedDuringARun();
+    void closingDuringARunEndsItWithoutResults();
 };
 
 void tst_Run::singleRunShowsItsStatusAndTheResults()
@@ -248,7 +253,14 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     LoadingModel m;
     m.box("nextEventBox")->setChecked(true);
     int elements = 0;
+    bool kindsLocked = false;
     RunObserver observer(m, [&] {
+        m.action("resourcesAction")->trigger();
+        kindsLocked = !m.window->resourcesDialog()->kindGroup()->isEnabled();
+        m.window->resourcesDialog()->typeList()->setCurrentRow(0);
+        m.window->resourcesDialog()->typeList()->itemClicked(m.window->resourcesDialog()->typeList()->item(0));
+        kindsLocked &= !m.window->resourcesDialog()->kindGroup()->isEnabled();
+        m.window->resourcesDialog()->reject();
         m.box("nextEventBox")->setChecked(false);
         m.window->scene()->clearSelection();
         m.trucks->setSelected(true);
@@ -260,12 +272,33 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     m.action("runAction")->trigger();
 
     QCOMPARE(elements, 8);
+    QVERIFY(kindsLocked);
+    m.action("resourcesAction")->trigger();
+    QVERIFY(m.window->resourcesDialog()->kindGroup()->isEnabled());
+    m.window->resourcesDialog()->reject();
     QVERIFY(m.window->FindElement(m.trucks->GetName()));
     QCOMPARE(m.resultsWindows().size(), 1);
     // Once the run is over the same Delete goes through.
     m.trucks->setSelected(true);
     QTest::keyClick(m.window->view(), Qt::Key_Delete);
     QCOMPARE(int(m.window->GetElements().size()), 7);
+}
+
+void tst_Run::closingDuringARunEndsItWithoutResults()
+{
+    LoadingModel m;
+    m.box("nextEventBox")->setChecked(true);
+    ModalAnswerer dontSave(QMessageBox::No);
+    RunObserver observer(m, [&] { QVERIFY(m.window->close()); });
+    m.action("runAction")->trigger();
+
+    QCOMPARE(observer.pausedClocks.size(), 1);
+    QVERIFY(m.window->IsStopRequested());
+    QVERIFY(!m.window->isVisible());
+    QVERIFY(m.resultsWindows().isEmpty());
+    QVERIFY(!m.window->runInProgress());
+    QCOMPARE(m.window->GetRunning(), 0);
+    QVERIFY(QFile::exists(m.settingsPath()));
 }
 
 QTEST_MAIN(tst_Run)

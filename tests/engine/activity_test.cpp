@@ -123,10 +123,8 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
     haul.StartInstance(std::move(held), 0.0, 3.0);
     net.SetTime(3.0);
     EXPECT_TRUE(haul.EndInstance(0));
-    const std::vector<std::string> expected = {
-        "BeforeEnd Haul", "Begin B",   "Begin A",   "Receive B",
-        "Receive A",      "End B",     "End A",     "OnEnd Haul",
-        "After B",        "After A",   "InstancesChanged Haul"};
+    const std::vector<std::string> expected = {"BeforeEnd Haul", "Begin B", "Begin A", "Receive B",
+        "Receive A", "End B", "End A", "OnEnd Haul", "After B", "After A", "InstancesChanged Haul"};
     EXPECT_EQ(g_calls, expected);
     EXPECT_EQ(b.CurCount, 1.0);
     EXPECT_EQ(a.CurCount, 1.0);

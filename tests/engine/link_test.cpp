@@ -176,9 +176,8 @@ TEST_F(Links, PropertiesAndKeywords)
 TEST_F(Links, DefaultTextsAndKinds)
 {
     cLink &link = Make<cLink>("L");
-    const char *keys[] = {"ENOUGH",      "DRAWUNTIL",    "DRAWAMT",      "DRAWORDER",
-                          "DRAWWHERE",   "RELEASEAMT",   "RELEASEUNTIL", "RELEASEORDER",
-                          "RELEASEWHERE", "STRENGTH"};
+    const char *keys[] = {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE", "RELEASEAMT",
+        "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"};
     const char *texts[] = {"1", "nDraws", "1", "1", "1", "1", "0", "1", "1", "1"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(link.GetExpressionText(keys[i]), texts[i]) << keys[i];
@@ -196,8 +195,8 @@ TEST_F(Links, DefaultTextsAndKinds)
 // Every cell of both connection tables: predecessor kinds down, successor kinds across.
 namespace {
 enum eKind { Q, C, N, K, F, D, A, X }; // Queue Combi Normal Consolidator Fork Dynafork Asm Disasm
-const char *const KindNames[] = {"Queue", "Combi", "Normal", "Consolidator",
-                                 "Fork",  "Dynafork", "Assembler", "Disassembler"};
+const char *const KindNames[]
+    = {"Queue", "Combi", "Normal", "Consolidator", "Fork", "Dynafork", "Assembler", "Disassembler"};
 
 // "-" invalid; otherwise kind letter (d/r/f), type source (P, S, C chosen, U unchanged),
 // and "=" when both types must be the same.
@@ -234,14 +233,30 @@ protected:
     {
         cNode *node = nullptr;
         switch (kind) {
-        case Q: node = &Make<cNodeQueue>(); break;
-        case C: node = &Make<cNodeActCombi>(); break;
-        case N: node = &Make<cNodeActNormal>(); break;
-        case K: node = &Make<cNodeConsolidator>(); break;
-        case F: node = &Make<cNodeAuxFork>(); break;
-        case D: node = &Make<cNodeAuxDynafork>(); break;
-        case A: node = &Make<cNodeAuxAssembler>(); break;
-        default: node = &Make<cNodeAuxDisAssembler>(); break;
+        case Q:
+            node = &Make<cNodeQueue>();
+            break;
+        case C:
+            node = &Make<cNodeActCombi>();
+            break;
+        case N:
+            node = &Make<cNodeActNormal>();
+            break;
+        case K:
+            node = &Make<cNodeConsolidator>();
+            break;
+        case F:
+            node = &Make<cNodeAuxFork>();
+            break;
+        case D:
+            node = &Make<cNodeAuxDynafork>();
+            break;
+        case A:
+            node = &Make<cNodeAuxAssembler>();
+            break;
+        default:
+            node = &Make<cNodeAuxDisAssembler>();
+            break;
         }
         if (auto *holder = dynamic_cast<cHomogHolder *>(node))
             holder->SetResType(type);
@@ -264,8 +279,8 @@ protected:
         EXPECT_EQ(first, cLink::KindEndMissing);
         const int result = successorLast ? link.SetSuccessor(&s) : link.SetPredecessor(&p);
         cNode &attached = successorLast ? s : p;
-        const bool attachedNow =
-            (successorLast ? link.GetSuccessor() : link.GetPredecessor()) == &attached;
+        const bool attachedNow
+            = (successorLast ? link.GetSuccessor() : link.GetPredecessor()) == &attached;
         const std::string r = rule;
         if (r == "-") {
             EXPECT_EQ(result, 7);
@@ -299,8 +314,8 @@ TEST_F(ConnectionRules, EveryPairInBothOrders)
     for (pKind = 0; pKind < 8; ++pKind) {
         for (sKind = 0; sKind < 8; ++sKind) {
             for (bool same : {false, true}) {
-                SCOPED_TRACE(std::string(KindNames[pKind]) + " -> " + KindNames[sKind] +
-                             (same ? " same type" : ""));
+                SCOPED_TRACE(std::string(KindNames[pKind]) + " -> " + KindNames[sKind]
+                    + (same ? " same type" : ""));
                 {
                     SCOPED_TRACE("successor attached last");
                     Check(SuccessorTable[pKind][sKind], true, same);

@@ -20,8 +20,8 @@ TEST_F(Naming, DefaultNamesCountFromOneAcrossKinds)
 
 TEST_F(Naming, TakenDefaultNameTakesFurtherSerials)
 {
-    Make<cNodeQueue>("Queue2");  // serial 0
-    Make<cNodeQueue>("Queue3");  // serial 1
+    Make<cNodeQueue>("Queue2"); // serial 0
+    Make<cNodeQueue>("Queue3"); // serial 1
     cNodeQueue &next = Make<cNodeQueue>(); // serial 2 proposes Queue3, refused
     EXPECT_EQ(next.GetName(), "Queue4");
     EXPECT_EQ(next.GetSerial(), 3);
@@ -41,9 +41,15 @@ TEST_F(Naming, RenameRules)
         const char *name;
         bool accepted;
     } cases[] = {
-        {"abcdefghijklmno", true}, {"abcdefghijklmnop", false}, {"1abc", false},
-        {"_abc", false},           {"ab-c", false},            {"", false},
-        {"Z_9", true},             {"a b", false},             {"Ab\xc3\xa9", false},
+        {"abcdefghijklmno", true},
+        {"abcdefghijklmnop", false},
+        {"1abc", false},
+        {"_abc", false},
+        {"ab-c", false},
+        {"", false},
+        {"Z_9", true},
+        {"a b", false},
+        {"Ab\xc3\xa9", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,11 +104,10 @@ TEST_F(Naming, LinkWithARefusedGivenNameTakesTheDefault)
 
 TEST_F(Naming, PropertiesOfKindsWithoutThemRaiseCode3)
 {
-    for (cNetworkElement *element :
-         {static_cast<cNetworkElement *>(&Make<cNodeAuxFork>()),
-          static_cast<cNetworkElement *>(&Make<cNodeAuxDynafork>()),
-          static_cast<cNetworkElement *>(&Make<cNodeAuxAssembler>()),
-          static_cast<cNetworkElement *>(&Make<cNodeAuxDisAssembler>())}) {
+    for (cNetworkElement *element : {static_cast<cNetworkElement *>(&Make<cNodeAuxFork>()),
+             static_cast<cNetworkElement *>(&Make<cNodeAuxDynafork>()),
+             static_cast<cNetworkElement *>(&Make<cNodeAuxAssembler>()),
+             static_cast<cNetworkElement *>(&Make<cNodeAuxDisAssembler>())}) {
         SCOPED_TRACE(element->GetName());
         try {
             element->GetProperty("CurCount");
@@ -136,4 +141,27 @@ TEST_F(Naming, LookupsNeverInsert)
     EXPECT_EQ(net.FindQueue("Nothing"), nullptr);
     EXPECT_EQ(net.FindLink("Nothing"), nullptr);
     EXPECT_TRUE(net.GetElements().empty());
+}
+
+TEST_F(Naming, IndexFindsEveryNameLengthAndNothingElse)
+{
+    // Names of every length from 1 to 15, some sharing long prefixes and suffixes.
+    std::vector<std::string> names;
+    for (int length = 1; length <= 15; ++length) {
+        names.push_back(std::string(length, 'a'));
+        names.push_back(std::string(length - 1, 'a') + "b");
+        names.push_back("b" + std::string(length - 1, 'a'));
+    }
+    for (const std::string &name : names)
+        if (!net.HasElement(name))
+            Make<cNodeQueue>(name);
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(net.FindQueue(name), nullptr);
+        EXPECT_EQ(net.FindQueue(name)->GetName(), name);
+    }
+    EXPECT_EQ(net.FindQueue(std::string(16, 'a')), nullptr);
+    EXPECT_EQ(net.FindQueue("abab"), nullptr);
+    EXPECT_EQ(net.FindQueue(""), nullptr);
+    EXPECT_EQ(net.FindQueue(std::string_view("aaaa\0", 5)), nullptr);
 }

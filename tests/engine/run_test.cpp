@@ -5,8 +5,8 @@ class Run : public EngineTest
 protected:
     cResType *soil = Generic("Soil");
 
-    cNodeActCombi &Combi(const std::string &name, const std::string &priority,
-                         const std::string &duration = "1")
+    cNodeActCombi &Combi(
+        const std::string &name, const std::string &priority, const std::string &duration = "1")
     {
         cNodeActCombi &combi = Make<cNodeActCombi>(name);
         combi.SetPriorityText(priority);
@@ -68,9 +68,9 @@ TEST_F(Run, AttemptOrderByTruncatedPriorityThenCreation)
 {
     Combi("B", "2.9");
     Combi("A", "2");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
     net.FindCombi("A")->SetPriorityText("3");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"A", "B"}));
 }
 
 TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
@@ -79,7 +79,7 @@ TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
     Combi("Beta", "3");
     Combi("Gamma", "5");
     Combi("Aardvark", "3");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"Alpha", "Gamma", "Beta", "Aardvark"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"Alpha", "Gamma", "Beta", "Aardvark"}));
 }
 
 TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
@@ -100,8 +100,8 @@ TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
     for (std::size_t i = 0; i < combis.size(); ++i)
         combis[i]->SetPriorityText("n" + std::to_string(i));
     EXPECT_EQ(AttemptOrder(), plain);
-    const std::vector<std::string> expected = {"C7", "C4", "C8", "C0", "C2", "C6",
-                                               "C11", "C3", "C5", "C9", "C1", "C10"};
+    const std::vector<std::string> expected
+        = {"C7", "C4", "C8", "C0", "C2", "C6", "C11", "C3", "C5", "C9", "C1", "C10"};
     EXPECT_EQ(plain, expected);
 }
 
@@ -115,9 +115,9 @@ TEST_F(Run, EqualEndTimesEndInSchedulingOrder)
     early.StartInstance({}, 2.0, 3.0);
     ASSERT_TRUE(net.AdvanceTime());
     EXPECT_EQ(net.GetSimTime(), 5.0);
-    EXPECT_EQ(TraceWith("ONEND"), (std::vector<std::string>{"5.00,ONEND,B(0),,,,\n",
-                                                            "5.00,ONEND,A(0),,,,\n",
-                                                            "5.00,ONEND,B(1),,,,\n"}));
+    EXPECT_EQ(TraceWith("ONEND"),
+        (std::vector<std::string> {
+            "5.00,ONEND,B(0),,,,\n", "5.00,ONEND,A(0),,,,\n", "5.00,ONEND,B(1),,,,\n"}));
     EXPECT_FALSE(net.AdvanceTime());
 }
 
@@ -142,9 +142,8 @@ TEST_F(Run, ZeroDurationStartEndsTheScanButThePassGoesOn)
     ASSERT_EQ(b.TotInst, 1);
     EXPECT_EQ(b.FirstStart, 0.0);
     EXPECT_EQ(TraceWith("Success"),
-              (std::vector<std::string>{"0.00,ATTEMPT,A,Success,,,,\n",
-                                        "0.00,ATTEMPT,C,Success,,,,\n",
-                                        "0.00,ATTEMPT,B,Success,,,,\n"}));
+        (std::vector<std::string> {"0.00,ATTEMPT,A,Success,,,,\n", "0.00,ATTEMPT,C,Success,,,,\n",
+            "0.00,ATTEMPT,B,Success,,,,\n"}));
     EXPECT_EQ(net.GetSimTime(), 5.0); // the run ends at the last end
 }
 
@@ -165,7 +164,7 @@ TEST_F(Run, EndConditionIsTestedBeforeTheAttempts)
     EXPECT_EQ(net.GetSimTime(), 3.0);
     EXPECT_EQ(a.TotInst, 2);
     EXPECT_EQ(done.CurCount, 2.0); // both ends at 3 were processed
-    EXPECT_EQ(b.TotInst, 0);       // but nothing was attempted at 3
+    EXPECT_EQ(b.TotInst, 0); // but nothing was attempted at 3
 }
 
 TEST_F(Run, ResetModelClearsTheLanguageTables)
@@ -265,8 +264,7 @@ TEST_F(Run, EarthmovingToTheEnd)
     EXPECT_EQ(trace[5], "0.00,ATTEMPT,Load,Fail-QueueSupport,,,,\n");
     EXPECT_EQ(trace[6], "2.00,BEFOREEND,Load(0),,,,\n");
     EXPECT_EQ(TraceWith("12.00,ONEND"),
-              (std::vector<std::string>{"12.00,ONEND,Return(0),,,,\n",
-                                        "12.00,ONEND,Dump(2),,,,\n"}));
+        (std::vector<std::string> {"12.00,ONEND,Return(0),,,,\n", "12.00,ONEND,Dump(2),,,,\n"}));
     EXPECT_EQ(TraceWith("ATTEMPT,Load,Success").size(), 6u);
 }
 
@@ -281,7 +279,7 @@ TEST_F(Run, EndConditionOnTheClock)
     Fill(q, 1.0);
     net.Simulate();
     EXPECT_EQ(net.GetSimTime(), 120.0);
-    EXPECT_EQ(a.TotInst, 4);      // started at 0, 30, 60 and 90
-    EXPECT_EQ(q.CurCount, 1.0);   // the end at 120 was processed
+    EXPECT_EQ(a.TotInst, 4); // started at 0, 30, 60 and 90
+    EXPECT_EQ(q.CurCount, 1.0); // the end at 120 was processed
     EXPECT_EQ(a.CurInst, 0);
 }

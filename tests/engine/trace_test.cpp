@@ -28,9 +28,10 @@ TEST_F(Trace, ResetLeavesExactlyTheHeader)
     net.AppendTrace("x\n");
     net.ResetRun();
     ASSERT_EQ(net.GetTrace().size(), 1u);
-    EXPECT_EQ(net.GetTrace()[0], "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,"
-                                 "*ActStartTime*,*ActEndTime*,*QCurCount*,*QTotCount*,"
-                                 "*FStrength*,*FSucc*\n");
+    EXPECT_EQ(net.GetTrace()[0],
+        "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,"
+        "*ActStartTime*,*ActEndTime*,*QCurCount*,*QTotCount*,"
+        "*FStrength*,*FSucc*\n");
 }
 
 TEST_F(Trace, KeepsTheHeaderAndTheFirstEventsUpToTheBound)
@@ -78,7 +79,9 @@ TEST_F(Trace, RunLogLivesInAPrivateDirectory)
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.filename(), "my_temp_file.txt");
     EXPECT_EQ(path.parent_path().parent_path(), std::filesystem::temp_directory_path());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::lstat(path.parent_path().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);

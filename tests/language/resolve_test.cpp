@@ -42,9 +42,21 @@ TEST_F(Resolve, NumbersAndIntegerPrefixes)
         const char *text;
         double value;
     } cases[] = {
-        {"12", 12},  {"2.5", 2.5}, {" 5", 5},    {"5 ", 5},  {"3abc", 3},
-        {"0", 0},    {"0abc", 0},  {"1.5 ", 0},  {"-7x", -7}, {"1e3", 1000},
-        {"", 0},     {".", 0},     {"a..b", 0},  {"...", 0}, {"99999999999999999999x", 9223372036854775807.0},
+        {"12", 12},
+        {"2.5", 2.5},
+        {" 5", 5},
+        {"5 ", 5},
+        {"3abc", 3},
+        {"0", 0},
+        {"0abc", 0},
+        {"1.5 ", 0},
+        {"-7x", -7},
+        {"1e3", 1000},
+        {"", 0},
+        {".", 0},
+        {"a..b", 0},
+        {"...", 0},
+        {"99999999999999999999x", 9223372036854775807.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -99,7 +111,7 @@ TEST_F(Resolve, ElementStatistics)
     EXPECT_EQ(R("Q1.TotCount"), 3.0);
     EXPECT_EQ(R("Q1.CurCount."), 3.0); // a trailing dot adds no part
     EXPECT_EQ(R("Q1.CurCount "), 0.0); // the space is part of the keyword
-    EXPECT_EQ(R("Q1.MaxCont"), 0.0);   // not reachable by name
+    EXPECT_EQ(R("Q1.MaxCont"), 0.0); // not reachable by name
     EXPECT_EQ(R("Q1"), 0.0);
     EXPECT_EQ(R("Combi1.TotInst"), 1.0);
     EXPECT_EQ(R("Combi1.CurInst"), 1.0);
@@ -114,7 +126,7 @@ TEST_F(Resolve, CurrentInstanceResources)
 {
     tResPool held;
     held.emplace(soil, std::make_unique<cResGen>(soil, 2.5));
-    auto first = std::make_unique<cResCompound>(truck);  // Truck_1
+    auto first = std::make_unique<cResCompound>(truck); // Truck_1
     auto second = std::make_unique<cResCompound>(truck); // Truck_2
     held.emplace(truck, std::move(second));
     held.emplace(truck, std::move(first));

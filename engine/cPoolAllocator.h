@@ -1,0 +1,76 @@
+#pragma once
+// Recycles the small blocks the run allocates and frees at every event (calendar and pool
+// nodes, instances, generic amounts), so that a long run does not spend its time in malloc.
+// One free list per block size and thread: a block freed on another thread simply joins that
+// thread's list. The lists keep their blocks until the thread ends.
+#include <cstddef>
+#include <memory>
+#include <new>
+
+template <std::size_t Size, std::size_t Align> class cFreeList
+{
+public:
+    static void *Take()
+    {
+        tList &list = Local();
+        if (tBlock *block = list.head) {
+            list.head = block->next;
+            return block;
+        }
+        return ::operator new(BlockSize, std::align_val_t(Align));
+    }
+    static void Give(void *p) noexcept
+    {
+        tList &list = Local();
+        auto *block = static_cast<tBlock *>(p);
+        block->next = list.head;
+        list.head = block;
+    }
+
+private:
+    struct tBlock
+    {
+        tBlock *next;
+    };
+    static constexpr std::size_t BlockSize = Size < sizeof(tBlock) ? sizeof(tBlock) : Size;
+    struct tList
+    {
+        tBlock *head = nullptr;
+        ~tList()
+        {
+            while (head) {
+                tBlock *next = head->next;
+                ::operator delete(head, std::align_val_t(Align));
+                head = next;
+            }
+        }
+    };
+    static tList &Local()
+    {
+        thread_local tList list;
+        return list;
+    }
+};
+
+template <class T> struct tPoolAllocator
+{
+    using value_type = T;
+
+    tPoolAllocator() noexcept = default;
+    template <class U> tPoolAllocator(const tPoolAllocator<U> &) noexcept { }
+
+    T *allocate(std::size_t n)
+    {
+        if (n != 1)
+            return std::allocator<T>().allocate(n);
+        return static_cast<T *>(cFreeList<sizeof(T), alignof(T)>::Take());
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n != 1)
+            std::allocator<T>().deallocate(p, n);
+        else
+            cFreeList<sizeof(T), alignof(T)>::Give(p);
+    }
+    template <class U> bool operator==(const tPoolAllocator<U> &) const noexcept { return true; }
+};
