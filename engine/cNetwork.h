@@ -6,6 +6,7 @@
 // it and reaches the engine, and is reached by it, only through the virtual operations.
 // Used from the user-interface thread only (IF conditions excepted, which only read).
 #include "engine/cEventCalendar.h"
+#include "engine/cNameGeneration.h"
 #include "engine/cNameIndex.h"
 #include "engine/cRunOutput.h"
 #include "language/cExpression.h"
@@ -65,8 +66,8 @@ public:
     // a model made or destroyed, elements registered, removed or renamed, link ends attached
     // or detached, resource types added, removed or renamed, names declared. A name binding
     // cached by an expression is valid while the generation is the one it was made in.
-    static std::uint64_t GetNameGeneration() { return s_nameGeneration; }
-    static void AdvanceNameGeneration() { ++s_nameGeneration; }
+    static std::uint64_t GetNameGeneration() { return cNameGeneration::Current(); }
+    static void AdvanceNameGeneration() { cNameGeneration::Advance(); }
 
     // --- Operations the application may extend, in this order.
     // Clears run results and the language tables; back to editing.
@@ -205,9 +206,6 @@ protected:
     double SimTime = 0.0;
 
 private:
-    // Written on the user-interface thread only, never while IF conditions are evaluated.
-    static inline std::uint64_t s_nameGeneration = 0;
-
     void RunStatements(tStatementList &statements);
     void AttemptScan();
     bool EndConditionHolds() const;
