@@ -6,9 +6,11 @@
 
 namespace {
 constexpr std::size_t MaxPackedName = 255;
+// Name numbers 0 to 254 refer to the kept names; this one says the name follows in the record.
+constexpr std::uint8_t NameFollows = 255;
 // Room taken at once for a full trace of typical records: pages never written cost no memory,
 // and the records are not copied while they grow.
-constexpr std::size_t TypicalRecord = 24;
+constexpr std::size_t TypicalRecord = 16;
 
 std::string Fixed2(double value)
 {
@@ -22,8 +24,11 @@ void cEventTrace::Clear()
 {
     m_bytes.clear();
     m_bytes.reserve(m_limit * TypicalRecord);
-    m_starts.clear();
-    m_starts.reserve(m_limit);
+    m_index.clear();
+    m_index.reserve(m_limit / IndexStep + 1);
+    m_count = 0;
+    m_names.clear();
+    m_nameNumbers.clear();
 }
 
 template <class T> void cEventTrace::Put(T value)
@@ -41,17 +46,45 @@ template <class T> T cEventTrace::Get(const char *&at)
     return value;
 }
 
+void cEventTrace::StartRecord()
+{
+    if (m_count % IndexStep == 0)
+        m_index.push_back(std::uint32_t(m_bytes.size()));
+    ++m_count;
+}
+
 void cEventTrace::PutName(std::string_view name)
 {
+    auto found = m_nameNumbers.find(std::string(name));
+    if (found == m_nameNumbers.end() && m_names.size() < NameFollows) {
+        found = m_nameNumbers.emplace(name, std::uint8_t(m_names.size())).first;
+        m_names.emplace_back(name);
+    }
+    if (found != m_nameNumbers.end()) {
+        Put(found->second);
+        return;
+    }
+    Put(NameFollows);
     Put(std::uint8_t(name.size()));
     m_bytes += name;
+}
+
+std::string_view cEventTrace::GetName(const char *&at) const
+{
+    const auto number = Get<std::uint8_t>(at);
+    if (number != NameFollows)
+        return m_names[number];
+    const auto length = Get<std::uint8_t>(at);
+    const std::string_view name(at, length);
+    at += length;
+    return name;
 }
 
 bool cEventTrace::Begin(eKind kind, double time, std::string_view name)
 {
     if (!HasRoom() || name.size() > MaxPackedName)
         return false;
-    m_starts.push_back(std::uint32_t(m_bytes.size()));
+    StartRecord();
     Put(kind);
     Put(time);
     PutName(name);
@@ -62,7 +95,7 @@ void cEventTrace::AppendText(std::string_view line)
 {
     if (!HasRoom())
         return;
-    m_starts.push_back(std::uint32_t(m_bytes.size()));
+    StartRecord();
     Put(eKind::Text);
     Put(std::uint32_t(line.size()));
     m_bytes += line;
@@ -122,21 +155,34 @@ void cEventTrace::AppendForkChoice(double time, bool chosen, std::string_view fo
 
 std::string cEventTrace::Line(std::size_t index) const
 {
-    const char *at = m_bytes.data() + m_starts[index];
+    const char *at = m_bytes.data() + m_index[index / IndexStep];
+    for (std::size_t skipped = index % IndexStep; skipped > 0; --skipped)
+        Decode(at);
+    return Decode(at);
+}
+
+std::vector<std::string> cEventTrace::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_count);
+    const char *at = m_bytes.data();
+    for (std::size_t i = 0; i < m_count; ++i)
+        lines.push_back(Decode(at));
+    return lines;
+}
+
+std::string cEventTrace::Decode(const char *&at) const
+{
     const auto kind = Get<eKind>(at);
     if (kind == eKind::Text) {
         const auto length = Get<std::uint32_t>(at);
-        return std::string(at, length);
+        std::string text(at, length);
+        at += length;
+        return text;
     }
     std::string line;
     AppendFixed(line, Get<double>(at), 2);
-    const auto readName = [&at] {
-        const auto length = Get<std::uint8_t>(at);
-        const std::string_view name(at, length);
-        at += length;
-        return name;
-    };
-    const std::string_view name = readName();
+    const std::string_view name = GetName(at);
     switch (kind) {
     case eKind::FailSemaphore:
     case eKind::FailQueueSupport:
@@ -171,7 +217,7 @@ std::string cEventTrace::Line(std::size_t index) const
         line += ",,,,,,";
         AppendFixed(line, Get<double>(at), 2);
         line += ',';
-        line += readName();
+        line += GetName(at);
         line += '\n';
         break;
     case eKind::Text: break;

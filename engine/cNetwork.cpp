@@ -247,11 +247,7 @@ void cNetwork::ClearResTypes()
 
 std::vector<std::string> cNetwork::GetTrace() const
 {
-    std::vector<std::string> lines;
-    lines.reserve(m_trace.LineCount());
-    for (std::size_t i = 0; i < m_trace.LineCount(); ++i)
-        lines.push_back(m_trace.Line(i));
-    return lines;
+    return m_trace.Lines();
 }
 
 void cNetwork::ResetTrace()
