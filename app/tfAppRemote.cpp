@@ -6,8 +6,10 @@
 #include "remote/cRemoteChannel.h"
 #include "remote/cRemoteReceiver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ void tfApp::startPythonReceiver()
         connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
                 Qt::QueuedConnection);
     });
+    // After stopRun's own connection: the stop then ends a wait for the controller too.
+    connect(m_stopAction, &QAction::triggered, &m_remote->handler(), &cRemoteHandler::abortGet);
 }
 
 bool tfApp::isRemoteControlled() const
@@ -33,9 +37,19 @@ void tfApp::handlePythonMessage(QString message)
     m_remote->handler().handlePythonMessage(message);
 }
 
+// A run that is being stopped or closed asks the controller nothing more; the user's stop
+// unwinds it from here, also when it ended the wait.
 double tfApp::Get(const std::string &name)
 {
-    return m_remote->handler().Get(QString::fromStdString(name));
+    const bool here = QThread::currentThread() == thread();
+    if (here)
+        throwIfStopRequested();
+    if (IsStopRequested())
+        return 0.0;
+    const double value = m_remote->handler().Get(QString::fromStdString(name));
+    if (here)
+        throwIfStopRequested();
+    return value;
 }
 
 void tfApp::Message(const std::string &text)
@@ -43,15 +57,14 @@ void tfApp::Message(const std::string &text)
     m_remote->handler().Message(QString::fromStdString(text));
 }
 
+// Both drop the pending remote lines: ResetModel does, also inside the load's model clearing.
 void tfApp::remoteReset()
 {
     ResetModel();
-    m_pendingRemoteLines.clear();
 }
 
 bool tfApp::remoteLoad(const QString &path, QString &error)
 {
-    m_pendingRemoteLines.clear();
     return loadModelQuietly(path, error);
 }
 

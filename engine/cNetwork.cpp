@@ -27,6 +27,7 @@ cNetwork::cNetwork()
     : m_runOutput(this)
 {
     g_network = this;
+    AdvanceNameGeneration();
     ResetTrace();
 }
 
@@ -38,6 +39,7 @@ cNetwork::~cNetwork()
     ClearResTypes();
     if (g_network == this)
         g_network = nullptr;
+    AdvanceNameGeneration();
 }
 
 cNetwork *cNetwork::Instance()
@@ -71,6 +73,7 @@ bool cNetwork::AddElement(std::shared_ptr<cNetworkElement> element)
     if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get()))
         m_combis.emplace(name, combi);
     m_elements.emplace(name, std::move(element));
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -100,6 +103,7 @@ bool cNetwork::RemoveElement(std::string_view name)
     m_viewIndex.Erase(element->Name());
     m_views.erase(element->Name());
     m_elements.erase(it);
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -116,6 +120,7 @@ void cNetwork::ClearElements()
     // consistent): they find it empty rather than half torn down.
     tElementRegistry doomed;
     doomed.swap(m_elements);
+    AdvanceNameGeneration();
     doomed.clear();
 }
 
@@ -124,6 +129,7 @@ void cNetwork::MoveElement(const std::string &oldName, const std::string &newNam
     auto entry = m_elements.extract(oldName);
     if (entry.empty())
         return;
+    AdvanceNameGeneration();
     entry.key() = newName;
     m_elements.insert(std::move(entry));
     auto view = m_views.extract(oldName);
@@ -187,6 +193,7 @@ cResType *cNetwork::AddResType(std::unique_ptr<cResType> type)
 {
     cResType *added = type.get();
     auto [it, inserted] = m_resTypes.try_emplace(type->GetName(), std::move(type));
+    AdvanceNameGeneration();
     return inserted ? added : nullptr;
 }
 
@@ -202,6 +209,7 @@ bool cNetwork::RemoveResType(std::string_view name)
     if (it == m_resTypes.end())
         return false;
     m_resTypes.erase(it);
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -212,6 +220,7 @@ std::unique_ptr<cResType> cNetwork::TakeResType(std::string_view name)
         return nullptr;
     std::unique_ptr<cResType> type = std::move(it->second);
     m_resTypes.erase(it);
+    AdvanceNameGeneration();
     return type;
 }
 
@@ -224,36 +233,62 @@ bool cNetwork::RenameResType(std::string_view oldName, const std::string &newNam
     node.key() = newName;
     node.mapped()->m_name = newName;
     m_resTypes.insert(std::move(node));
+    AdvanceNameGeneration();
     return true;
 }
 
 void cNetwork::ClearResTypes()
 {
     m_resTypes.clear();
+    AdvanceNameGeneration();
 }
 
 // --- Event trace
 
-void cNetwork::AppendTrace(std::string line)
+void cNetwork::AppendTrace(std::string_view line)
 {
-    if (m_trace.size() < TraceLimit)
-        m_trace.push_back(std::move(line));
+    if (!TraceHasRoom())
+        return;
+    m_traceStarts.push_back(std::uint32_t(m_traceText.size()));
+    m_traceText += line;
 }
 
-std::string cNetwork::StartTraceLine(std::string_view action, std::string_view name) const
+std::string &cNetwork::BeginTraceLine(std::string_view action, std::string_view name)
 {
-    std::string line;
-    line.reserve(48);
-    AppendFixed(line, SimTime, 2);
-    line += ',';
-    line += action;
-    line += ',';
-    line += name;
-    return line;
+    m_traceStarts.push_back(std::uint32_t(m_traceText.size()));
+    AppendFixed(m_traceText, SimTime, 2);
+    m_traceText += ',';
+    m_traceText += action;
+    m_traceText += ',';
+    m_traceText += name;
+    return m_traceText;
+}
+
+std::string_view cNetwork::GetTraceLine(std::size_t index) const
+{
+    const std::size_t start = m_traceStarts[index];
+    const std::size_t end =
+        index + 1 < m_traceStarts.size() ? m_traceStarts[index + 1] : m_traceText.size();
+    return std::string_view(m_traceText).substr(start, end - start);
+}
+
+std::vector<std::string> cNetwork::GetTrace() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_traceStarts.size());
+    for (std::size_t i = 0; i < m_traceStarts.size(); ++i)
+        lines.emplace_back(GetTraceLine(i));
+    return lines;
 }
 
 void cNetwork::ResetTrace()
 {
-    m_trace.clear();
-    m_trace.emplace_back(TraceHeader);
+    // Room for a full trace of typical lines is taken at once: pages never written cost no
+    // memory, and the text is not copied while it grows.
+    constexpr std::size_t TypicalLine = 40;
+    m_traceText.clear();
+    m_traceText.reserve(TraceLimit * TypicalLine);
+    m_traceStarts.clear();
+    m_traceStarts.reserve(TraceLimit);
+    AppendTrace(TraceHeader);
 }

@@ -12,6 +12,7 @@
 #include "language/cExpressionContext.h"
 #include "language/cStatement.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,13 @@ public:
 
     // The process-wide model; null before the first cNetwork is made and after it is gone.
     static cNetwork *Instance();
+
+    // Advanced by every change that can make a name of the language resolve to something else:
+    // a model made or destroyed, elements registered, removed or renamed, link ends attached
+    // or detached, resource types added, removed or renamed, names declared. A name binding
+    // cached by an expression is valid while the generation is the one it was made in.
+    static std::uint64_t GetNameGeneration() { return s_nameGeneration; }
+    static void AdvanceNameGeneration() { ++s_nameGeneration; }
 
     // --- Operations the application may extend, in this order.
     // Clears run results and the language tables; back to editing.
@@ -177,14 +185,19 @@ public:
     const cEventCalendar &GetCalendar() const { return m_calendar; }
     const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
 
-    // --- Event trace, bounded to TraceLimit lines including the header.
-    void AppendTrace(std::string line);
+    // --- Event trace, bounded to TraceLimit lines including the header. The lines are kept
+    // end to end in one text: a line costs its characters, not an allocation of its own.
+    void AppendTrace(std::string_view line);
     // True while another line fits: lets callers skip formatting once the trace is full.
-    bool TraceHasRoom() const { return m_trace.size() < TraceLimit; }
-    // "<SimTime %.2f>,<action>,<name>": the start every trace line shares.
-    std::string StartTraceLine(std::string_view action, std::string_view name) const;
+    bool TraceHasRoom() const { return m_traceStarts.size() < TraceLimit; }
+    // Starts a line with "<SimTime %.2f>,<action>,<name>" and returns the trace text for the
+    // caller to append the rest of the line to. Only while TraceHasRoom().
+    std::string &BeginTraceLine(std::string_view action, std::string_view name);
     void ResetTrace();
-    const std::vector<std::string> &GetTrace() const { return m_trace; }
+    std::size_t GetTraceLineCount() const { return m_traceStarts.size(); }
+    std::string_view GetTraceLine(std::size_t index) const;
+    // A copy of every line.
+    std::vector<std::string> GetTrace() const;
 
     cRunOutput &GetRunOutput() { return m_runOutput; }
 
@@ -192,6 +205,9 @@ protected:
     double SimTime = 0.0;
 
 private:
+    // Written on the user-interface thread only, never while IF conditions are evaluated.
+    static inline std::uint64_t s_nameGeneration = 0;
+
     void RunStatements(tStatementList &statements);
     void AttemptScan();
     bool EndConditionHolds() const;
@@ -224,6 +240,7 @@ private:
     cEventCalendar m_calendar;
     std::vector<cNodeActCombi *> m_attemptList;
 
-    std::vector<std::string> m_trace;
+    std::string m_traceText;
+    std::vector<std::uint32_t> m_traceStarts;
     cRunOutput m_runOutput;
 };

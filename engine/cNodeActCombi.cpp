@@ -44,11 +44,10 @@ void cNodeActCombi::AppendAttemptTrace(const char *result)
     cNetwork *network = cNetwork::Instance();
     if (!network->TraceHasRoom())
         return;
-    std::string line = network->StartTraceLine("ATTEMPT", Name());
+    std::string &line = network->BeginTraceLine("ATTEMPT", Name());
     line += ',';
     line += result;
     line += ",,,,\n";
-    network->AppendTrace(std::move(line));
 }
 
 bool cNodeActCombi::Attempt()

@@ -22,14 +22,14 @@ void AppendChoiceTrace(const cNode &fork, const cLink &link, double cumulative, 
     cNetwork *network = cNetwork::Instance();
     if (!network->TraceHasRoom())
         return;
-    std::string line = network->StartTraceLine(chosen ? "FORKCHOOSE" : "FORKNOCHOOSE", fork.Name());
+    std::string &line =
+        network->BeginTraceLine(chosen ? "FORKCHOOSE" : "FORKNOCHOOSE", fork.Name());
     line += ",,,,,,";
     AppendFixed(line, cumulative, 2);
     line += ',';
     if (const cNode *successor = link.GetSuccessor())
         line += successor->Name();
     line += '\n';
-    network->AppendTrace(std::move(line));
 }
 } // namespace
 

@@ -364,7 +364,8 @@ double cExpression::EvaluateRemote() const
 double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
 {
     const auto resolve = [contextName](const cStackEntry &entry) {
-        return entry.name ? ResolveName(*entry.name, contextName) : entry.value;
+        return entry.name ? entry.name->binding.Resolve(entry.name->text, contextName)
+                          : entry.value;
     };
     std::int32_t depth = 0;
     for (const cToken &token : postfix) {
@@ -374,7 +375,7 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
             stack[depth++] = {token.value, nullptr};
             break;
         case cToken::eKind::Name:
-            stack[depth++] = {0.0, &token.text};
+            stack[depth++] = {0.0, &token};
             break;
         case cToken::eKind::Operation: {
             if (depth < token.argumentCount)
