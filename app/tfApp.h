@@ -65,6 +65,8 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    // The same on other descriptors than standard input and output (not owned).
+    void startRemoteChannel(int inFd, int outFd);
     bool isRemoteControlled() const;
     // Model-code lines from the controller since the last run command.
     QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }

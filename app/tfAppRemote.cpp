@@ -15,16 +15,22 @@
 
 void tfApp::startPythonReceiver()
 {
+    startRemoteChannel(STDIN_FILENO, STDOUT_FILENO);
+}
+
+void tfApp::startRemoteChannel(int inFd, int outFd)
+{
     // The receiver's lines become the window's signal on the receiver thread, and reach the
     // slot through a queued connection; both are made before the thread starts.
-    m_remote->start(STDIN_FILENO, STDOUT_FILENO, [this](cRemoteReceiver *receiver) {
+    m_remote->start(inFd, outFd, [this](cRemoteReceiver *receiver) {
         connect(receiver, &cRemoteReceiver::lineReceived, this, &tfApp::pythonMessageReceived,
                 Qt::DirectConnection);
         connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
                 Qt::QueuedConnection);
     });
     // After stopRun's own connection: the stop then ends a wait for the controller too.
-    connect(m_stopAction, &QAction::triggered, &m_remote->handler(), &cRemoteHandler::abortGet);
+    connect(m_stopAction, &QAction::triggered, &m_remote->handler(), &cRemoteHandler::abortGet,
+            Qt::UniqueConnection);
 }
 
 bool tfApp::isRemoteControlled() const
@@ -37,19 +43,15 @@ void tfApp::handlePythonMessage(QString message)
     m_remote->handler().handlePythonMessage(message);
 }
 
-// A run that is being stopped or closed asks the controller nothing more; the user's stop
-// unwinds it from here, also when it ended the wait.
+// A run that is being stopped or closed asks the controller nothing more: the user's stop
+// unwinds it from here, a close lets it end at the engine's next check.
 double tfApp::Get(const std::string &name)
 {
-    const bool here = QThread::currentThread() == thread();
-    if (here)
+    if (QThread::currentThread() == thread())
         throwIfStopRequested();
     if (IsStopRequested())
         return 0.0;
-    const double value = m_remote->handler().Get(QString::fromStdString(name));
-    if (here)
-        throwIfStopRequested();
-    return value;
+    return m_remote->handler().Get(QString::fromStdString(name));
 }
 
 void tfApp::Message(const std::string &text)
