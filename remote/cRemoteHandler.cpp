@@ -132,9 +132,12 @@ void cRemoteHandler::load(const QString &line)
     } catch (const cException &e) {
         error = QString::fromStdString(e.GetMessage());
     }
-    // No message box in remote mode: the controller may be the only one watching.
-    if (!loaded)
-        sendMessage(error.isEmpty() ? QStringLiteral("Loading canceled") : error);
+    // No message box in remote mode: the controller may be the only one watching. A model
+    // that loaded with a fault in its code still tells it.
+    if (!loaded && error.isEmpty())
+        error = QStringLiteral("Loading canceled");
+    if (!error.isEmpty())
+        sendMessage(error);
 }
 
 void cRemoteHandler::setAnimate(const QString &line)
