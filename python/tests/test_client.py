@@ -305,11 +305,14 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         self.assertTrue(line.startswith(b"RESULTS {") and line.endswith(b"}\n"), line)
         self.assertNotIn(b" ", line[len(b"RESULTS "):])
         pairs = json.loads(line[len(b"RESULTS "):], object_pairs_hook=list)
-        keys = [key for key, _ in pairs]
-        self.assertEqual(keys, sorted(expected))
-        for key, value in pairs:
-            self.assertAlmostEqual(value, expected[key], places=12, msg=key)
+        self.assertEqual([key for key, _ in pairs], sorted(expected))
+        self.assert_figures(dict(pairs), expected)
         return line
+
+    def assert_figures(self, results, expected):
+        self.assertEqual(sorted(results), sorted(expected))
+        for key, value in results.items():
+            self.assertAlmostEqual(value, expected[key], places=12, msg=key)
 
     # A run handles the lines that arrive meanwhile (processing events), so each run command
     # is the last line sent before its FINISHED_RUN.
@@ -379,6 +382,14 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         raw.send("CLOSE;")
         self.assertEqual(raw.rest(), [b"CLOSED_TALLYFLOW\n"])
         self.assertEqual(raw.wait(), 0)
+
+    def test_command_line_runs_a_model(self):
+        out, err = io.StringIO(), io.StringIO()
+        with redirect_stdout(out), redirect_stderr(err):
+            code = main(["run", self.model, "--reps", "2", "--program", PROGRAM,
+                         "--code", "SAVEVALUE k 3", "--code", "ADDTORESULTS K k*Load.TotInst"])
+        self.assertEqual((code, err.getvalue()), (0, ""))
+        self.assert_figures(json.loads(out.getvalue()), small_model_results(K=18))
 
     def test_failed_loads_give_the_reason(self):
         with Tallyflow(PROGRAM, timeout=WAIT, run_timeout=WAIT) as tf:
