@@ -16,10 +16,10 @@
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
 #include <QGroupBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
 #include <QVBoxLayout>

@@ -112,13 +112,17 @@ void tfApp::startRun()
         setRunActions(RunActions::Running);
         return;
     }
+    if (m_runInProgress) // a remote run command is executing
+        return;
     m_simTimeField->setText(clockText(0.0));
     setRunActions(RunActions::Running);
     try {
-        if (!runSimulation())
-            return;
-        showResults();
-        openTraceWindows();
+        runSimulation();
+        // A run ended by closing the window shows no windows the program is about to lose.
+        if (!IsStopRequested()) {
+            showResults();
+            openTraceWindows();
+        }
     } catch (const cException &e) {
         showRunError(e.GetCode(), QString::fromStdString(e.GetMessage()));
     }

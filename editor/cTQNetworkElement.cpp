@@ -149,6 +149,12 @@ void cTQNetworkElement::showHighlight(int state, bool wait)
         animationWait();
 }
 
+void cTQNetworkElement::animatedHighlight(int state, bool wait)
+{
+    if (cTQSettings::animate())
+        showHighlight(state, wait);
+}
+
 void cTQNetworkElement::animationWait()
 {
     QEventLoop loop;

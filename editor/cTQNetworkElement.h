@@ -93,6 +93,8 @@ protected:
     void repaintNow();
     // An animation step: the highlight state, a repaint at once and, if asked, the wait.
     void showHighlight(int state, bool wait = false);
+    // showHighlight while a run is animated; nothing otherwise.
+    void animatedHighlight(int state, bool wait = false);
     // Waits the animation delay in a local event loop, so the window stays responsive.
     static void animationWait();
 

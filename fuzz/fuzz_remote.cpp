@@ -17,24 +17,24 @@ namespace {
 class cSilentTarget : public cRemoteTarget
 {
 public:
-    void resetModel() override {}
-    bool loadModel(const QString &path, QString &error) override
+    void remoteReset() override {}
+    bool remoteLoad(const QString &path, QString &error) override
     {
         error = path;
         return path.size() % 2 == 0;
     }
-    void setAnimate(bool) override {}
-    void addCodeLine(const QString &) override {}
-    void runModel() override {}
-    bool isRunning() const override { return false; }
-    cResultsDocument::Layout resultsLayout() const override { return layout; }
-    std::optional<QString> printBuffer(const QString &name) const override
+    void remoteSetAnimate(bool) override {}
+    void remoteAddCode(const QString &) override {}
+    void remoteRun() override {}
+    bool remoteRunInProgress() const override { return false; }
+    cResultsDocument::Layout remoteResults() const override { return layout; }
+    std::optional<QString> remotePrintBuffer(const QString &name) const override
     {
         if (name.isEmpty())
             return std::nullopt;
         return name + QLatin1Char('\n') + name;
     }
-    void closeProgram() override {}
+    void remoteClose() override {}
 
     cResultsDocument::Layout layout;
 };

@@ -6,6 +6,7 @@
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
 #include "language/cExpression.h"
+#include "language/cNameResolver.h"
 #include "language/cNumberText.h"
 #include "language/cRandomStreams.h"
 #include "language/cWorkerPool.h"
@@ -212,6 +213,7 @@ bool EvaluateSideBySide(const std::vector<tIfHook> &hooks, std::vector<char> &fi
     std::vector<std::exception_ptr> errors(hooks.size());
     {
         cRandomStreams::ScopedParallel locked(streams);
+        const cNameBindingFreeze frozen;
         cWorkerPool::Shared().ForEach(
             shared.size(),
             [&](std::size_t k) {

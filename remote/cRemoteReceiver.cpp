@@ -59,6 +59,9 @@ void cRemoteReceiver::stop()
     m_stop = true;
     wake();
     wait();
+    // wait() orders the loop's end before this point through Qt's own lock; the flag states
+    // that order where ThreadSanitizer can see it (Qt's libraries are not instrumented).
+    m_finished.load(std::memory_order_acquire);
 }
 
 void cRemoteReceiver::wake()
@@ -70,6 +73,12 @@ void cRemoteReceiver::wake()
 }
 
 void cRemoteReceiver::run()
+{
+    receiveLines();
+    m_finished.store(true, std::memory_order_release);
+}
+
+void cRemoteReceiver::receiveLines()
 {
     while (!m_stop) {
         QString text;

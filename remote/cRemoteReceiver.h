@@ -38,6 +38,7 @@ protected:
 private:
     enum class Next { None, Line, Refused };
 
+    void receiveLines();
     Next takeLine(QString &text);
     bool readMore();
     bool pauseAfterLine();
@@ -48,6 +49,7 @@ private:
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
     QByteArray m_buffer;
     qsizetype m_scanned = 0;
     bool m_discarding = false;

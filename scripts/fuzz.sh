@@ -10,10 +10,15 @@ seconds=${1:-60}
 shift || true
 build_dir=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTALLYFLOW_FUZZ=ON \
-    -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" >/dev/null
+mkdir -p "$build_dir"
+if ! { CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DTALLYFLOW_FUZZ=ON \
+        -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=OFF \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" &&
+       cmake --build "$build_dir" -j "$(nproc)"; } >"$build_dir/build.log" 2>&1; then
+    tail -n 40 "$build_dir/build.log"
+    echo "fuzz: building failed (see $build_dir/build.log)" >&2
+    exit 1
+fi
 
 if [ $# -gt 0 ]; then
     targets=("$@")

@@ -56,6 +56,8 @@ private slots:
     void leftClickShowsThePanelRightClickDoesNothing();
     void deleteRemovesFirstSelectedAndFreesItsLinkEnds();
     void deleteWithNothingSelectedDoesNothing();
+    void draggingALinkEndOntoAQueueConnectsIt();
+    void pressOnALinkSelectsItAndDoubleClickReportsIt();
 };
 
 void tst_Editing::dropCreatesTheToolsElement_data()
@@ -202,6 +204,50 @@ void tst_Editing::deleteWithNothingSelectedDoesNothing()
     w.scene()->clearSelection();
     QTest::keyClick(w.view(), Qt::Key_Delete);
     QVERIFY(w.FindElement("Queue1"));
+}
+
+void tst_Editing::draggingALinkEndOntoAQueueConnectsIt()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    dropTool(w, QStringLiteral("Queue"), QPoint(150, 250));
+    dropTool(w, QStringLiteral("Link"), QPoint(400, 150));
+    auto *queue = itemNamed<cTQQueue>(w, "Queue1");
+    auto *link = itemNamed<cTQLink>(w, "Link2");
+    QSignalSpy released(w.scene(), &cTQScene::updateSignal);
+
+    QWidget *viewport = w.view()->viewport();
+    const QPoint from = viewPointOf(w, link->startMarker()->scenePos());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, (from + viewPointOf(w, queue->pos())) / 2);
+    QTest::mouseMove(viewport, viewPointOf(w, queue->pos()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, viewPointOf(w, queue->pos()));
+
+    QCOMPARE(released.count(), 1);
+    QCOMPARE(link->GetPredecessor(), static_cast<cNode *>(queue));
+    QVERIFY(link->startMarker()->attachedPoint());
+    QVERIFY(link->dialog()->isVisible()); // the link's panel is shown after the drop
+}
+
+void tst_Editing::pressOnALinkSelectsItAndDoubleClickReportsIt()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    dropTool(w, QStringLiteral("Link"), QPoint(300, 200));
+    auto *link = itemNamed<cTQLink>(w, "Link1");
+    w.scene()->clearSelection();
+    // A point on the route, away from both end markers.
+    const QPointF onRoute = link->mapToScene(link->route().pointAtPercent(0.5));
+    QSignalSpy clicked(w.scene(), &cTQScene::itemDoubleClicked);
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPointOf(w, onRoute));
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(link->isSelected());
+    QVERIFY(QLineF(link->lastPress(), onRoute).length() < 1.0);
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPointOf(w, onRoute));
+    QVERIFY(clicked.count() >= 2);
+    QCOMPARE(clicked.last().first().value<cTQNetworkElement *>(), link);
 }
 
 QTEST_MAIN(tst_Editing)

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -139,6 +140,7 @@ private slots:
     void stopWhilePausedEndsWithTheInformationBox();
     void expressionErrorShowsTheErrorBoxAndNoResults();
     void destructiveActionsAreRefusedDuringARun();
+    void closingDuringARunEndsItWithoutResults();
 };
 
 void tst_Run::singleRunShowsItsStatusAndTheResults()
@@ -280,6 +282,23 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     m.trucks->setSelected(true);
     QTest::keyClick(m.window->view(), Qt::Key_Delete);
     QCOMPARE(int(m.window->GetElements().size()), 7);
+}
+
+void tst_Run::closingDuringARunEndsItWithoutResults()
+{
+    LoadingModel m;
+    m.box("nextEventBox")->setChecked(true);
+    ModalAnswerer dontSave(QMessageBox::No);
+    RunObserver observer(m, [&] { QVERIFY(m.window->close()); });
+    m.action("runAction")->trigger();
+
+    QCOMPARE(observer.pausedClocks.size(), 1);
+    QVERIFY(m.window->IsStopRequested());
+    QVERIFY(!m.window->isVisible());
+    QVERIFY(m.resultsWindows().isEmpty());
+    QVERIFY(!m.window->runInProgress());
+    QCOMPARE(m.window->GetRunning(), 0);
+    QVERIFY(QFile::exists(m.settingsPath()));
 }
 
 QTEST_MAIN(tst_Run)

@@ -3,17 +3,17 @@
 #include "remote/cRemoteReceiver.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QSignalSpy>
 #include <QTest>
 
+#include <mutex>
 #include <thread>
 
 namespace {
-// Records every signal in the order the receiver thread emits it, with its time.
+// Records every signal in the order the receiver thread emits it, with its time. A std::mutex,
+// whose order ThreadSanitizer sees (QSignalSpy appends from the emitting thread unguarded).
 struct Recorder
 {
-    QMutex mutex;
+    std::mutex mutex;
     QStringList events;
     QList<qint64> times;
     QElapsedTimer clock;
@@ -22,7 +22,7 @@ struct Recorder
     {
         clock.start();
         auto add = [this](const QString &event) {
-            QMutexLocker lock(&mutex);
+            std::lock_guard lock(mutex);
             events << event;
             times << clock.nsecsElapsed();
         };
@@ -40,7 +40,7 @@ struct Recorder
     }
     QStringList snapshot()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         return events;
     }
     qsizetype count() { return snapshot().size(); }
@@ -83,7 +83,7 @@ void tst_RemoteReceiver::takesOneLinePerInterval()
     receiver.start();
     input.write("a\nb\nc\nd\n");
     QTRY_COMPARE_WITH_TIMEOUT(recorder.count(), 4, 10000);
-    QMutexLocker lock(&recorder.mutex);
+    std::lock_guard lock(recorder.mutex);
     for (qsizetype i = 1; i < recorder.times.size(); ++i)
         QVERIFY2(recorder.times[i] - recorder.times[i - 1] >=
                      qint64(cRemoteReceiver::kLineIntervalMs) * 1000000,
@@ -99,10 +99,10 @@ void tst_RemoteReceiver::stopsWhileInputStaysOpen()
     QVERIFY(idle.isFinished());
 
     cRemoteReceiver paused(input.readEnd);
-    QSignalSpy lines(&paused, &cRemoteReceiver::lineReceived);
+    Recorder recorder(paused);
     paused.start();
     input.write("x\ny\n");
-    QTRY_VERIFY(lines.count() >= 1);
+    QTRY_VERIFY(recorder.count() >= 1);
     paused.stop(); // inside the pause after a line
     QVERIFY(paused.isFinished());
     paused.stop();
@@ -112,17 +112,18 @@ void tst_RemoteReceiver::handlesVeryLongLine()
 {
     cPipe input;
     cRemoteReceiver receiver(input.readEnd);
-    QSignalSpy lines(&receiver, &cRemoteReceiver::lineReceived);
+    Recorder recorder(receiver);
     receiver.start();
     const QByteArray longLine(10 << 20, 'x');
     std::thread writer([&] {
         input.write(longLine + "\nNEXT\n");
         input.closeWrite();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.count(), 3, 30000);
     writer.join();
-    QCOMPARE(lines[0][0].toString().size(), longLine.size());
-    QCOMPARE(lines[1][0].toString(), QStringLiteral("NEXT"));
+    const QStringList events = recorder.snapshot();
+    QCOMPARE(events[0], QStringLiteral("line ") + QString::fromLatin1(longLine));
+    QCOMPARE(events.mid(1), (QStringList{"line NEXT", "end"}));
 }
 
 void tst_RemoteReceiver::refusesLineBeyondLimit()

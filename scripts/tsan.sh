@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds with ThreadSanitizer into build-tsan and runs the whole suite through CTest; exits
+# non-zero on any failure or data race report. Not part of CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=build-tsan
+BUILD_DIR=$build_dir CMAKE_ARGS="-DTALLYFLOW_TSAN=ON -DTALLYFLOW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" \
+    bash scripts/build.sh
+# halt_on_error: a race fails its test instead of scrolling past. Qt's own libraries are not
+# instrumented; the suppressions name the few reports that come from inside them.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 900
