@@ -80,9 +80,15 @@ void tfApp::remoteAddCode(const QString &line)
     m_pendingRemoteLines << line;
 }
 
-// A run command already in progress (started from the window) is left undisturbed.
+// The previous remote run's state stays for GETRESULTS; and GETTRACE until this one starts
+// from editing, as a run from the window does: its IF hooks, time advance hooks and number of
+// runs would otherwise act again, and the code's hooks twice. The lines sent for this run stay.
+// (A run command in progress is never disturbed: the handler refuses RUNMODEL; meanwhile.)
 void tfApp::remoteRun()
 {
+    const QStringList lines = m_pendingRemoteLines;
+    ResetModel();
+    m_pendingRemoteLines = lines;
     runSimulation();
 }
 

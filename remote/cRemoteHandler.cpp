@@ -200,8 +200,8 @@ void cRemoteHandler::close(const QString &)
 
 double cRemoteHandler::Get(const QString &name)
 {
-    // IF conditions may be evaluated on worker threads while the user-interface thread waits
-    // for them: no answer can be awaited there, and the channel belongs to that waiting thread.
+    // A safety net: IF conditions that ask the controller are evaluated on the run's thread,
+    // but no answer could be awaited on another thread, and the channel belongs to this one.
     if (QThread::currentThread() != thread()) {
         qDebug().noquote() << "GET " + name + " off the user-interface thread: 0";
         return 0.0;
