@@ -245,50 +245,17 @@ void cNetwork::ClearResTypes()
 
 // --- Event trace
 
-void cNetwork::AppendTrace(std::string_view line)
-{
-    if (!TraceHasRoom())
-        return;
-    m_traceStarts.push_back(std::uint32_t(m_traceText.size()));
-    m_traceText += line;
-}
-
-std::string &cNetwork::BeginTraceLine(std::string_view action, std::string_view name)
-{
-    m_traceStarts.push_back(std::uint32_t(m_traceText.size()));
-    AppendFixed(m_traceText, SimTime, 2);
-    m_traceText += ',';
-    m_traceText += action;
-    m_traceText += ',';
-    m_traceText += name;
-    return m_traceText;
-}
-
-std::string_view cNetwork::GetTraceLine(std::size_t index) const
-{
-    const std::size_t start = m_traceStarts[index];
-    const std::size_t end =
-        index + 1 < m_traceStarts.size() ? m_traceStarts[index + 1] : m_traceText.size();
-    return std::string_view(m_traceText).substr(start, end - start);
-}
-
 std::vector<std::string> cNetwork::GetTrace() const
 {
     std::vector<std::string> lines;
-    lines.reserve(m_traceStarts.size());
-    for (std::size_t i = 0; i < m_traceStarts.size(); ++i)
-        lines.emplace_back(GetTraceLine(i));
+    lines.reserve(m_trace.LineCount());
+    for (std::size_t i = 0; i < m_trace.LineCount(); ++i)
+        lines.push_back(m_trace.Line(i));
     return lines;
 }
 
 void cNetwork::ResetTrace()
 {
-    // Room for a full trace of typical lines is taken at once: pages never written cost no
-    // memory, and the text is not copied while it grows.
-    constexpr std::size_t TypicalLine = 40;
-    m_traceText.clear();
-    m_traceText.reserve(TraceLimit * TypicalLine);
-    m_traceStarts.clear();
-    m_traceStarts.reserve(TraceLimit);
-    AppendTrace(TraceHeader);
+    m_trace.Clear();
+    m_trace.AppendText(TraceHeader);
 }

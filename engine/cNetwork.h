@@ -6,6 +6,8 @@
 // it and reaches the engine, and is reached by it, only through the virtual operations.
 // Used from the user-interface thread only (IF conditions excepted, which only read).
 #include "engine/cEventCalendar.h"
+#include "engine/cEventTrace.h"
+#include "engine/cNameGeneration.h"
 #include "engine/cNameIndex.h"
 #include "engine/cRunOutput.h"
 #include "language/cExpression.h"
@@ -65,8 +67,8 @@ public:
     // a model made or destroyed, elements registered, removed or renamed, link ends attached
     // or detached, resource types added, removed or renamed, names declared. A name binding
     // cached by an expression is valid while the generation is the one it was made in.
-    static std::uint64_t GetNameGeneration() { return s_nameGeneration; }
-    static void AdvanceNameGeneration() { ++s_nameGeneration; }
+    static std::uint64_t GetNameGeneration() { return cNameGeneration::Current(); }
+    static void AdvanceNameGeneration() { cNameGeneration::Advance(); }
 
     // --- Operations the application may extend, in this order.
     // Clears run results and the language tables; back to editing.
@@ -185,17 +187,15 @@ public:
     const cEventCalendar &GetCalendar() const { return m_calendar; }
     const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
 
-    // --- Event trace, bounded to TraceLimit lines including the header. The lines are kept
-    // end to end in one text: a line costs its characters, not an allocation of its own.
-    void AppendTrace(std::string_view line);
-    // True while another line fits: lets callers skip formatting once the trace is full.
-    bool TraceHasRoom() const { return m_traceStarts.size() < TraceLimit; }
-    // Starts a line with "<SimTime %.2f>,<action>,<name>" and returns the trace text for the
-    // caller to append the rest of the line to. Only while TraceHasRoom().
-    std::string &BeginTraceLine(std::string_view action, std::string_view name);
+    // --- Event trace, bounded to TraceLimit lines including the header. The engine records
+    // its lines through GetEventTrace() as values; they become text when read.
+    void AppendTrace(std::string_view line) { m_trace.AppendText(line); }
+    // True while another line fits: lets callers skip gathering its values once it is full.
+    bool TraceHasRoom() const { return m_trace.HasRoom(); }
+    cEventTrace &GetEventTrace() { return m_trace; }
     void ResetTrace();
-    std::size_t GetTraceLineCount() const { return m_traceStarts.size(); }
-    std::string_view GetTraceLine(std::size_t index) const;
+    std::size_t GetTraceLineCount() const { return m_trace.LineCount(); }
+    std::string GetTraceLine(std::size_t index) const { return m_trace.Line(index); }
     // A copy of every line.
     std::vector<std::string> GetTrace() const;
 
@@ -205,9 +205,6 @@ protected:
     double SimTime = 0.0;
 
 private:
-    // Written on the user-interface thread only, never while IF conditions are evaluated.
-    static inline std::uint64_t s_nameGeneration = 0;
-
     void RunStatements(tStatementList &statements);
     void AttemptScan();
     bool EndConditionHolds() const;
@@ -240,7 +237,6 @@ private:
     cEventCalendar m_calendar;
     std::vector<cNodeActCombi *> m_attemptList;
 
-    std::string m_traceText;
-    std::vector<std::uint32_t> m_traceStarts;
+    cEventTrace m_trace{TraceLimit};
     cRunOutput m_runOutput;
 };

@@ -134,16 +134,14 @@ void cNodeAct::RunStatements(const tStatementList &statements)
         statement->Execute();
 }
 
-void cNodeAct::AppendEndTrace(const char *action)
+void cNodeAct::AppendEndTrace(bool beforeEnd)
 {
     cNetwork *network = cNetwork::Instance();
     if (!network->TraceHasRoom())
         return;
     const cActInstance *current = network->GetContext().GetCurrentInstance();
-    std::string &line = network->BeginTraceLine(action, Name());
-    line += '(';
-    AppendInt(line, current ? current->Number : 0);
-    line += "),,,,\n";
+    network->GetEventTrace().AppendInstance(network->GetSimTime(), beforeEnd, Name(),
+                                            current ? current->Number : 0);
 }
 
 void cNodeAct::OnStart()
@@ -154,14 +152,14 @@ void cNodeAct::OnStart()
 
 void cNodeAct::BeforeEnd()
 {
-    AppendEndTrace("BEFOREEND");
+    AppendEndTrace(true);
     cNetwork::Instance()->Notify();
     RunStatements(m_beforeEnd);
 }
 
 void cNodeAct::OnEnd()
 {
-    AppendEndTrace("ONEND");
+    AppendEndTrace(false);
     cNetwork::Instance()->Notify();
     RunStatements(m_onEnd);
 }

@@ -74,7 +74,8 @@ protected:
     // Reset of the activity part: statistics, instances, pool and hook lists.
     void ResetActivity();
     void RunStatements(const tStatementList &statements);
-    void AppendEndTrace(const char *action);
+    // The BEFOREEND or ONEND line of the current instance.
+    void AppendEndTrace(bool beforeEnd);
 
 private:
     // Running mean and sample deviation, one sample at a time.

@@ -151,22 +151,15 @@ double cNodeQueue::DrawAmount(double x)
     return drawn;
 }
 
-void cNodeQueue::AppendTrace(const char *action)
+void cNodeQueue::AppendDrawTrace()
 {
     cNetwork *network = cNetwork::Instance();
-    if (!network->TraceHasRoom())
-        return;
-    std::string &line = network->BeginTraceLine(action, Name());
-    line += ",,,,";
-    AppendFixed(line, CurCount, 2);
-    line += ',';
-    AppendFixed(line, TotCount, 2);
-    line += ",\n";
+    network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
 }
 
 void cNodeQueue::OnDrawFrom()
 {
-    AppendTrace("ONDRAWFROM");
+    AppendDrawTrace();
     cNetwork::Instance()->Notify();
 }
 

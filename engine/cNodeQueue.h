@@ -78,7 +78,7 @@ private:
     std::size_t RankingPosition(cResChar *r) const;
     double RankOf(const cResChar *r) const;
     void DestroyContent();
-    void AppendTrace(const char *action);
+    void AppendDrawTrace();
 
     cExpression m_initialContent;
     cExpression m_ranking;

@@ -37,6 +37,10 @@ public:
     // A text with a single quote anywhere loses its first and last characters.
     static std::string StripQuotes(const std::string &text);
 
+    // Off: a lone number or name is evaluated by walking the list like any other expression
+    // (for the tests that compare the two).
+    static void SetShortcuts(bool enabled);
+
 private:
     // A postfix entry, classified once when compiled. A literal number is read here; a name is
     // resolved again at every use, since elements may be renamed between runs, through a
@@ -65,8 +69,12 @@ private:
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double ApplyOperation(eOperation operation, const double *values) const;
 
+    // What Evaluate can answer without walking the list: a lone number or a lone name.
+    enum class eShape : std::uint8_t { General, Number, Name };
+
     std::string text;
     std::vector<cToken> postfix;
+    eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;
 };

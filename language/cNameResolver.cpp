@@ -256,7 +256,6 @@ double Resolve(const cNetwork &network, std::string_view text, std::string_view 
     return 0.0;
 }
 
-std::atomic<bool> g_bindingsEnabled{true};
 std::atomic<int> g_freezes{0};
 
 // Where a part lies in the text it was split from.
@@ -278,26 +277,12 @@ double ResolveName(std::string_view text, std::string_view contextName)
     return network ? Resolve(*network, text, contextName) : 0.0;
 }
 
-void cNameBinding::SetEnabled(bool enabled)
+double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
 {
-    g_bindingsEnabled = enabled;
-}
-
-bool cNameBinding::IsEnabled()
-{
-    return g_bindingsEnabled;
-}
-
-double cNameBinding::Resolve(std::string_view text, std::string_view contextName)
-{
-    const bool enabled = g_bindingsEnabled.load(std::memory_order_relaxed);
-    if (enabled && m_kind != eKind::Unbound && m_generation == cNetwork::GetNameGeneration() &&
-        m_context == contextName)
-        return Read(text, contextName);
-    if (!enabled || g_freezes.load(std::memory_order_relaxed) != 0)
+    if (!s_enabled.load(std::memory_order_relaxed) || g_freezes.load(std::memory_order_relaxed) != 0)
         return ResolveName(text, contextName);
     Bind(text, contextName);
-    return Read(text, contextName);
+    return Resolve(text, contextName);
 }
 
 // The rules of Resolve in the same order, stopping at the first whose outcome is fixed until
@@ -331,9 +316,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
     }
     if (const tElementView *view = network->FindView(first); view && parts.count >= 2) {
         if (view->activity && IsActivityStatistic(parts.part[1])) {
-            m_kind = eKind::ActivityStatistic;
-            m_target = view->activity;
-            m_statistic = std::uint8_t(cNodeAct::FindStatistic(parts.part[1]));
+            BindActivity(*view->activity, std::uint8_t(cNodeAct::FindStatistic(parts.part[1])));
             return;
         }
         if (view->activity && parts.count >= 3) {
@@ -343,9 +326,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
         cNodeQueue::eStatistic statistic{};
         if (view->queue && IsQueueStatistic(parts.part[1]) &&
             cNodeQueue::FindStatistic(parts.part[1], statistic)) {
-            m_kind = eKind::QueueStatistic;
-            m_target = view->queue;
-            m_statistic = std::uint8_t(statistic);
+            BindQueue(*view->queue, std::uint8_t(statistic));
             return;
         }
     }
@@ -356,13 +337,9 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
             cNodeQueue::eStatistic statistic{};
             if (cNodeQueue *queue = link->GetPredecessorQueue();
                 queue && cNodeQueue::FindStatistic(parts.part[1], statistic)) {
-                m_kind = eKind::QueueStatistic;
-                m_target = queue;
-                m_statistic = std::uint8_t(statistic);
+                BindQueue(*queue, std::uint8_t(statistic));
             } else if (auto *activity = dynamic_cast<cNodeAct *>(predecessor)) {
-                m_kind = eKind::ActivityStatistic;
-                m_target = activity;
-                m_statistic = std::uint8_t(cNodeAct::FindStatistic(parts.part[1]));
+                BindActivity(*activity, std::uint8_t(cNodeAct::FindStatistic(parts.part[1])));
             } else if (PartPosition(text, parts.part[1], m_partStart, m_partLength)) {
                 m_kind = eKind::Property; // whatever the node answers, an error included
                 m_target = static_cast<cNetworkElement *>(predecessor);
@@ -393,11 +370,45 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
     }
 }
 
+// A statistic that is a plain field is read through its address.
+void cNameBinding::BindQueue(const cNodeQueue &queue, std::uint8_t code)
+{
+    using enum cNodeQueue::eStatistic;
+    const auto statistic = cNodeQueue::eStatistic(code);
+    const double *field = statistic == CurCount          ? &queue.CurCount
+                          : statistic == TotCount        ? &queue.TotCount
+                          : statistic == MaxCont         ? &queue.MaxCont
+                          : statistic == MinCont         ? &queue.MinCont
+                          : statistic == LastAmtReceived ? &queue.LastAmtReceived
+                                                         : nullptr;
+    m_kind = field ? eKind::DoubleField : eKind::QueueStatistic;
+    m_target = field ? static_cast<const void *>(field) : &queue;
+    m_statistic = std::uint8_t(statistic);
+}
+
+void cNameBinding::BindActivity(const cNodeAct &activity, std::uint8_t code)
+{
+    using enum cNodeAct::eStatistic;
+    const auto statistic = cNodeAct::eStatistic(code);
+    m_statistic = std::uint8_t(statistic);
+    if (statistic == CurInst || statistic == TotInst) {
+        m_kind = eKind::IntField;
+        m_target = statistic == CurInst ? &activity.CurInst : &activity.TotInst;
+    } else if (statistic == AveDur) {
+        m_kind = eKind::DoubleField;
+        m_target = &activity.AveDur;
+    } else {
+        m_kind = eKind::ActivityStatistic;
+        m_target = &activity;
+    }
+}
+
 double cNameBinding::Read(std::string_view text, std::string_view contextName) const
 {
     switch (m_kind) {
-    case eKind::Unbound:
     case eKind::Plain: return ResolveName(text, contextName);
+    case eKind::DoubleField: return *static_cast<const double *>(m_target);
+    case eKind::IntField: return *static_cast<const int *>(m_target);
     case eKind::Constant: return m_value;
     case eKind::SimTime: return cNetwork::Instance()->GetSimTime();
     case eKind::QueueStatistic:

@@ -5,6 +5,7 @@
 // runs (stored texts) and by the comparisons of the fast paths with the plain ones.
 #include "network_fixture.h"
 
+#include "language/cExpression.h"
 #include "language/cNameResolver.h"
 
 #include <charconv>
@@ -17,7 +18,11 @@ class GoldenRun : public LanguageTest
 {
 protected:
     // Every fast path of the run on, or every one off (the plain paths they stand in for).
-    static void SetFastPaths(bool on) { cNameBinding::SetEnabled(on); }
+    static void SetFastPaths(bool on)
+    {
+        cNameBinding::SetEnabled(on);
+        cExpression::SetShortcuts(on);
+    }
 
     static std::string Number(double value)
     {
