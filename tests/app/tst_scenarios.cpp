@@ -348,7 +348,7 @@ struct Earthmoving
 };
 
 // The figures an earthmoving run must show, whatever the random durations were.
-void checkEarthmovingFigures(cResultsWindow *results)
+void checkEarthmovingFigures(cResultsWindow *results, const QString &truckType = QStringLiteral("Truck"))
 {
     QVERIFY(results && results->isVisible() && results->isSingle());
     QTableWidget *queues = results->queueTable();
@@ -357,7 +357,7 @@ void checkEarthmovingFigures(cResultsWindow *results)
     QCOMPARE(cell(queues, "Dumped", 2), QStringLiteral("160.00"));
     QCOMPARE(cell(queues, "SoilPile", 2), QStringLiteral("240.00"));
     QCOMPARE(cell(queues, "LoaderIdle", 2), QStringLiteral("1.00"));
-    QCOMPARE(cell(queues, "TrkWait", 1), QStringLiteral("Truck"));
+    QCOMPARE(cell(queues, "TrkWait", 1), truckType);
     QCOMPARE(cell(activities, "Load", 1), QStringLiteral("20"));
     const double loadDuration = cell(activities, "Load", 3).toDouble();
     QVERIFY2(loadDuration >= 3 && loadDuration <= 5, qPrintable(cell(activities, "Load", 3)));
@@ -367,6 +367,21 @@ void checkEarthmovingFigures(cResultsWindow *results)
     // 20 loads of at least 3 each; four trucks, each cycle at most 5 + 16 + 12.
     const double end = simTimeOf(results);
     QVERIFY2(end >= 60 && end <= 5 * 33 + 5, qPrintable(results->content().summary));
+}
+
+// The resources dialog from its button: the type clicked in the list, renamed, OK.
+void renameType(Planner &p, const QString &from, const QString &to)
+{
+    p.action("resourcesAction")->trigger();
+    cDialogRes *dialog = p.w.resourcesDialog();
+    const QList<QListWidgetItem *> found = dialog->typeList()->findItems(from, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {},
+                      dialog->typeList()->visualItemRect(found.first()).center());
+    Planner::type(dialog->nameEdit(), to);
+    QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
 }
 
 } // namespace
@@ -495,8 +510,12 @@ void tst_Scenarios::editingDuringAndAfterARun()
     int boxesDuringRun = -1;
     bool fieldsDisabled = false;
     std::size_t elementsDuringRun = 0;
-    ModalAnswerer boxes(QMessageBox::Ok);
+    // Saving is allowed during a run: it must write the model as edited, not its run state.
+    const QString savedDuringRun = p.dir.filePath(QStringLiteral("during.tfnet"));
+    ModalAnswerer boxes({{QMessageBox::Ok, savedDuringRun}, {QMessageBox::Ok, QString()}});
     PauseWatch watch(p.w, [&](int) {
+        renameType(p, QStringLiteral("Truck"), QStringLiteral("Lorry"));
+        p.action("saveAction")->trigger();
         p.deleteByKey(model.soilPile);
         p.action("newAction")->trigger();
         p.action("openAction")->trigger();
@@ -510,10 +529,16 @@ void tst_Scenarios::editingDuringAndAfterARun()
     p.action("runAction")->trigger();
     QCOMPARE(watch.pauses, 1);
     QCOMPARE(elementsDuringRun, std::size_t(15));
-    QCOMPARE(boxesDuringRun, 0); // refused without questions or file dialogs
+    // New and Open are refused without questions or file dialogs; Save asked for its file.
+    QCOMPARE(boxesDuringRun, 1);
+    QCOMPARE(boxes.titles(), QStringList({"Save"}));
     QVERIFY(fieldsDisabled);
-    QCOMPARE(boxes.count(), 0);
-    checkEarthmovingFigures(p.lastResults());
+    const QString savedAfterRun = p.dir.filePath(QStringLiteral("after.tfnet"));
+    QVERIFY(p.w.saveModelTo(savedAfterRun));
+    QFile during(savedDuringRun), after(savedAfterRun);
+    QVERIFY(during.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+    QCOMPARE(during.readAll(), after.readAll());
+    checkEarthmovingFigures(p.lastResults(), QStringLiteral("Lorry"));
     const QStringList firstRun = figures(p.lastResults());
     const double firstHaul = cell(p.lastResults()->activityTable(), "Haul", 3).toDouble();
     QVERIFY(firstHaul >= 9 && firstHaul <= 15);
