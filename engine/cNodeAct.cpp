@@ -72,6 +72,9 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     LastStart = startTime;
     if (duration == -1.0)
         duration = m_duration.Evaluate(Name());
+    // An end time that is not a number equals no clock value: the run would never end it.
+    if (std::isnan(duration))
+        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
     instance->Duration = duration;
     m_lastDuration = duration;
     instance->EndTime = startTime + duration;
