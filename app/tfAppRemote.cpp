@@ -47,11 +47,15 @@ void tfApp::handlePythonMessage(QString message)
 // unwinds it from here, a close lets it end at the engine's next check.
 double tfApp::Get(const std::string &name)
 {
-    if (QThread::currentThread() == thread())
+    const bool onRunThread = QThread::currentThread() == thread();
+    if (onRunThread)
         throwIfStopRequested();
     if (IsStopRequested())
         return 0.0;
-    return m_remote->handler().Get(QString::fromStdString(name));
+    const double answer = m_remote->handler().Get(QString::fromStdString(name));
+    if (onRunThread)
+        throwIfStopRequested(); // the stop action ended the wait: the run ends with it
+    return answer;
 }
 
 void tfApp::Message(const std::string &text)

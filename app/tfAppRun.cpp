@@ -10,6 +10,7 @@
 #include "engine/cNetworkElement.h"
 #include "language/cModelCode.h"
 #include "language/cRunCommand.h"
+#include "remote/cRemoteChannel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -155,6 +156,7 @@ void tfApp::stopRun()
 {
     m_userStop = true;
     SetPaused(false);
+    m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
 }
 
 void tfApp::throwIfStopRequested() const

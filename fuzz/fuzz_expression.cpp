@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (checked.GetText() != cExpression::StripQuotes(text))
             std::abort();
         CheckRepeatable(checked, contextName);
-    } catch (const cException &) {
-    }
+    } catch (const cException &) { }
     cExpression unchecked;
     try {
         unchecked.SetText(text, true, contextName);

@@ -17,15 +17,15 @@ namespace {
 class cSilentTarget : public cRemoteTarget
 {
 public:
-    void remoteReset() override {}
+    void remoteReset() override { }
     bool remoteLoad(const QString &path, QString &error) override
     {
         error = path;
         return path.size() % 2 == 0;
     }
-    void remoteSetAnimate(bool) override {}
-    void remoteAddCode(const QString &) override {}
-    void remoteRun() override {}
+    void remoteSetAnimate(bool) override { }
+    void remoteAddCode(const QString &) override { }
+    void remoteRun() override { }
     bool remoteRunInProgress() const override { return false; }
     cResultsDocument::Layout remoteResults() const override { return layout; }
     std::optional<QString> remotePrintBuffer(const QString &name) const override
@@ -34,7 +34,7 @@ public:
             return std::nullopt;
         return name + QLatin1Char('\n') + name;
     }
-    void remoteClose() override {}
+    void remoteClose() override { }
 
     cResultsDocument::Layout layout;
 };
@@ -45,8 +45,7 @@ cResultsDocument::Layout MakeLayout(const QByteArray &bytes)
     cResultsDocument::Layout layout;
     for (qsizetype i = 0; i < qMin<qsizetype>(bytes.size(), 4); ++i) {
         const int b = static_cast<unsigned char>(bytes[i]);
-        layout.elements.append({QStringLiteral("E%1").arg(i),
-                                cResultsDocument::Kind(b % 3)});
+        layout.elements.append({QStringLiteral("E%1").arg(i), cResultsDocument::Kind(b % 3)});
     }
     const qsizetype columns = cResultsDocument::ColumnCount(layout) + (bytes.size() % 3) - 1;
     for (qsizetype i = 0; i < columns; ++i)
@@ -56,8 +55,8 @@ cResultsDocument::Layout MakeLayout(const QByteArray &bytes)
 
 bool IsReply(const QByteArray &line)
 {
-    static const char *const kHeads[] = {"MESSAGE ", "FINISHED_RUN", "RESULTS ", "TRACE ",
-                                         "CLOSED_TALLYFLOW", "GET "};
+    static const char *const kHeads[]
+        = {"MESSAGE ", "FINISHED_RUN", "RESULTS ", "TRACE ", "CLOSED_TALLYFLOW", "GET "};
     for (const char *head : kHeads)
         if (line.startsWith(head))
             return true;

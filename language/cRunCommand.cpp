@@ -27,7 +27,9 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
 {
     // Taken when the first of several replications starts, even if MULTISIM only ran then.
     std::optional<std::int32_t> seed;
-    for (int i = 0; i < net.GetNumRuns(); ++i) {
+    // A stop requested during a run (the window closing, the controller gone) ends every
+    // replication still to come, not only the current one.
+    for (int i = 0; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
         const int runs = net.GetNumRuns();
         if (runs > 1) {
             if (!seed)

@@ -45,8 +45,17 @@ bool cReplacingFile::Commit(const QByteArray &text)
 
 bool cReplacingFile::WriteAndSync(const QByteArray &text)
 {
-    const bool written = m_new.write(text) == text.size() && m_new.flush();
-    if (!written) {
+    // A write cut short (a disk that runs full) reports no error: writing the rest again
+    // fails with the system's reason, which the user then reads instead of "Unknown error".
+    for (qint64 done = 0; done < text.size();) {
+        const qint64 n = m_new.write(text.constData() + done, text.size() - done);
+        if (n <= 0) {
+            m_error = m_new.errorString();
+            return false;
+        }
+        done += n;
+    }
+    if (!m_new.flush()) {
         m_error = m_new.errorString();
         return false;
     }

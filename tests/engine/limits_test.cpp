@@ -42,7 +42,8 @@ TEST_F(ModelLimits, HundredThousandElementsRegisterValidateAndClear)
 
 TEST_F(ModelLimits, DefaultNamesFitTheNameLengthAtAnyCounter)
 {
-    const struct {
+    const struct
+    {
         int counter;
         const char *queue;
         const char *consolidator;

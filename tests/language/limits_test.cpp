@@ -29,7 +29,8 @@ std::string Repeat(const std::string &piece, std::size_t count)
 
 TEST(ExpressionLimits, DeepNestingEvaluatesWithoutRecursion)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         std::string text;
         double value;
@@ -104,8 +105,7 @@ std::vector<std::string> ReferenceExtraction(const std::vector<std::string> &lin
             a.clear();
         }
     }
-    while (take(a)) {
-    }
+    while (take(a)) { }
     add(a);
     return out;
 }
