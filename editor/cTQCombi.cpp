@@ -104,6 +104,5 @@ void cTQCombi::OnEnd()
 void cTQCombi::InstancesChanged()
 {
     cNodeActCombi::InstancesChanged();
-    if (tabWidget())
-        tabWidget()->repaint();
+    repaintTabWidget();
 }

@@ -131,6 +131,12 @@ void cTQNetworkElement::enableForEditing(std::initializer_list<QWidget *> fields
         field->setEnabled(editing);
 }
 
+void cTQNetworkElement::repaintTabWidget()
+{
+    if (m_tabWidget && m_tabWidget->isVisible())
+        m_tabWidget->repaint();
+}
+
 void cTQNetworkElement::repaintNow()
 {
     update();

@@ -85,6 +85,5 @@ void cTQNormal::OnEnd()
 void cTQNormal::InstancesChanged()
 {
     cNodeActNormal::InstancesChanged();
-    if (tabWidget())
-        tabWidget()->repaint();
+    repaintTabWidget();
 }
