@@ -81,6 +81,7 @@ void tfApp::closeEvent(QCloseEvent *event)
     }
     m_settings.write(m_settingsPath);
     RequestStop();
+    m_remote->handler().abortGet(); // a run waiting for the controller sees the stop at once
     event->accept();
 }
 
@@ -155,7 +156,10 @@ void tfApp::applyCode()
         runCodeLines(SplitLines(m_codeEditor->toPlainText().toStdString()), true);
     } catch (const cException &e) {
         InitStatements().clear();
-        QMessageBox::critical(nullptr, tr("Error"), QString::fromStdString(e.GetMessage()));
+        if (m_quietLoadError)
+            *m_quietLoadError = QString::fromStdString(e.GetMessage());
+        else
+            QMessageBox::critical(nullptr, tr("Error"), QString::fromStdString(e.GetMessage()));
     }
 }
 

@@ -45,7 +45,8 @@ public:
     void newModel();
     void openModel();
     bool loadModel(const QString &path);
-    // loadModel without message boxes: false with the reason in error (remote and headless).
+    // loadModel without message boxes: false with the reason in error (remote and headless);
+    // true with the reason when the model loaded but the declarations of its code failed.
     bool loadModelQuietly(const QString &path, QString &error);
     bool saveModel();
     bool saveModelAs();
@@ -64,6 +65,8 @@ public:
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
+    // The same on other descriptors than standard input and output (not owned).
+    void startRemoteChannel(int inFd, int outFd);
     bool isRemoteControlled() const;
     // Model-code lines from the controller since the last run command.
     QStringList &pendingRemoteLines() { return m_pendingRemoteLines; }
@@ -171,6 +174,7 @@ private:
     bool m_modified = false;
     QString m_currentPath;
     bool m_closing = false;
+    QString *m_quietLoadError = nullptr; // during a quiet load: where applyCode puts its error
 
     QAction *m_newAction = nullptr;
     QAction *m_openAction = nullptr;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextEdit>
 
@@ -88,9 +89,12 @@ bool tfApp::loadModelQuietly(const QString &path, QString &error)
 }
 
 // A file the language refuses leaves what was read so far in the model, under the old title.
-// With quietError the reasons go there instead of into message boxes.
+// With quietError the reasons go there instead of into message boxes (the language's message
+// too, which the box leaves out).
 bool tfApp::readModel(const QString &path, QString *quietError)
 {
+    if (quietError)
+        quietError->clear();
     if (refuseDuringRun()) {
         if (quietError)
             *quietError = tr("Not available while a simulation runs");
@@ -99,15 +103,16 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     clearModel();
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
+    const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
     try {
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
             return true;
         }
-    } catch (const cException &) {
+    } catch (const cException &e) {
         if (quietError)
-            *quietError = tr("Error reading file.");
+            *quietError = tr("Error reading file.") + u' ' + QString::fromStdString(e.GetMessage());
         else
             QMessageBox::critical(nullptr, tr("Error"), tr("Error reading file."));
         return false;

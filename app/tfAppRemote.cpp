@@ -6,21 +6,31 @@
 #include "remote/cRemoteChannel.h"
 #include "remote/cRemoteReceiver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QThread>
 
 #include <unistd.h>
 
 void tfApp::startPythonReceiver()
 {
+    startRemoteChannel(STDIN_FILENO, STDOUT_FILENO);
+}
+
+void tfApp::startRemoteChannel(int inFd, int outFd)
+{
     // The receiver's lines become the window's signal on the receiver thread, and reach the
     // slot through a queued connection; both are made before the thread starts.
-    m_remote->start(STDIN_FILENO, STDOUT_FILENO, [this](cRemoteReceiver *receiver) {
+    m_remote->start(inFd, outFd, [this](cRemoteReceiver *receiver) {
         connect(receiver, &cRemoteReceiver::lineReceived, this, &tfApp::pythonMessageReceived,
                 Qt::DirectConnection);
         connect(this, &tfApp::pythonMessageReceived, this, &tfApp::handlePythonMessage,
                 Qt::QueuedConnection);
     });
+    // After stopRun's own connection: the stop then ends a wait for the controller too.
+    connect(m_stopAction, &QAction::triggered, &m_remote->handler(), &cRemoteHandler::abortGet,
+            Qt::UniqueConnection);
 }
 
 bool tfApp::isRemoteControlled() const
@@ -33,10 +43,18 @@ void tfApp::handlePythonMessage(QString message)
     m_remote->handler().handlePythonMessage(message);
 }
 
+// A run that is being stopped or closed asks the controller nothing more: the user's stop
+// unwinds it from here, a close lets it end at the engine's next check.
 double tfApp::Get(const std::string &name)
 {
+    const bool onRunThread = QThread::currentThread() == thread();
+    if (onRunThread)
+        throwIfStopRequested();
+    if (IsStopRequested())
+        return 0.0;
     const double answer = m_remote->handler().Get(QString::fromStdString(name));
-    throwIfStopRequested(); // the stop action ended the wait: the run ends with it
+    if (onRunThread)
+        throwIfStopRequested(); // the stop action ended the wait: the run ends with it
     return answer;
 }
 
@@ -45,15 +63,14 @@ void tfApp::Message(const std::string &text)
     m_remote->handler().Message(QString::fromStdString(text));
 }
 
+// Both drop the pending remote lines: ResetModel does, also inside the load's model clearing.
 void tfApp::remoteReset()
 {
     ResetModel();
-    m_pendingRemoteLines.clear();
 }
 
 bool tfApp::remoteLoad(const QString &path, QString &error)
 {
-    m_pendingRemoteLines.clear();
     return loadModelQuietly(path, error);
 }
 
@@ -67,9 +84,15 @@ void tfApp::remoteAddCode(const QString &line)
     m_pendingRemoteLines << line;
 }
 
-// A run command already in progress (started from the window) is left undisturbed.
+// The previous remote run's state stays for GETRESULTS; and GETTRACE until this one starts
+// from editing, as a run from the window does: its IF hooks, time advance hooks and number of
+// runs would otherwise act again, and the code's hooks twice. The lines sent for this run stay.
+// (A run command in progress is never disturbed: the handler refuses RUNMODEL; meanwhile.)
 void tfApp::remoteRun()
 {
+    const QStringList lines = m_pendingRemoteLines;
+    ResetModel();
+    m_pendingRemoteLines = lines;
     runSimulation();
 }
 

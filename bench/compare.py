@@ -108,6 +108,15 @@ def main():
                   peak[(size, "tallyflow")] / peak[(size, "simpy")]))
     small, large = 1e9 / med[("small", "tallyflow")], 1e9 / med[("large", "tallyflow")]
     print("cost per end, large/small: %.2f" % (large / small))
+    print()
+    # The targets: 20 times SimPy's rate at both sizes, the cost per end at most doubling from
+    # the small size to the large one, and no more peak memory than SimPy's at the large size.
+    targets = [("ends/s >= 20x simpy, " + size, med[(size, "tallyflow")] >= 20 * med[(size, "simpy")])
+               for size in programs]
+    targets.append(("cost per end large <= 2x small", large <= 2 * small))
+    targets.append(("peak memory large <= simpy", peak[("large", "tallyflow")] <= peak[("large", "simpy")]))
+    for name, met in targets:
+        print("%-36s %s" % (name, "met" if met else "NOT met"))
     shutil.rmtree(work, ignore_errors=True)
 
 

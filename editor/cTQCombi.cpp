@@ -69,33 +69,25 @@ void cTQCombi::readTabs()
 void cTQCombi::BeforeDraws()
 {
     cNodeActCombi::BeforeDraws();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(0);
+    animatedHighlight(0);
 }
 
 void cTQCombi::OnStart()
 {
     cNodeActCombi::OnStart();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(1, true);
+    animatedHighlight(1, true);
 }
 
 void cTQCombi::Animate()
 {
     cNodeActCombi::Animate();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(2);
+    animatedHighlight(2);
 }
 
 void cTQCombi::BeforeEnd()
 {
     cNodeActCombi::BeforeEnd();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(3, true);
+    animatedHighlight(3, true);
 }
 
 void cTQCombi::OnEnd()
@@ -112,6 +104,5 @@ void cTQCombi::OnEnd()
 void cTQCombi::InstancesChanged()
 {
     cNodeActCombi::InstancesChanged();
-    if (tabWidget())
-        tabWidget()->repaint();
+    repaintTabWidget();
 }

@@ -65,25 +65,19 @@ void cTQConsolidator::readTabs()
 void cTQConsolidator::OnStart()
 {
     cNodeConsolidator::OnStart();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(1, true);
+    animatedHighlight(1, true);
 }
 
 void cTQConsolidator::Animate()
 {
     cNodeConsolidator::Animate();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(1, true);
+    animatedHighlight(1, true);
 }
 
 void cTQConsolidator::BeforeEnd()
 {
     cNodeConsolidator::BeforeEnd();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(2, true);
+    animatedHighlight(2, true);
 }
 
 void cTQConsolidator::OnEnd()

@@ -131,6 +131,12 @@ void cTQNetworkElement::enableForEditing(std::initializer_list<QWidget *> fields
         field->setEnabled(editing);
 }
 
+void cTQNetworkElement::repaintTabWidget()
+{
+    if (m_tabWidget && m_tabWidget->isVisible())
+        m_tabWidget->repaint();
+}
+
 void cTQNetworkElement::repaintNow()
 {
     update();
@@ -147,6 +153,12 @@ void cTQNetworkElement::showHighlight(int state, bool wait)
     repaintNow();
     if (wait)
         animationWait();
+}
+
+void cTQNetworkElement::animatedHighlight(int state, bool wait)
+{
+    if (cTQSettings::animate())
+        showHighlight(state, wait);
 }
 
 void cTQNetworkElement::animationWait()

@@ -56,6 +56,9 @@ public:
     void setLastPress(QPointF pos) { m_lastPress = pos; }
     QDialog *dialog() const { return m_dialog; }
     QTabWidget *tabWidget() const { return m_tabWidget; }
+    // Repaints the properties tab at once so that it shows the run figures; a hidden one is
+    // skipped here, as repaint would do, without the call chain on every instance change.
+    void repaintTabWidget();
     QDialogButtonBox *buttonBox() const { return m_buttonBox; }
     const QPen &outlinePen() const { return m_outlinePen; }
 
@@ -93,6 +96,8 @@ protected:
     void repaintNow();
     // An animation step: the highlight state, a repaint at once and, if asked, the wait.
     void showHighlight(int state, bool wait = false);
+    // showHighlight while a run is animated; nothing otherwise.
+    void animatedHighlight(int state, bool wait = false);
     // Waits the animation delay in a local event loop, so the window stays responsive.
     static void animationWait();
 

@@ -55,9 +55,7 @@ void cTQNormal::readTabs()
 void cTQNormal::OnStart()
 {
     cNodeActNormal::OnStart();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(1, true);
+    animatedHighlight(1, true);
 }
 
 // The highlight shows also without animation; only the wait depends on it.
@@ -71,9 +69,7 @@ void cTQNormal::Animate()
 void cTQNormal::BeforeEnd()
 {
     cNodeActNormal::BeforeEnd();
-    if (!cTQSettings::animate())
-        return;
-    showHighlight(3, true);
+    animatedHighlight(3, true);
 }
 
 void cTQNormal::OnEnd()
@@ -89,6 +85,5 @@ void cTQNormal::OnEnd()
 void cTQNormal::InstancesChanged()
 {
     cNodeActNormal::InstancesChanged();
-    if (tabWidget())
-        tabWidget()->repaint();
+    repaintTabWidget();
 }

@@ -179,6 +179,8 @@ void cLink::CacheEnds()
     m_successorCombi = dynamic_cast<cNodeActCombi *>(m_successor);
     m_predecessorQueue = dynamic_cast<cNodeQueue *>(m_predecessor);
     m_predecessorPool = dynamic_cast<cReleasers *>(m_predecessor);
+    // PredNode in the link's expressions now names another node.
+    cNetwork::AdvanceNameGeneration();
 }
 
 void cLink::Detach(cNode *&end, bool asSuccessor)

@@ -62,6 +62,8 @@ public:
     cNodeReceiver *GetReceiver() const { return m_receiver; }
     // The successor when it is a Combi, or null.
     cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
+    // The predecessor when it is a queue, or null.
+    cNodeQueue *GetPredecessorQueue() const { return m_predecessorQueue; }
     // A node that is being destroyed leaves the link without calling back.
     void ForgetNode(const cNode *node);
 

@@ -27,6 +27,7 @@ cNetwork::cNetwork()
     : m_runOutput(this)
 {
     g_network = this;
+    AdvanceNameGeneration();
     ResetTrace();
 }
 
@@ -38,6 +39,7 @@ cNetwork::~cNetwork()
     ClearResTypes();
     if (g_network == this)
         g_network = nullptr;
+    AdvanceNameGeneration();
 }
 
 cNetwork *cNetwork::Instance()
@@ -71,6 +73,7 @@ bool cNetwork::AddElement(std::shared_ptr<cNetworkElement> element)
     if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get()))
         m_combis.emplace(name, combi);
     m_elements.emplace(name, std::move(element));
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -100,6 +103,7 @@ bool cNetwork::RemoveElement(std::string_view name)
     m_viewIndex.Erase(element->Name());
     m_views.erase(element->Name());
     m_elements.erase(it);
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -116,6 +120,7 @@ void cNetwork::ClearElements()
     // consistent): they find it empty rather than half torn down.
     tElementRegistry doomed;
     doomed.swap(m_elements);
+    AdvanceNameGeneration();
     doomed.clear();
 }
 
@@ -124,6 +129,7 @@ void cNetwork::MoveElement(const std::string &oldName, const std::string &newNam
     auto entry = m_elements.extract(oldName);
     if (entry.empty())
         return;
+    AdvanceNameGeneration();
     entry.key() = newName;
     m_elements.insert(std::move(entry));
     auto view = m_views.extract(oldName);
@@ -187,6 +193,7 @@ cResType *cNetwork::AddResType(std::unique_ptr<cResType> type)
 {
     cResType *added = type.get();
     auto [it, inserted] = m_resTypes.try_emplace(type->GetName(), std::move(type));
+    AdvanceNameGeneration();
     return inserted ? added : nullptr;
 }
 
@@ -202,6 +209,7 @@ bool cNetwork::RemoveResType(std::string_view name)
     if (it == m_resTypes.end())
         return false;
     m_resTypes.erase(it);
+    AdvanceNameGeneration();
     return true;
 }
 
@@ -212,6 +220,7 @@ std::unique_ptr<cResType> cNetwork::TakeResType(std::string_view name)
         return nullptr;
     std::unique_ptr<cResType> type = std::move(it->second);
     m_resTypes.erase(it);
+    AdvanceNameGeneration();
     return type;
 }
 
@@ -224,36 +233,25 @@ bool cNetwork::RenameResType(std::string_view oldName, const std::string &newNam
     node.key() = newName;
     node.mapped()->m_name = newName;
     m_resTypes.insert(std::move(node));
+    AdvanceNameGeneration();
     return true;
 }
 
 void cNetwork::ClearResTypes()
 {
     m_resTypes.clear();
+    AdvanceNameGeneration();
 }
 
 // --- Event trace
 
-void cNetwork::AppendTrace(std::string line)
+std::vector<std::string> cNetwork::GetTrace() const
 {
-    if (m_trace.size() < TraceLimit)
-        m_trace.push_back(std::move(line));
-}
-
-std::string cNetwork::StartTraceLine(std::string_view action, std::string_view name) const
-{
-    std::string line;
-    line.reserve(48);
-    AppendFixed(line, SimTime, 2);
-    line += ',';
-    line += action;
-    line += ',';
-    line += name;
-    return line;
+    return m_trace.Lines();
 }
 
 void cNetwork::ResetTrace()
 {
-    m_trace.clear();
-    m_trace.emplace_back(TraceHeader);
+    m_trace.Clear();
+    m_trace.AppendText(TraceHeader);
 }

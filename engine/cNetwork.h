@@ -6,12 +6,15 @@
 // it and reaches the engine, and is reached by it, only through the virtual operations.
 // Used from the user-interface thread only (IF conditions excepted, which only read).
 #include "engine/cEventCalendar.h"
+#include "engine/cEventTrace.h"
+#include "engine/cNameGeneration.h"
 #include "engine/cNameIndex.h"
 #include "engine/cRunOutput.h"
 #include "language/cExpression.h"
 #include "language/cExpressionContext.h"
 #include "language/cStatement.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +62,13 @@ public:
 
     // The process-wide model; null before the first cNetwork is made and after it is gone.
     static cNetwork *Instance();
+
+    // Advanced by every change that can make a name of the language resolve to something else:
+    // a model made or destroyed, elements registered, removed or renamed, link ends attached
+    // or detached, resource types added, removed or renamed, names declared. A name binding
+    // cached by an expression is valid while the generation is the one it was made in.
+    static std::uint64_t GetNameGeneration() { return cNameGeneration::Current(); }
+    static void AdvanceNameGeneration() { cNameGeneration::Advance(); }
 
     // --- Operations the application may extend, in this order.
     // Clears run results and the language tables; back to editing.
@@ -177,14 +187,17 @@ public:
     const cEventCalendar &GetCalendar() const { return m_calendar; }
     const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
 
-    // --- Event trace, bounded to TraceLimit lines including the header.
-    void AppendTrace(std::string line);
-    // True while another line fits: lets callers skip formatting once the trace is full.
-    bool TraceHasRoom() const { return m_trace.size() < TraceLimit; }
-    // "<SimTime %.2f>,<action>,<name>": the start every trace line shares.
-    std::string StartTraceLine(std::string_view action, std::string_view name) const;
+    // --- Event trace, bounded to TraceLimit lines including the header. The engine records
+    // its lines through GetEventTrace() as values; they become text when read.
+    void AppendTrace(std::string_view line) { m_trace.AppendText(line); }
+    // True while another line fits: lets callers skip gathering its values once it is full.
+    bool TraceHasRoom() const { return m_trace.HasRoom(); }
+    cEventTrace &GetEventTrace() { return m_trace; }
     void ResetTrace();
-    const std::vector<std::string> &GetTrace() const { return m_trace; }
+    std::size_t GetTraceLineCount() const { return m_trace.LineCount(); }
+    std::string GetTraceLine(std::size_t index) const { return m_trace.Line(index); }
+    // A copy of every line.
+    std::vector<std::string> GetTrace() const;
 
     cRunOutput &GetRunOutput() { return m_runOutput; }
 
@@ -224,6 +237,6 @@ private:
     cEventCalendar m_calendar;
     std::vector<cNodeActCombi *> m_attemptList;
 
-    std::vector<std::string> m_trace;
+    cEventTrace m_trace{TraceLimit};
     cRunOutput m_runOutput;
 };

@@ -1,6 +1,5 @@
 #include "engine/cNodeAct.h"
 #include "engine/cDefaultExpressions.h"
-#include "engine/cKeyword.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -73,6 +72,9 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     LastStart = startTime;
     if (duration == -1.0)
         duration = m_duration.Evaluate(Name());
+    // An end time that is not a number equals no clock value: the run would never end it.
+    if (std::isnan(duration))
+        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
     instance->Duration = duration;
     m_lastDuration = duration;
     instance->EndTime = startTime + duration;
@@ -135,17 +137,14 @@ void cNodeAct::RunStatements(const tStatementList &statements)
         statement->Execute();
 }
 
-void cNodeAct::AppendEndTrace(const char *action)
+void cNodeAct::AppendEndTrace(bool beforeEnd)
 {
     cNetwork *network = cNetwork::Instance();
     if (!network->TraceHasRoom())
         return;
     const cActInstance *current = network->GetContext().GetCurrentInstance();
-    std::string line = network->StartTraceLine(action, Name());
-    line += '(';
-    AppendInt(line, current ? current->Number : 0);
-    line += "),,,,\n";
-    network->AppendTrace(std::move(line));
+    network->GetEventTrace().AppendInstance(network->GetSimTime(), beforeEnd, Name(),
+                                            current ? current->Number : 0);
 }
 
 void cNodeAct::OnStart()
@@ -156,33 +155,50 @@ void cNodeAct::OnStart()
 
 void cNodeAct::BeforeEnd()
 {
-    AppendEndTrace("BEFOREEND");
+    AppendEndTrace(true);
     cNetwork::Instance()->Notify();
     RunStatements(m_beforeEnd);
 }
 
 void cNodeAct::OnEnd()
 {
-    AppendEndTrace("ONEND");
+    AppendEndTrace(false);
     cNetwork::Instance()->Notify();
     RunStatements(m_onEnd);
 }
 
-double cNodeAct::GetProperty(std::string_view keyword)
+cNodeAct::eStatistic cNodeAct::FindStatistic(std::string_view keyword)
 {
-    if (IsKeyword(keyword, "InContext"))
-        return IsInContext() ? 1.0 : 0.0;
-    if (IsKeyword(keyword, "CurInst"))
-        return CurInst;
-    if (IsKeyword(keyword, "TotInst"))
-        return TotInst;
-    if (IsKeyword(keyword, "AveDur"))
-        return AveDur;
-    if (IsKeyword(keyword, "Duration")) {
+    static constexpr std::pair<std::string_view, eStatistic> keywords[] = {
+        {"InContext", eStatistic::InContext}, {"CurInst", eStatistic::CurInst},
+        {"TotInst", eStatistic::TotInst},     {"AveDur", eStatistic::AveDur},
+        {"Duration", eStatistic::Duration},
+    };
+    for (const auto &[name, value] : keywords)
+        if (name == keyword)
+            return value;
+    return eStatistic::Other;
+}
+
+double cNodeAct::GetStatistic(eStatistic statistic) const
+{
+    switch (statistic) {
+    case eStatistic::InContext: return IsInContext() ? 1.0 : 0.0;
+    case eStatistic::CurInst: return CurInst;
+    case eStatistic::TotInst: return TotInst;
+    case eStatistic::AveDur: return AveDur;
+    case eStatistic::Duration: {
         const cActInstance *current = cNetwork::Instance()->GetContext().GetCurrentInstance();
         return current ? current->Duration : 0.0;
     }
+    case eStatistic::Other: break;
+    }
     return 0.0;
+}
+
+double cNodeAct::GetProperty(std::string_view keyword)
+{
+    return GetStatistic(FindStatistic(keyword));
 }
 
 void cNodeAct::ResetActivity()

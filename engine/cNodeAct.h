@@ -8,6 +8,7 @@
 #include "language/cExpression.h"
 #include "language/cStatement.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -29,6 +30,11 @@ public:
 
     double GetProperty(std::string_view keyword) override;
     void Reset() override;
+
+    // The keywords GetProperty answers (any other gives 0), found once for bound names.
+    enum class eStatistic : std::uint8_t { Other, InContext, CurInst, TotInst, AveDur, Duration };
+    static eStatistic FindStatistic(std::string_view keyword);
+    double GetStatistic(eStatistic statistic) const;
 
     // A duration of -1.0 asks for the duration expression. Returns the new instance.
     cActInstance &StartInstance(tResPool resources, double startTime, double duration);
@@ -68,7 +74,8 @@ protected:
     // Reset of the activity part: statistics, instances, pool and hook lists.
     void ResetActivity();
     void RunStatements(const tStatementList &statements);
-    void AppendEndTrace(const char *action);
+    // The BEFOREEND or ONEND line of the current instance.
+    void AppendEndTrace(bool beforeEnd);
 
 private:
     // Running mean and sample deviation, one sample at a time.

@@ -39,34 +39,28 @@ bool cNodeActCombi::CanAttempt() const
     return m_defaultSemaphore ? m_attemptPending : true;
 }
 
-void cNodeActCombi::AppendAttemptTrace(const char *result)
+void cNodeActCombi::AppendAttemptTrace(cEventTrace::eAttempt result)
 {
     cNetwork *network = cNetwork::Instance();
-    if (!network->TraceHasRoom())
-        return;
-    std::string line = network->StartTraceLine("ATTEMPT", Name());
-    line += ',';
-    line += result;
-    line += ",,,,\n";
-    network->AppendTrace(std::move(line));
+    network->GetEventTrace().AppendAttempt(network->GetSimTime(), Name(), result);
 }
 
 bool cNodeActCombi::Attempt()
 {
     if (m_semaphore.Evaluate({}) == 0.0) {
-        AppendAttemptTrace("Fail-Semaphore");
+        AppendAttemptTrace(cEventTrace::eAttempt::FailSemaphore);
         return false;
     }
     const tLinkMap &links = GetInLinks();
     for (auto &[name, link] : links) {
         if (link->EvaluateEnough() == 0.0) {
             m_attemptPending = false;
-            AppendAttemptTrace("Fail-QueueSupport");
+            AppendAttemptTrace(cEventTrace::eAttempt::FailQueueSupport);
             return false;
         }
     }
     SetInContext(true);
-    AppendAttemptTrace("Success");
+    AppendAttemptTrace(cEventTrace::eAttempt::Success);
     BeforeDraws();
     for (auto &[name, link] : links)
         AddResources(link->Draw());

@@ -1,6 +1,7 @@
 #pragma once
 // A Combi: an activity that starts by itself when its semaphore is open and every queue it
 // draws from can support it. Listed in the network's combi table.
+#include "engine/cEventTrace.h"
 #include "engine/cNodeAct.h"
 
 class cNodeActCombi : public cNodeAct
@@ -37,7 +38,7 @@ public:
     void SetAttemptPending(bool pending) { m_attemptPending = pending; }
 
 private:
-    void AppendAttemptTrace(const char *result);
+    void AppendAttemptTrace(cEventTrace::eAttempt result);
 
     cExpression m_priority;
     cExpression m_semaphore;

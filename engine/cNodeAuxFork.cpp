@@ -20,16 +20,11 @@ int DrawFromRand()
 void AppendChoiceTrace(const cNode &fork, const cLink &link, double cumulative, bool chosen)
 {
     cNetwork *network = cNetwork::Instance();
-    if (!network->TraceHasRoom())
-        return;
-    std::string line = network->StartTraceLine(chosen ? "FORKCHOOSE" : "FORKNOCHOOSE", fork.Name());
-    line += ",,,,,,";
-    AppendFixed(line, cumulative, 2);
-    line += ',';
-    if (const cNode *successor = link.GetSuccessor())
-        line += successor->Name();
-    line += '\n';
-    network->AppendTrace(std::move(line));
+    const cNode *successor = link.GetSuccessor();
+    network->GetEventTrace().AppendForkChoice(network->GetSimTime(), chosen, fork.Name(),
+                                              cumulative,
+                                              successor ? std::string_view(successor->Name())
+                                                        : std::string_view());
 }
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "engine/cNodeQueue.h"
 #include "engine/cDefaultExpressions.h"
-#include "engine/cKeyword.h"
 
 #include "engine/cCurrentResource.h"
 #include "engine/cLink.h"
@@ -152,23 +151,15 @@ double cNodeQueue::DrawAmount(double x)
     return drawn;
 }
 
-void cNodeQueue::AppendTrace(const char *action)
+void cNodeQueue::AppendDrawTrace()
 {
     cNetwork *network = cNetwork::Instance();
-    if (!network->TraceHasRoom())
-        return;
-    std::string line = network->StartTraceLine(action, Name());
-    line += ",,,,";
-    AppendFixed(line, CurCount, 2);
-    line += ',';
-    AppendFixed(line, TotCount, 2);
-    line += ",\n";
-    network->AppendTrace(std::move(line));
+    network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
 }
 
 void cNodeQueue::OnDrawFrom()
 {
-    AppendTrace("ONDRAWFROM");
+    AppendDrawTrace();
     cNetwork::Instance()->Notify();
 }
 
@@ -185,22 +176,42 @@ std::string cNodeQueue::GetKeyword() const
     return "QUEUE";
 }
 
+bool cNodeQueue::FindStatistic(std::string_view keyword, eStatistic &statistic)
+{
+    static constexpr std::pair<std::string_view, eStatistic> keywords[] = {
+        {"CurCount", eStatistic::CurCount}, {"TotCount", eStatistic::TotCount},
+        {"AveCont", eStatistic::AveCont},   {"AveWait", eStatistic::AveWait},
+        {"MaxCont", eStatistic::MaxCont},   {"MinCont", eStatistic::MinCont},
+        {"LastAmtReceived", eStatistic::LastAmtReceived},
+    };
+    for (const auto &[name, value] : keywords) {
+        if (name == keyword) {
+            statistic = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+double cNodeQueue::GetStatistic(eStatistic statistic) const
+{
+    switch (statistic) {
+    case eStatistic::CurCount: return CurCount;
+    case eStatistic::TotCount: return TotCount;
+    case eStatistic::AveCont: return TotCount != 0.0 ? m_area / Now() : 0.0;
+    case eStatistic::AveWait: return m_lastUpdateTime != 0.0 ? m_area / TotCount : 0.0;
+    case eStatistic::MaxCont: return MaxCont;
+    case eStatistic::MinCont: return MinCont;
+    case eStatistic::LastAmtReceived: return LastAmtReceived;
+    }
+    return 0.0;
+}
+
 double cNodeQueue::GetProperty(std::string_view keyword)
 {
-    if (IsKeyword(keyword, "CurCount"))
-        return CurCount;
-    if (IsKeyword(keyword, "TotCount"))
-        return TotCount;
-    if (IsKeyword(keyword, "AveCont"))
-        return TotCount != 0.0 ? m_area / Now() : 0.0;
-    if (IsKeyword(keyword, "AveWait"))
-        return m_lastUpdateTime != 0.0 ? m_area / TotCount : 0.0;
-    if (IsKeyword(keyword, "MaxCont"))
-        return MaxCont;
-    if (IsKeyword(keyword, "MinCont"))
-        return MinCont;
-    if (IsKeyword(keyword, "LastAmtReceived"))
-        return LastAmtReceived;
+    eStatistic statistic{};
+    if (FindStatistic(keyword, statistic))
+        return GetStatistic(statistic);
     Throw(2, "Invalid keyword " + std::string(keyword), "In queue " + Name());
 }
 

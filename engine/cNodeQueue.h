@@ -7,6 +7,7 @@
 #include "language/cExpression.h"
 #include "language/cStatement.h"
 
+#include <cstdint>
 #include <deque>
 
 class cResChar;
@@ -34,6 +35,15 @@ public:
 
     std::string GetKeyword() const override;
     double GetProperty(std::string_view keyword) override;
+
+    // The statistics GetProperty answers, found by keyword once so that a bound name reads
+    // them without comparing texts.
+    enum class eStatistic : std::uint8_t {
+        CurCount, TotCount, AveCont, AveWait, MaxCont, MinCont, LastAmtReceived
+    };
+    // False for a keyword the queue does not answer.
+    static bool FindStatistic(std::string_view keyword, eStatistic &statistic);
+    double GetStatistic(eStatistic statistic) const;
     void Reset() override;
     void SetResType(cResType *type) override;
 
@@ -68,7 +78,7 @@ private:
     std::size_t RankingPosition(cResChar *r) const;
     double RankOf(const cResChar *r) const;
     void DestroyContent();
-    void AppendTrace(const char *action);
+    void AppendDrawTrace();
 
     cExpression m_initialContent;
     cExpression m_ranking;

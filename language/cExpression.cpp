@@ -7,6 +7,7 @@
 #include "language/cNumberText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -248,6 +249,8 @@ private:
 
 thread_local int cNestingGuard::s_depth = 0;
 
+std::atomic<bool> g_shortcuts{true};
+
 } // namespace
 
 cExpression::cExpression(const std::string &text, bool skipCheck, std::string_view contextName)
@@ -307,6 +310,15 @@ void cExpression::Compile(std::string_view contextName)
         postfix.push_back(std::move(token));
     }
     ComputeMaxDepth();
+    if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Number)
+        m_shape = eShape::Number;
+    else if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Name)
+        m_shape = eShape::Name;
+}
+
+void cExpression::SetShortcuts(bool enabled)
+{
+    g_shortcuts = enabled;
 }
 
 // The deepest stack the evaluation reaches before it ends or fails.
@@ -335,8 +347,13 @@ std::vector<std::string> cExpression::GetPostfix() const
 
 double cExpression::Evaluate(std::string_view contextName) const
 {
+    const bool shortcut = m_shape != eShape::General && g_shortcuts.load(std::memory_order_relaxed);
+    if (shortcut && m_shape == eShape::Number)
+        return postfix.front().value;
     try {
         const cNestingGuard guard;
+        if (shortcut)
+            return postfix.front().binding.Resolve(postfix.front().text, contextName);
         if (m_remote)
             return EvaluateRemote();
         if (m_maxDepth <= kLocalStackDepth) {
@@ -364,7 +381,8 @@ double cExpression::EvaluateRemote() const
 double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
 {
     const auto resolve = [contextName](const cStackEntry &entry) {
-        return entry.name ? ResolveName(*entry.name, contextName) : entry.value;
+        return entry.name ? entry.name->binding.Resolve(entry.name->text, contextName)
+                          : entry.value;
     };
     std::int32_t depth = 0;
     for (const cToken &token : postfix) {
@@ -374,7 +392,7 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
             stack[depth++] = {token.value, nullptr};
             break;
         case cToken::eKind::Name:
-            stack[depth++] = {0.0, &token.text};
+            stack[depth++] = {0.0, &token};
             break;
         case cToken::eKind::Operation: {
             if (depth < token.argumentCount)

@@ -5,6 +5,7 @@
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
 // one expression may be evaluated on several threads at once.
 #include "language/cExpressionContext.h"
+#include "language/cNameResolver.h"
 
 #include <cstdint>
 #include <string>
@@ -30,13 +31,20 @@ public:
     std::string GetText() const { return text; }
     // The token texts in postfix order.
     std::vector<std::string> GetPostfix() const;
+    // The remote-value form GET("name"): evaluating it waits for the remote controller.
+    bool IsRemote() const { return m_remote; }
 
     // A text with a single quote anywhere loses its first and last characters.
     static std::string StripQuotes(const std::string &text);
 
+    // Off: a lone number or name is evaluated by walking the list like any other expression
+    // (for the tests that compare the two).
+    static void SetShortcuts(bool enabled);
+
 private:
     // A postfix entry, classified once when compiled. A literal number is read here; a name is
-    // resolved again at every use, since elements may be renamed between runs.
+    // resolved again at every use, since elements may be renamed between runs, through a
+    // binding that holds only while nothing was renamed, registered or removed meanwhile.
     struct cToken
     {
         enum class eKind : std::uint8_t { Number, Name, Operation };
@@ -46,12 +54,13 @@ private:
         std::int32_t argumentCount = 0;
         double value = 0.0;
         std::string text;
+        mutable cNameBinding binding;
     };
     // An evaluation stack entry: a number, or a name not yet resolved.
     struct cStackEntry
     {
         double value;
-        const std::string *name;
+        const cToken *name;
     };
 
     void Compile(std::string_view contextName);
@@ -60,8 +69,12 @@ private:
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double ApplyOperation(eOperation operation, const double *values) const;
 
+    // What Evaluate can answer without walking the list: a lone number or a lone name.
+    enum class eShape : std::uint8_t { General, Number, Name };
+
     std::string text;
     std::vector<cToken> postfix;
+    eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;
 };

@@ -110,11 +110,18 @@ double cExpressionContext::ResolveOperand(std::string_view text, std::string_vie
 
 void cExpressionContext::Declare(const std::string &name, int kind)
 {
-    m_named.try_emplace(name, kind);
+    if (m_named.try_emplace(name, kind).second)
+        cNetwork::AdvanceNameGeneration();
 }
 
 int cExpressionContext::GetKind(std::string_view name) const
 {
     const auto it = m_named.find(name);
     return it == m_named.end() ? 0 : it->second;
+}
+
+void cExpressionContext::ClearNamedValues()
+{
+    m_named.clear();
+    cNetwork::AdvanceNameGeneration();
 }

@@ -66,7 +66,7 @@ public:
     // The declared kind, 0 for an undeclared name; never adds an entry.
     int GetKind(std::string_view name) const;
     const std::map<std::string, int, std::less<>> &GetNamedValues() const { return m_named; }
-    void ClearNamedValues() { m_named.clear(); }
+    void ClearNamedValues();
 
     // Not owned; set by the engine while it works on one instance.
     void SetCurrentInstance(const cActInstance *instance) { m_currentInstance = instance; }

@@ -5,10 +5,14 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
+#include "language/cExpression.h"
+#include "language/cNameResolver.h"
 #include "language/cNumberText.h"
+#include "language/cRandomStreams.h"
 #include "language/cWorkerPool.h"
 
 #include <atomic>
+#include <exception>
 #include <string_view>
 
 namespace {
@@ -189,24 +193,60 @@ void cNetwork::AddInitialContents()
     InitStatements().push_back(std::make_unique<cStatement>("SIMULATE"));
 }
 
-// Conditions only read the model, so they may be evaluated side by side; draws take the
-// stream set's lock meanwhile. The fired statements then run here, one at a time, in the
-// order of the hooks.
+namespace {
+
+// The conditions that only read the model, side by side on the worker pool (draws take the
+// stream set's lock meanwhile); then the ones that ask the remote controller, here and in hook
+// order, up to the first failing hook: the same GET lines go out and the same error comes back
+// as from a serial loop, and no answer is awaited on a worker. False, with nothing evaluated,
+// when too few conditions can be shared.
+bool EvaluateSideBySide(const std::vector<tIfHook> &hooks, std::vector<char> &fired,
+                        cRandomStreams &streams)
+{
+    std::vector<std::size_t> shared;
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (!hooks[i].first->IsRemote())
+            shared.push_back(i);
+    // The pool's threads are made only once a model has two such conditions.
+    if (shared.size() < 2 || !g_parallelConditions || cWorkerPool::Shared().GetWorkerCount() == 0)
+        return false;
+    std::vector<std::exception_ptr> errors(hooks.size());
+    {
+        cRandomStreams::ScopedParallel locked(streams);
+        const cNameBindingFreeze frozen;
+        cWorkerPool::Shared().ForEach(
+            shared.size(),
+            [&](std::size_t k) {
+                const std::size_t i = shared[k];
+                try {
+                    fired[i] = IsNotZero(hooks[i].first->Evaluate());
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            },
+            kConditionsPerWorker);
+    }
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
+        if (hooks[i].first->IsRemote())
+            fired[i] = IsNotZero(hooks[i].first->Evaluate());
+    }
+    return true;
+}
+
+} // namespace
+
+// The fired statements run here, one at a time, in the order of the hooks.
 void cNetwork::RunIfHooks()
 {
     std::vector<tIfHook> &hooks = IfHooks();
     if (hooks.empty())
         return;
     std::vector<char> fired(hooks.size(), 0);
-    auto evaluate = [&](std::size_t i) { fired[i] = IsNotZero(hooks[i].first->Evaluate()); };
-    // The pool's threads are made only once a model has two IF hooks.
-    if (hooks.size() >= 2 && g_parallelConditions && cWorkerPool::Shared().GetWorkerCount() > 0) {
-        cRandomStreams::ScopedParallel locked(GetContext().GetStreams());
-        cWorkerPool::Shared().ForEach(hooks.size(), evaluate, kConditionsPerWorker);
-    } else {
+    if (!EvaluateSideBySide(hooks, fired, GetContext().GetStreams()))
         for (std::size_t i = 0; i < hooks.size(); ++i)
-            evaluate(i);
-    }
+            fired[i] = IsNotZero(hooks[i].first->Evaluate());
     std::vector<cStatement *> statements;
     for (std::size_t i = 0; i < hooks.size(); ++i)
         if (fired[i])

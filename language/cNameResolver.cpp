@@ -12,6 +12,7 @@
 #include "language/cNumberText.h"
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -254,10 +255,191 @@ double Resolve(const cNetwork &network, std::string_view text, std::string_view 
     // Unresolved: 0, without a message.
     return 0.0;
 }
+
+std::atomic<int> g_freezes{0};
+
+// Where a part lies in the text it was split from.
+bool PartPosition(std::string_view text, std::string_view part, std::uint16_t &start,
+                  std::uint16_t &length)
+{
+    const std::size_t offset = std::size_t(part.data() - text.data());
+    if (offset > UINT16_MAX || part.size() > UINT16_MAX)
+        return false;
+    start = std::uint16_t(offset);
+    length = std::uint16_t(part.size());
+    return true;
+}
 } // namespace
 
 double ResolveName(std::string_view text, std::string_view contextName)
 {
     const cNetwork *network = cNetwork::Instance();
     return network ? Resolve(*network, text, contextName) : 0.0;
+}
+
+double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
+{
+    if (!s_enabled.load(std::memory_order_relaxed) || g_freezes.load(std::memory_order_relaxed) != 0)
+        return ResolveName(text, contextName);
+    Bind(text, contextName);
+    return Resolve(text, contextName);
+}
+
+// The rules of Resolve in the same order, stopping at the first whose outcome is fixed until
+// the generation changes; an outcome that depends on run-time state stays Plain.
+void cNameBinding::Bind(std::string_view text, std::string_view contextName)
+{
+    m_generation = cNetwork::GetNameGeneration();
+    m_context.assign(contextName);
+    m_kind = eKind::Constant;
+    m_value = 0.0;
+    const cNetwork *network = cNetwork::Instance();
+    if (!network)
+        return;
+    const tParts parts = Split(text);
+    const std::string_view first = parts.part[0];
+    if (parts.count == 1) {
+        if (const long integer = ReadIntegerPrefix(first); integer != 0) {
+            m_value = static_cast<double>(integer);
+            return;
+        }
+        if (first == "0")
+            return;
+        if (network->GetContext().GetKind(first) != 0) {
+            m_kind = eKind::Plain; // the tables of named values change as statements run
+            return;
+        }
+        if (first == "SimTime") {
+            m_kind = eKind::SimTime;
+            return;
+        }
+    }
+    if (const tElementView *view = network->FindView(first); view && parts.count >= 2) {
+        if (view->activity && IsActivityStatistic(parts.part[1])) {
+            BindActivity(*view->activity, std::uint8_t(cNodeAct::FindStatistic(parts.part[1])));
+            return;
+        }
+        if (view->activity && parts.count >= 3) {
+            m_kind = eKind::Plain; // held resources of the current instance
+            return;
+        }
+        cNodeQueue::eStatistic statistic{};
+        if (view->queue && IsQueueStatistic(parts.part[1]) &&
+            cNodeQueue::FindStatistic(parts.part[1], statistic)) {
+            BindQueue(*view->queue, std::uint8_t(statistic));
+            return;
+        }
+    }
+    const cLink *link = contextName.empty() ? nullptr : network->FindLink(contextName);
+    if (link && first == "PredNode" && link->GetPredecessor()) {
+        cNode *predecessor = link->GetPredecessor();
+        if (parts.count == 2) {
+            cNodeQueue::eStatistic statistic{};
+            if (cNodeQueue *queue = link->GetPredecessorQueue();
+                queue && cNodeQueue::FindStatistic(parts.part[1], statistic)) {
+                BindQueue(*queue, std::uint8_t(statistic));
+            } else if (auto *activity = dynamic_cast<cNodeAct *>(predecessor)) {
+                BindActivity(*activity, std::uint8_t(cNodeAct::FindStatistic(parts.part[1])));
+            } else if (PartPosition(text, parts.part[1], m_partStart, m_partLength)) {
+                m_kind = eKind::Property; // whatever the node answers, an error included
+                m_target = static_cast<cNetworkElement *>(predecessor);
+            } else {
+                m_kind = eKind::Plain;
+            }
+            return;
+        }
+        if (parts.count == 3 && parts.part[2] == "Count") {
+            const cResType *type = network->FindResType(parts.part[1]);
+            const tElementView *view = network->FindView(predecessor->Name());
+            if (type && view && view->releaser) {
+                m_kind = eKind::HeldForRelease;
+                m_target = view->releaser;
+                m_type = type;
+                return;
+            }
+        }
+    }
+    if (link && first == "nDraws") {
+        m_kind = eKind::DrawCount;
+        m_target = link;
+        return;
+    }
+    if (parts.count == 1) {
+        m_kind = PartPosition(text, first, m_partStart, m_partLength) ? eKind::ResourceAttribute
+                                                                      : eKind::Plain;
+    }
+}
+
+// A statistic that is a plain field is read through its address.
+void cNameBinding::BindQueue(const cNodeQueue &queue, std::uint8_t code)
+{
+    using enum cNodeQueue::eStatistic;
+    const auto statistic = cNodeQueue::eStatistic(code);
+    const double *field = statistic == CurCount          ? &queue.CurCount
+                          : statistic == TotCount        ? &queue.TotCount
+                          : statistic == MaxCont         ? &queue.MaxCont
+                          : statistic == MinCont         ? &queue.MinCont
+                          : statistic == LastAmtReceived ? &queue.LastAmtReceived
+                                                         : nullptr;
+    m_kind = field ? eKind::DoubleField : eKind::QueueStatistic;
+    m_target = field ? static_cast<const void *>(field) : &queue;
+    m_statistic = std::uint8_t(statistic);
+}
+
+void cNameBinding::BindActivity(const cNodeAct &activity, std::uint8_t code)
+{
+    using enum cNodeAct::eStatistic;
+    const auto statistic = cNodeAct::eStatistic(code);
+    m_statistic = std::uint8_t(statistic);
+    if (statistic == CurInst || statistic == TotInst) {
+        m_kind = eKind::IntField;
+        m_target = statistic == CurInst ? &activity.CurInst : &activity.TotInst;
+    } else if (statistic == AveDur) {
+        m_kind = eKind::DoubleField;
+        m_target = &activity.AveDur;
+    } else {
+        m_kind = eKind::ActivityStatistic;
+        m_target = &activity;
+    }
+}
+
+double cNameBinding::Read(std::string_view text, std::string_view contextName) const
+{
+    switch (m_kind) {
+    case eKind::Plain: return ResolveName(text, contextName);
+    case eKind::DoubleField: return *static_cast<const double *>(m_target);
+    case eKind::IntField: return *static_cast<const int *>(m_target);
+    case eKind::Constant: return m_value;
+    case eKind::SimTime: return cNetwork::Instance()->GetSimTime();
+    case eKind::QueueStatistic:
+        return static_cast<const cNodeQueue *>(m_target)->GetStatistic(
+            cNodeQueue::eStatistic(m_statistic));
+    case eKind::ActivityStatistic:
+        return static_cast<const cNodeAct *>(m_target)->GetStatistic(
+            cNodeAct::eStatistic(m_statistic));
+    case eKind::Property:
+        return const_cast<cNetworkElement *>(static_cast<const cNetworkElement *>(m_target))
+            ->GetProperty(text.substr(m_partStart, m_partLength));
+    case eKind::HeldForRelease:
+        return static_cast<const cReleasers *>(m_target)->CountOf(m_type);
+    case eKind::DrawCount: return static_cast<const cLink *>(m_target)->GetDrawCount();
+    case eKind::ResourceAttribute: {
+        double value = 0.0;
+        return ResolveCurrentResource(*cNetwork::Instance(), text.substr(m_partStart, m_partLength),
+                                      value)
+                   ? value
+                   : 0.0;
+    }
+    }
+    return 0.0;
+}
+
+cNameBindingFreeze::cNameBindingFreeze()
+{
+    ++g_freezes;
+}
+
+cNameBindingFreeze::~cNameBindingFreeze()
+{
+    --g_freezes;
 }

@@ -79,6 +79,9 @@ double cNumberText::Round6(double value)
     const std::uint64_t mantissa =
         (bits & ((std::uint64_t(1) << kMantissaBits) - 1)) | (std::uint64_t(1) << kMantissaBits);
     const unsigned shift = unsigned(kMantissaBits - exponent); // 20 to 73
+    // An integer (a count, a comparison, a sum of counts) is its own six-decimal text.
+    if (exponent >= 0 && (mantissa & ((std::uint64_t(1) << shift) - 1)) == 0)
+        return value;
     using uint128 = unsigned __int128;
     const uint128 product = uint128(mantissa) * 1000000u;
     std::uint64_t scaled = std::uint64_t(product >> shift);

@@ -33,7 +33,13 @@ std::uint32_t cRandomStreams::SeedState(std::int32_t seed)
 
 std::uint32_t cRandomStreams::NextOutput(std::uint32_t &state)
 {
-    state = std::uint32_t(std::uint64_t(state) * kMultiplier % kModulus);
+    // The product stays below 2^47, and 2^31 is 1 modulo 2^31-1: its high bits fold onto its
+    // low bits, and one subtraction finishes what a division would.
+    const std::uint64_t product = std::uint64_t(state) * kMultiplier;
+    std::uint64_t folded = (product & kModulus) + (product >> 31);
+    if (folded >= kModulus)
+        folded -= kModulus;
+    state = std::uint32_t(folded);
     return state;
 }
 

@@ -116,10 +116,12 @@ void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
         InitialContent(words);
         words = withoutRecord(words);
     }
-    if (!words.isEmpty()
-        && isOneOf(words[0], {"ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
-                              "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
-                              "STRENGTH"}))
+    // A record of only a key and a name has nothing left for the steps below.
+    if (words.isEmpty())
+        return;
+    if (isOneOf(words[0], {"ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
+                           "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
+                           "STRENGTH"}))
         LinkExpression(words);
     else if (contains(line, "POSNODE|POSLINK|MKENOUGHCOND|MKENOUGHVALUE"))
         Position(words);

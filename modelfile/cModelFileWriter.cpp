@@ -1,6 +1,7 @@
 #include "modelfile/cModelFileWriter.h"
 
 #include "editor/cDialogRes.h"
+#include "editor/cTQDialogParts.h"
 #include "editor/cTQFusionQueue.h"
 #include "editor/cTQLink.h"
 #include "editor/cTQNode.h"
@@ -13,7 +14,6 @@
 #include "engine/cNodeAuxAssembler.h"
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cResType.h"
 #include "modelfile/cModelFileWords.h"
 
 #include <QCoreApplication>
@@ -53,12 +53,6 @@ bool writesType(const cLink &link)
     const cNode *to = link.GetSuccessor();
     return (!is<cHomogHolder>(from) && !is<cHomogHolder>(to)) || is<cNodeAuxAssembler>(to)
         || is<cNodeAuxDisAssembler>(to) || is<cNodeAuxDisAssembler>(from);
-}
-
-QString typeName(const cHomogHolder &holder)
-{
-    const cResType *type = holder.GetResType();
-    return type ? QString::fromStdString(type->GetName()) : QString();
 }
 
 // A condition spanning several lines is kept as one line: a line break would end the record.
@@ -129,7 +123,7 @@ void cModelFileWriter::ElementLine(cNetworkElement &element)
                                                   QString::fromStdString(fusionQueue->fusedQueueName())});
     } else if (auto *holder = dynamic_cast<cHomogHolder *>(&element)) {
         m_nodeText += W::Record(QString::fromStdString(element.GetKeyword()),
-                                {name(element), typeName(*holder)});
+                                {name(element), dialogParts::typeName(*holder)});
     } else {
         m_nodeText += W::Record(QString::fromStdString(element.GetKeyword()), {name(element)});
     }
@@ -152,7 +146,7 @@ void cModelFileWriter::LinkLine(cTQLink &link)
                               link.GetPredecessor()),
                       endName(link.endAtFusionQueue(), link.endFusionQueue(), link.GetSuccessor())};
     if (writesType(link))
-        words << typeName(link);
+        words << dialogParts::typeName(link);
     m_linkText += W::Record(QString::fromStdString(link.GetKeyword()), words);
 }
 

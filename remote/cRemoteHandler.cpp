@@ -132,9 +132,12 @@ void cRemoteHandler::load(const QString &line)
     } catch (const cException &e) {
         error = QString::fromStdString(e.GetMessage());
     }
-    // No message box in remote mode: the controller may be the only one watching.
-    if (!loaded)
-        sendMessage(error.isEmpty() ? QStringLiteral("Loading canceled") : error);
+    // No message box in remote mode: the controller may be the only one watching. A model
+    // that loaded with a fault in its code still tells it.
+    if (!loaded && error.isEmpty())
+        error = QStringLiteral("Loading canceled");
+    if (!error.isEmpty())
+        sendMessage(error);
 }
 
 void cRemoteHandler::setAnimate(const QString &line)
@@ -197,8 +200,8 @@ void cRemoteHandler::close(const QString &)
 
 double cRemoteHandler::Get(const QString &name)
 {
-    // IF conditions may be evaluated on worker threads while the user-interface thread waits
-    // for them: no answer can be awaited there, and the channel belongs to that waiting thread.
+    // A safety net: IF conditions that ask the controller are evaluated on the run's thread,
+    // but no answer could be awaited on another thread, and the channel belongs to this one.
     if (QThread::currentThread() != thread()) {
         qDebug().noquote() << "GET " + name + " off the user-interface thread: 0";
         return 0.0;

@@ -14,7 +14,8 @@ public:
 
     // RESETMODEL;: the window's ResetModel (back to editing; discards the pending remote lines).
     virtual void remoteReset() = 0;
-    // LOAD: loadModel of path, but without any message box; on failure false and the reason.
+    // LOAD: loadModel of path, but without any message box; on failure false and the reason,
+    // loaded with a fault that a box would show (the code's declarations) true and the reason.
     virtual bool remoteLoad(const QString &path, QString &error) = 0;
     // SETANIMATE: check (true) or clear the Animate box, which sets the animate flag.
     virtual void remoteSetAnimate(bool on) = 0;

@@ -3,7 +3,7 @@
     from tallyflow import Tallyflow
     with Tallyflow(on_get={"speed": 3.5}) as tf:
         tf.load("model.tfnet")
-        tf.add_code("MULTISIM 10")
+        tf.add_code("MULTISIM 10;")
         tf.run()
         print(tf.results())
 

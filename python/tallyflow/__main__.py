@@ -23,8 +23,9 @@ def _parser():
     run = commands.add_parser("run", help="run a model and print its results as JSON")
     run.add_argument("model", help="the .tfnet model file")
     run.add_argument("--reps", type=int, help="number of replications (MULTISIM)")
-    run.add_argument("--code", action="append", default=[], metavar="LINE",
-                     help="a model-code line for the run (repeatable)")
+    run.add_argument("--code", action="append", default=[], metavar="STATEMENT",
+                     help="a model-code statement for the run (repeatable; the ';' that ends "
+                          "it is added when missing)")
     run.add_argument("--set", action="append", default=[], type=_value, metavar="NAME=NUMBER",
                      help="the answer to the model's GET of NAME (repeatable)")
     run.add_argument("--program", help="the tallyflow program (default: $TALLYFLOW_PROGRAM)")
@@ -41,9 +42,11 @@ def main(argv=None):
     if options.reps is not None and options.reps < 1:
         print("tallyflow: --reps must be at least 1", file=sys.stderr)
         return 2
+    # Each --code is one statement: without its ';' it would run on into the next one.
+    code = [line if line.rstrip().endswith(";") else line + ";" for line in options.code]
     try:
         results, messages = run_model(
-            options.model, reps=options.reps, code=options.code, values=dict(options.set),
+            options.model, reps=options.reps, code=code, values=dict(options.set),
             animate=options.animate, program=options.program, timeout=options.timeout,
             run_timeout=options.run_timeout)
     except (TallyflowError, OSError, ValueError) as error:

@@ -12,6 +12,8 @@ import time
 
 DEFAULT_TIMEOUT = 60.0
 DEFAULT_RUN_TIMEOUT = 3600.0
+# How long a program whose output has ended may take to exit before it is reported running.
+_EXIT_WAIT = 10.0
 _END = object()  # put in the reply queue when the program's output ends
 
 
@@ -27,9 +29,18 @@ class ProgramEnded(TallyflowError):
     """The program ended (or closed its output) while an answer was awaited."""
 
 
+def _built_program():
+    """The program built in the source tree that this package belongs to, if any."""
+    tree = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    path = os.path.join(tree, "build", "bin", "tallyflow")
+    return path if os.access(path, os.X_OK) else None
+
+
 def find_program(program=None):
-    """The program to start: the argument, else $TALLYFLOW_PROGRAM, else tallyflow on PATH."""
-    program = program or os.environ.get("TALLYFLOW_PROGRAM") or shutil.which("tallyflow")
+    """The program to start: the argument, else $TALLYFLOW_PROGRAM, else tallyflow on PATH,
+    else the one built in this package's source tree (build/bin/tallyflow)."""
+    program = (program or os.environ.get("TALLYFLOW_PROGRAM") or shutil.which("tallyflow")
+               or _built_program())
     if not program:
         raise TallyflowError(
             "cannot find the tallyflow program: give its path or set TALLYFLOW_PROGRAM")
@@ -83,6 +94,7 @@ class Tallyflow:
         self._write_lock = threading.Lock()
         self._process = None
         self._threads = []
+        self._stderr_reader = None
         if start:
             self.start()
 
@@ -98,6 +110,7 @@ class Tallyflow:
             thread = threading.Thread(target=target, daemon=True)
             thread.start()
             self._threads.append(thread)
+        self._stderr_reader = self._threads[-1]
 
     def close(self, timeout=None):
         """CLOSE; then wait for the program to end; kills it if it does not. Returns its code."""
@@ -157,7 +170,10 @@ class Tallyflow:
         self._send("SETANIMATE true;" if on else "SETANIMATE false;")
 
     def add_code(self, *lines):
-        """Model-code lines for the next run (a line that is a command is taken as one)."""
+        """Model-code lines for the next run (a line that is a command is taken as one).
+
+        As in the code dialog, a statement ends at ";": a line without one goes on in the next.
+        """
         for line in lines:
             self._send(_checked_line(line))
 
@@ -228,12 +244,15 @@ class Tallyflow:
                 return reply
 
     def _ended(self, when):
-        code = self._process.poll() if self._process else None
-        if code is None and self._process is not None:
+        code = None
+        if self._process is not None:
             try:
-                code = self._process.wait(1)
+                code = self._process.wait(_EXIT_WAIT)
             except subprocess.TimeoutExpired:
                 pass
+        if code is not None and self._stderr_reader is not None:
+            # Its last words may still be in the pipe: read them before quoting the tail.
+            self._stderr_reader.join(_EXIT_WAIT)
         tail = "\n".join(self.stderr_tail)
         return ProgramEnded("the program ended %s (exit code %s)%s" % (
             when, code, ":\n" + tail if tail else ""))
@@ -300,7 +319,7 @@ def run_model(path, *, reps=None, code=(), values=None, animate=False, program=N
         if animate:
             tf.set_animate(True)
         if reps is not None:
-            tf.add_code("MULTISIM %d" % int(reps))
+            tf.add_code("MULTISIM %d;" % int(reps))
         tf.add_code(*code)
         messages = tf.run()
         return tf.results(), messages

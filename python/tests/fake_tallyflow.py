@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A stand-in for the program in remote mode, for testing the client: it speaks the line
-protocol and runs a pretend model made of the code lines it was sent (the C++ probe of
+protocol and runs a pretend model made of the code lines it was sent, one statement per line
+with or without its ";" (the C++ probe of
 tests/remote/remote_probe.cpp understands the same lines):
   MULTISIM n     number of replications (a result "Reps")
   GET name       asks the controller; the answers are summed into SimTime (100 + sum)
@@ -39,6 +40,7 @@ class Model:
         reps, total = 1, 0.0
         self.buffers = {}
         for line in self.code:
+            line = line[:-1] if line.endswith(";") else line  # one statement per line here
             word, _, rest = line.partition(" ")
             if word == "MULTISIM":
                 reps = int(rest)

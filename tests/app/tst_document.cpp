@@ -97,8 +97,15 @@ void tst_Document::quietLoadReportsWithoutBoxes()
     QVERIFY(error.startsWith(QStringLiteral("Unable to open file: ")));
     QCOMPARE(statusMessage(w), QStringLiteral("Loading canceled"));
     QVERIFY(!w.loadModelQuietly(bad, error));
-    QCOMPARE(error, QStringLiteral("Error reading file."));
+    QCOMPARE(error, QStringLiteral("Error reading file. Incorrect number of arguments for "
+                                   "operator or function in:3+"));
+    // The model loads; the fault of its code's declarations is the reason given.
+    writeFile(bad, "GENTYPE Default;\nCOMBI Load;\n/<CODE>\nSAVEVALUE x 1/0;\n/<CODE>\n");
+    QVERIFY(w.loadModelQuietly(bad, error));
+    QCOMPARE(error, QStringLiteral("Division by 0."));
+    QVERIFY(w.FindCombi("Load"));
     QVERIFY(w.loadModelQuietly(WorkedExample, error));
+    QVERIFY(error.isEmpty());
     QVERIFY(!none.seen());
 }
 

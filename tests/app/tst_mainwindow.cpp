@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -22,7 +24,29 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolBox>
+#include <QToolButton>
 #include <QWindow>
+
+namespace {
+// What a tool bar shows for an entry: the action's text, the label's or check box's text,
+// or the object name of a field or slider.
+QString entryText(QToolBar &bar, QAction *action)
+{
+    QWidget *widget = bar.widgetForAction(action);
+    if (!widget || qobject_cast<QToolButton *>(widget))
+        return action->text();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        return box->text();
+    return QLatin1Char('[') + widget->objectName() + QLatin1Char(']');
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+} // namespace
 
 class tst_MainWindow : public QObject
 {
@@ -31,6 +55,9 @@ private slots:
     void initTestCase() { initAppTests(); }
     void newWindowIsUntitledAndEditing();
     void toolBarsAndMenusInOrder();
+    void everyActionsTextIconShortcutAndTip_data();
+    void everyActionsTextIconShortcutAndTip();
+    void toolBarsHoldTheirControlsInOrder();
     void paletteShowsTheTenTools();
     void settingsDefaultWithoutFile();
     void acceptedCloseWritesSettingsThatTheNextStartReads();
@@ -86,6 +113,115 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QCOMPARE(stop->statusTip(), QStringLiteral("Stop Simulation of Network"));
     QCOMPARE(f.window->findChild<QAction *>(QStringLiteral("newAction"))->shortcuts(),
              QKeySequence::keyBindings(QKeySequence::New));
+}
+
+void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts");
+    QTest::addColumn<QString>("statusTip");
+    QTest::addColumn<bool>("enabled");
+    const auto standard = [](QKeySequence::StandardKey key) {
+        return QKeySequence::keyBindings(key);
+    };
+    const QList<QKeySequence> none;
+    QTest::newRow("newAction") << "&New" << "new.png" << standard(QKeySequence::New)
+                               << "Create a new file" << true;
+    QTest::newRow("openAction") << "&Open" << "open.png" << standard(QKeySequence::Open)
+                                << "Open a new file" << true;
+    QTest::newRow("saveAction") << "&Save" << "save.png" << standard(QKeySequence::Save)
+                                << "Save changes to this file" << true;
+    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png" << standard(QKeySequence::SaveAs)
+                                  << "Save changes to this file" << true;
+    QTest::newRow("exitAction") << "E&xit" << "" << QList<QKeySequence>{QKeySequence("Ctrl+Q")}
+                                << "Exit the application" << true;
+    QTest::newRow("variablesAction") << "Variable and Function List" << "" << none << "" << true;
+    QTest::newRow("aboutAction") << "A&bout" << "" << QList<QKeySequence>{QKeySequence("Ctrl+B")}
+                                 << "" << true;
+    QTest::newRow("runAction") << "R&un Simulation/ Operation" << "play.png" << none
+                               << "Run Simulation of Network" << true;
+    QTest::newRow("pauseAction") << "S&top Simulation/ Operation" << "pause.png" << none
+                                 << "Stop Simulation of Network" << false;
+    QTest::newRow("stopAction") << "S&top Simulation/ Operation" << "stop.png" << none
+                                << "Stop Simulation of Network" << false;
+    QTest::newRow("resourcesAction") << "&Resources" << "res.png" << none
+                                     << "Add and Edit Resources" << true;
+    QTest::newRow("codeAction") << "&Global Code" << "code.png" << none
+                                << "Add and Edit Global Code" << true;
+}
+
+void tst_MainWindow::everyActionsTextIconShortcutAndTip()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, icon);
+    QFETCH(QList<QKeySequence>, shortcuts);
+    QFETCH(QString, statusTip);
+    QFETCH(bool, enabled);
+    WindowFixture f;
+    auto *action = f.window->findChild<QAction *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(action);
+    QCOMPARE(action->text(), text);
+    QCOMPARE(action->shortcuts(), shortcuts);
+    QCOMPARE(action->statusTip(), statusTip);
+    QCOMPARE(action->isEnabled(), enabled);
+    if (!icon.isEmpty())
+        QCOMPARE(iconImage(action->icon()), iconImage(QIcon(":/tfApp/images/" + icon)));
+    QCOMPARE(action->icon().isNull(), icon.isEmpty());
+}
+
+// Each tool bar's entries in order, with the numbers the controls are built with.
+void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
+{
+    WindowFixture f;
+    QMap<QString, QStringList> entries;
+    for (QToolBar *bar : f.window->findChildren<QToolBar *>())
+        for (QAction *action : bar->actions())
+            entries[bar->windowTitle()] << entryText(*bar, action);
+    QCOMPARE(entries.value("&File"), QStringList({"&New", "&Open", "&Save"}));
+    QCOMPARE(entries.value("&Simulation"),
+             QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
+                          "S&top Simulation/ Operation"}));
+    QCOMPARE(entries.value("Halt"), QStringList({"Pause at: ", "ClockAdvance", "NextEvent",
+                                                 "Time=", "[timeValueField]"}));
+    QCOMPARE(entries.value("Info"), QStringList({"SimTime: ", "[simTimeField]"}));
+    QCOMPARE(entries.value("Options"), QStringList({"Animate", "[speedSlider]"}));
+    QCOMPARE(entries.value("Size"),
+             QStringList({"Zoom", "[zoomSlider]", "TextSize", "[textSizeSlider]"}));
+    QCOMPARE(entries.value("&Code"), QStringList({"&Resources", "&Global Code"}));
+
+    QStringList help;
+    for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
+        help << a->text();
+    QCOMPARE(help, QStringList({"Variable and Function List", "A&bout"}));
+
+    auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");
+    auto *simTime = f.window->findChild<QLineEdit *>("simTimeField");
+    QCOMPARE(timeValue->maximumWidth(), 50);
+    QCOMPARE(simTime->maximumWidth(), 100);
+    QVERIFY(!simTime->isEnabled());
+    auto *speed = f.window->findChild<QSlider *>("speedSlider");
+    auto *zoom = f.window->findChild<QSlider *>("zoomSlider");
+    auto *textSize = f.window->findChild<QSlider *>("textSizeSlider");
+    QCOMPARE(speed->toolTip(), QStringLiteral("Animation Speed"));
+    for (auto [slider, low, high] : {std::tuple{speed, 0, 99}, {zoom, 5, 25}, {textSize, 2, 12}}) {
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), low);
+        QCOMPARE(slider->maximum(), high);
+    }
+    QCOMPARE(zoom->pageStep(), 2);
+    QCOMPARE(textSize->pageStep(), 1);
+
+    auto *status = f.window->findChild<QLabel *>("statusLabel");
+    QCOMPARE(status->font().pointSize(), 10);
+    QCOMPARE(status->font().weight(), QFont::Bold);
+    QCOMPARE(status->alignment(), Qt::AlignCenter);
+    QCOMPARE(status->styleSheet(), QStringLiteral("QLabel { color: #0056b3; padding: 8px; }"));
+    auto *code = f.window->findChild<QDialog *>("codeDialog");
+    QVERIFY(code->findChild<QLabel *>());
+    QCOMPARE(code->findChild<QLabel *>()->text(),
+             QStringLiteral("Enter here any code for the model here."));
+    QCOMPARE(code->findChild<QDialogButtonBox *>()->standardButtons(), QDialogButtonBox::Ok);
 }
 
 void tst_MainWindow::paletteShowsTheTenTools()

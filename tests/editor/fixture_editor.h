@@ -8,11 +8,14 @@
 #include "engine/cNetwork.h"
 
 #include <QGraphicsScene>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
 
 class cResType;
+class QComboBox;
+class QLayout;
 
 // The registry owns the items: the scene only shows them.
 class cTestScene : public QGraphicsScene
@@ -46,3 +49,11 @@ public:
     cNetwork network;
     cTestScene scene;
 };
+
+// The entries of a combo box, top to bottom.
+QStringList comboEntries(const QComboBox &combo);
+// A layout's contents in reading order, nested layouts, plain container widgets and group
+// boxes included: a label without object name gives its text, a group box its title and then
+// its contents, a button its text, any other widget "<Class>", a line edit with a width limit
+// "<QLineEdit 200>".
+QStringList layoutEntries(const QLayout &layout);

@@ -1,12 +1,16 @@
 // The resource types dialog: adding, renaming (with the refusals that keep every type held),
 // switching a type's kind with its holders, saved properties, refresh and clearing.
+#include "fixture_editor.h"
+
 #include "editor/cDialogRes.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +69,7 @@ class tst_DialogRes : public QObject
     Q_OBJECT
 
 private slots:
+    void tabHoldsItsThreePartsInOrder();
     void addStripsSpacesSelectsAndStaysOpen();
     void addingAnExistingNameChangesNothing();
     void renameKeepsTheTypeObject();
@@ -78,6 +83,23 @@ private slots:
     void refreshSelectsTheFirstTypeByName();
     void clearTypesEmptiesEverythingButSerialsGoOn();
 };
+
+void tst_DialogRes::tabHoldsItsThreePartsInOrder()
+{
+    cNetwork network;
+    cDialogRes dialog(network);
+    QVERIFY(dialog.isModal());
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Resource Types"));
+    QCOMPARE(layoutEntries(*tabs->widget(0)->layout()),
+             QStringList({"<QLineEdit>", "Add Resource", "<QListWidget>", "Name: ", "<QLineEdit>",
+                          "Save Props: ", "<QLineEdit>", "Kind of Resource Type", "Generic",
+                          "Compound Characterized"}));
+    QVERIFY(dialog.genericButton()->isChecked());
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->standardButtons(),
+             QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
 
 void tst_DialogRes::addStripsSpacesSelectsAndStaysOpen()
 {

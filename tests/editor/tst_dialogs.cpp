@@ -58,12 +58,30 @@ QStringList visibleRows(cTQLink &link)
     return rows;
 }
 
-QStringList entries(const QComboBox &combo)
+// An item of the kind named as in the tables below; a fusion queue gets a queue to stand for.
+cTQNetworkElement *addKind(cEditorModel &model, const QString &kind)
 {
-    QStringList names;
-    for (int i = 0; i < combo.count(); ++i)
-        names << combo.itemText(i);
-    return names;
+    if (kind == "queue")
+        return &model.add<cTQQueue>({100, 100}, model.defaultType());
+    if (kind == "combi")
+        return &model.add<cTQCombi>({200, 100});
+    if (kind == "normal")
+        return &model.add<cTQNormal>({200, 100});
+    if (kind == "consolidator")
+        return &model.add<cTQConsolidator>({200, 100});
+    if (kind == "fork")
+        return &model.add<cTQFork>({200, 100}, model.defaultType());
+    if (kind == "dynafork")
+        return &model.add<cTQDynafork>({200, 100}, model.defaultType());
+    if (kind == "assembler")
+        return &model.add<cTQAssembler>({200, 100}, model.loadType());
+    if (kind == "disassembler")
+        return &model.add<cTQDisassembler>({200, 100}, model.loadType());
+    if (kind == "fusion") {
+        auto &queue = model.add<cTQQueue>({100, 100}, model.defaultType());
+        return &model.add<cTQFusionQueue>({200, 100}, "", queue.GetName());
+    }
+    return &model.add<cTQLink>({200, 100});
 }
 } // namespace
 
@@ -74,6 +92,8 @@ class tst_Dialogs : public QObject
 private slots:
     void framesHaveTheKindsTabAndButtons_data();
     void framesHaveTheKindsTabAndButtons();
+    void everyKindsRowsInOrder_data();
+    void everyKindsRowsInOrder();
     void badDurationKeepsTheNewNameAndStaysSelected();
     void refusedNameIsReportedAndTheRestApplied();
     void linkRowsFollowKindAndType_data();
@@ -104,34 +124,63 @@ void tst_Dialogs::framesHaveTheKindsTabAndButtons()
     QFETCH(QString, kind);
     QFETCH(QString, title);
     cEditorModel model;
-    auto &queue = model.add<cTQQueue>({100, 100}, model.defaultType());
-    cTQNetworkElement *item = nullptr;
-    if (kind == "queue")
-        item = &queue;
-    else if (kind == "combi")
-        item = &model.add<cTQCombi>({200, 100});
-    else if (kind == "normal")
-        item = &model.add<cTQNormal>({200, 100});
-    else if (kind == "consolidator")
-        item = &model.add<cTQConsolidator>({200, 100});
-    else if (kind == "fork")
-        item = &model.add<cTQFork>({200, 100}, model.defaultType());
-    else if (kind == "dynafork")
-        item = &model.add<cTQDynafork>({200, 100}, model.defaultType());
-    else if (kind == "assembler")
-        item = &model.add<cTQAssembler>({200, 100}, model.loadType());
-    else if (kind == "disassembler")
-        item = &model.add<cTQDisassembler>({200, 100}, model.loadType());
-    else if (kind == "fusion")
-        item = &model.add<cTQFusionQueue>({200, 100}, "", queue.GetName());
-    else
-        item = &model.add<cTQLink>({200, 100});
+    cTQNetworkElement *item = addKind(model, kind);
     item->tabWidget()->setCurrentIndex(-1);
     QCOMPARE(item->propertiesWidget(), item->dialog());
     QCOMPARE(item->tabWidget()->count(), 1);
     QCOMPARE(item->tabWidget()->currentIndex(), 0);
     QCOMPARE(item->tabWidget()->tabText(0), title);
     QCOMPARE(item->buttonBox()->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+void tst_Dialogs::everyKindsRowsInOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("rows");
+    const QString edit = "<QLineEdit 200>";
+    const QString types = "<QComboBox>";
+    QTest::newRow("queue") << "queue"
+                           << QStringList{"Name:", edit, "Initial Content:", edit,
+                                          "Resource Type:", types};
+    QTest::newRow("combi") << "combi"
+                           << QStringList{"Name:", edit, "Duration:", edit, "Priority:", edit,
+                                          "Semaphore: ", edit};
+    QTest::newRow("normal") << "normal"
+                            << QStringList{"Name:", edit, "Duration:", "<QLineEdit>"};
+    QTest::newRow("consolidator") << "consolidator"
+                                  << QStringList{"Name: ", edit, "Consolidate When: ",
+                                                 "<QTextEdit>"};
+    for (const char *kind : {"fork", "dynafork"})
+        QTest::newRow(kind) << kind << QStringList{"Name:", edit, "Resource Type:", types};
+    for (const char *kind : {"assembler", "disassembler"})
+        QTest::newRow(kind) << kind << QStringList{"   Name: ", edit, "ResType: ", edit};
+    QTest::newRow("fusion") << "fusion" << QStringList{"FusionQueue for: ", types};
+    QTest::newRow("link") << "link"
+                          << QStringList{"Name:", "<QLabel>", "Draw Condition:", edit,
+                                         "DrawAmount:", edit, "Draw Until:", edit,
+                                         "Draw Order:", edit, "Draw Where:", edit,
+                                         "ReleaseAmount:", edit, "Release Until: ", edit,
+                                         "Release Order: ", edit, "Release Where: ", edit,
+                                         "Strength:", edit, "Incomplete/ Bad Link.", "<QLabel>",
+                                         "Resource Type:", types};
+}
+
+// The labels and fields of each kind's tab, top to bottom, with the usual width limit; the
+// assembler and disassembler also have their resource dialog.
+void tst_Dialogs::everyKindsRowsInOrder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, rows);
+    cEditorModel model;
+    cTQNetworkElement *item = addKind(model, kind);
+    QCOMPARE(layoutEntries(*item->tabWidget()->widget(0)->layout()), rows);
+    if (auto *pack = dynamic_cast<cTQPackNode *>(item)) {
+        const QString prompt = kind == "assembler" ? "Specify Resource of Assembler"
+                                                   : "Specify Resource of Disassembler";
+        QCOMPARE(layoutEntries(*pack->resourceDialog()->layout()),
+                 QStringList({prompt, "<QComboBox>", "Accept", "Add New Resource"}));
+        QVERIFY(pack->resourceDialog()->isModal());
+    }
 }
 
 // OK with a valid priority and a refused duration: the name is applied, the duration error is
@@ -318,7 +367,7 @@ void tst_Dialogs::typeListsFollowARenamedType()
     QCOMPARE(queueTypes->currentText(), QString("Default"));
     model.network.AddResType(std::make_unique<cResTypeGen>("Earth"));
     emit cTQEditorHub::instance().newResAdded("Earth", "Default");
-    QCOMPARE(entries(*queueTypes), QStringList({"Default", "Earth", "Load", "Soil"}));
+    QCOMPARE(comboEntries(*queueTypes), QStringList({"Default", "Earth", "Load", "Soil"}));
     QCOMPARE(queueTypes->currentText(), QString("Earth"));
     QCOMPARE(assembler.resourceCombo()->currentIndex(), 0);
     QVERIFY(!assembler.acceptButton()->isEnabled());
@@ -344,7 +393,7 @@ void tst_Dialogs::assemblerResourceDialogOffersCompoundTypesOnly()
     auto &assembler = model.add<cTQAssembler>({300, 100}, model.loadType());
     emit cTQEditorHub::instance().newResAdded("Truck", "Truck");
     QComboBox *types = assembler.resourceCombo();
-    QCOMPARE(entries(*types), QStringList({"", "Load", "Truck"}));
+    QCOMPARE(comboEntries(*types), QStringList({"", "Load", "Truck"}));
     QVERIFY(!assembler.acceptButton()->isEnabled());
     types->setCurrentIndex(2);
     QVERIFY(assembler.acceptButton()->isEnabled());

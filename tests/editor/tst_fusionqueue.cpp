@@ -15,14 +15,6 @@ QPointF scenePointOf(const tNodeCP &point)
 {
     return point.node()->scenePos() + point.position();
 }
-
-QStringList entries(const QComboBox &combo)
-{
-    QStringList names;
-    for (int i = 0; i < combo.count(); ++i)
-        names << combo.itemText(i);
-    return names;
-}
 } // namespace
 
 class tst_FusionQueue : public QObject
@@ -92,7 +84,7 @@ void tst_FusionQueue::fallsBackWhenItsQueueIsDeleted()
     model.remove(a);
     QCOMPARE(forA.fusedQueueName(), std::string("B"));
     QCOMPARE(forC.fusedQueueName(), std::string("C"));
-    QCOMPARE(entries(*forA.queueCombo()), QStringList({"B", "C"}));
+    QCOMPARE(comboEntries(*forA.queueCombo()), QStringList({"B", "C"}));
     QCOMPARE(b.aliases().count(forA.GetName()), 1u);
     QCOMPARE(c.aliases().count(forC.GetName()), 1u);
 }
@@ -144,7 +136,7 @@ void tst_FusionQueue::newQueueJoinsTheListsAndChoicesStay()
     auto &a = model.add<cTQQueue>({100, 200}, model.defaultType());
     a.Rename("Aq");
     cTQFusionQueue::refreshAll();
-    QCOMPARE(entries(*fusion.queueCombo()), QStringList({"Aq", "Bq"}));
+    QCOMPARE(comboEntries(*fusion.queueCombo()), QStringList({"Aq", "Bq"}));
     QCOMPARE(fusion.fusedQueueName(), std::string("Bq"));
     QCOMPARE(fusion.choiceIndex(), 1);
 }

@@ -15,8 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 class tRecordingNetwork : public cNetwork
 {
@@ -24,8 +29,19 @@ public:
     void Notify() override { ++notifications; }
     void ProcessEvents() override { ++processEvents; }
     void SetTime(double t) { SimTime = t; }
+    // The remote controller: answers from getAnswer (0 without one) and records every GET
+    // with the thread that asked, under a lock since a fault could ask from several.
+    double Get(const std::string &name) override
+    {
+        const std::lock_guard<std::mutex> lock(getMutex);
+        gets.push_back({name, std::this_thread::get_id()});
+        return getAnswer ? getAnswer(name) : 0.0;
+    }
     int notifications = 0;
     int processEvents = 0;
+    std::function<double(const std::string &)> getAnswer;
+    std::vector<std::pair<std::string, std::thread::id>> gets;
+    std::mutex getMutex;
 };
 
 class EngineTest : public ::testing::Test

@@ -283,3 +283,20 @@ TEST_F(Run, EndConditionOnTheClock)
     EXPECT_EQ(q.CurCount, 1.0); // the end at 120 was processed
     EXPECT_EQ(a.CurInst, 0);
 }
+
+TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &load = Combi("Load", "0", "(0-1)^0.5");
+    Connect(q, load, "L1");
+    StartRun();
+    Fill(q, 1);
+    try {
+        net.Simulate();
+        FAIL() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetMessage(), "The duration of activity Load is not a number.");
+    }
+    EXPECT_EQ(load.CurInst, 0);
+}

@@ -157,7 +157,8 @@ TEST(NumberText, SpecialValuesRoundLikeTheirText)
     const double quiet = std::numeric_limits<double>::quiet_NaN();
     const double cases[] = {0.0, -0.0, 1e-300, -4e-324, 4.9e-7, -4.9e-7, 5.1e-7, 0.0078125,
                             -0.0078125, 0.0234375, 2147483648.5, 9007199254740993.0, 1e300,
-                            -1.7976931348623157e308, kInf, -kInf, quiet, -quiet,
+                            -1.7976931348623157e308, kInf, -kInf, quiet, -quiet, 1.0, -1.0,
+                            7.0, 200000.0, -123456789.0, 4294967295.0, 8589934591.0, 0.5,
                             std::bit_cast<double>(std::uint64_t(0x7ff0000000000123))};
     for (const double value : cases) {
         SCOPED_TRACE(reference.Format(value));

@@ -59,6 +59,29 @@ TEST(RandomStreams, ReferenceSamples)
     EXPECT_EQ(streams.NextUniform(0), kSeedOneSamples[0]); // stream 0 restarted from the seed
 }
 
+// The generator step folds the product instead of dividing: it must give the division's result
+// for every state, tried here at the edges, along a long run of the generator and spread evenly.
+TEST(RandomStreams, GeneratorStepEqualsTheDivision)
+{
+    const auto division = [](std::uint32_t state) {
+        return std::uint32_t(std::uint64_t(state) * 48271 % 2147483647);
+    };
+    auto check = [&](std::uint32_t state) {
+        std::uint32_t stepped = state;
+        cRandomStreams::NextOutput(stepped);
+        ASSERT_EQ(stepped, division(state)) << state;
+    };
+    for (std::uint32_t state : {1u, 2u, 44488u, 44489u, 2147483646u, 2147483645u, 1073741824u})
+        check(state);
+    std::uint32_t state = 1;
+    for (int i = 0; i < 3000000; ++i) {
+        check(state);
+        state = division(state);
+    }
+    for (std::uint64_t state = 1; state < 2147483647; state += 997)
+        check(std::uint32_t(state));
+}
+
 TEST(RandomStreams, SeedIsTakenUnsignedModuloTheModulus)
 {
     // -1 is 4294967295 = 2 * (2^31 - 1) + 1; -2 and 2^31 - 1 leave 0, which becomes 1.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -267,11 +268,13 @@ TEST_F(RunCommand, ReplicationsReseedStreamZeroFromTheClock)
     EXPECT_EQ(started, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
-// What a run command leaves to compare: the print buffers, the means and the error.
+// What a run command leaves to compare: the print buffers, the means, the GET requests in
+// order and the error.
 struct tRunRecord
 {
     std::map<std::string, std::string, std::less<>> texts;
     std::vector<double> means;
+    std::vector<std::string> asked;
     int errorCode = 0;
     std::string errorMessage;
 
@@ -289,6 +292,12 @@ protected:
         tRunRecord record;
         tRunOptions options;
         options.clockSeconds = [] { return 4242; }; // the same replication seeds every time
+        net.gets.clear();
+        // Answers that depend on how many were asked before, so an order change shows.
+        net.getAnswer = [count = 0](const std::string &name) mutable {
+            ++count;
+            return double(count % (name == "flag" ? 3 : 4) == 0);
+        };
         try {
             RunModel(net, remoteLines, code, options);
         } catch (const cException &e) {
@@ -297,12 +306,17 @@ protected:
         }
         record.texts = net.GetRunOutput().GetTexts();
         record.means = GetResultMeans(net);
+        for (const auto &[name, thread] : net.gets) {
+            record.asked.push_back(name);
+            EXPECT_EQ(thread, std::this_thread::get_id()) << "GET " << name << " off the run's thread";
+        }
         return record;
     }
 };
 
 // Conditions on queues, activities, the clock and named values, evaluated side by side, fire
-// the same statements in the same order as when evaluated one after another.
+// the same statements in the same order as when evaluated one after another; conditions that
+// ask the remote controller ask from the run's thread, in the same order.
 TEST_F(ParallelConditions, GiveTheSameRunAsSerialEvaluation)
 {
     if (cWorkerPool::Shared().GetWorkerCount() == 0)
@@ -316,27 +330,37 @@ TEST_F(ParallelConditions, GiveTheSameRunAsSerialEvaluation)
                              "IF SimTime>40 PRINT late \"%f\" SimTime;\n"
                              "IF low>5 PRINT low \"%d\" low;\n"
                              "IF Dump.TotInst%2==1 PRINT odd \"%d\" Dump.TotInst;\n"
+                             "IF GET(\"flag\") PRINT flag \"%f\" SimTime;\n"
                              "IF 1 PRINT all \"%f\" SimTime;\n"
+                             "IF GET(\"other\") PRINT other \"%f\" SimTime;\n"
                              "IF 0 PRINT none \"x\";\n";
     const tRunRecord serial = RunWith(false, code);
     ASSERT_EQ(serial.errorCode, 0) << serial.errorMessage;
-    EXPECT_EQ(serial.texts.size(), 6u);
+    EXPECT_EQ(serial.texts.size(), 8u);
+    ASSERT_FALSE(serial.asked.empty());
+    EXPECT_EQ(serial.asked[0], "flag");
+    EXPECT_EQ(serial.asked[1], "other");
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(RunWith(true, code), serial) << "parallel run " << i;
 }
 
-// Two conditions fail at the same advance: the first hook's error wins either way.
+// Two conditions fail at the same advance: the first hook's error wins either way, and only
+// the remote conditions before it ask the controller.
 TEST_F(ParallelConditions, FailTheSameWayAsSerialEvaluation)
 {
     Earthmoving();
     const std::string code = "IF SimTime>=0 PRINT seen \"%f\" SimTime;\n"
+                             "IF GET(\"before\") PRINT before \"x\";\n"
                              "IF 1/(SimTime-12)>5 PRINT never \"x\";\n"
+                             "IF GET(\"after\") PRINT after \"x\";\n"
                              "IF Load.TotInst>2 PRINT loads \"%d\" Load.TotInst;\n"
                              "IF Uniform(1,(SimTime!=12))>0 PRINT drawn \"x\";\n";
     const tRunRecord serial = RunWith(false, code);
     EXPECT_EQ(serial.errorCode, 2);
     EXPECT_EQ(serial.errorMessage, "Division by 0.");
     EXPECT_EQ(serial.texts.at("seen").substr(serial.texts.at("seen").size() - 10), "11.000000\n");
+    ASSERT_GE(serial.asked.size(), 3u);
+    EXPECT_EQ(serial.asked.back(), "before"); // the failing advance asks no further
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(RunWith(true, code), serial) << "parallel run " << i;
 }

@@ -351,6 +351,10 @@ void tst_ModelFile::badLinesAreSkippedWhole_data()
         {"SAVEPROPS;", 59},
         {"RANKCOUNT;", 59},
         {";;;", 59},
+        // A key and a name and nothing after them leave no words for the later steps.
+        {"DURATION POSNODE;", 59},
+        {"CONSOLIDATEWHEN POSLINK;", 59},
+        {"MKINITIALCONTENT RANKCOUNT;", 59},
     };
     for (const auto &[line, after] : rows)
         QTest::newRow(line) << QString(line) << after;

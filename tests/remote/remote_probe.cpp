@@ -37,7 +37,9 @@ public:
         const QStringList lines = std::exchange(m_pending, {});
         m_buffers.clear();
         double reps = 1, total = 0;
-        for (const QString &line : lines) {
+        for (QString line : lines) {
+            if (line.endsWith(';'))
+                line.chop(1); // one statement per line, with or without its ';'
             const QString word = line.section(' ', 0, 0), rest = line.section(' ', 1);
             if (word == QLatin1String("MULTISIM"))
                 reps = rest.toDouble();

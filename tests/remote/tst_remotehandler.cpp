@@ -245,16 +245,23 @@ void tst_RemoteHandler::failedLoadIsReportedWithoutBox()
             throw cException(2, "Error reading file.");
         if (path == QLatin1String("silent.tfnet"))
             return false;
+        if (path == QLatin1String("good.tfnet"))
+            return true;
+        if (path == QLatin1String("faulty code.tfnet")) {
+            error = QStringLiteral("Division by 0.");
+            return true;
+        }
         error = QStringLiteral("Cannot read file missing.tfnet:\nNo such file or directory.");
-        return path != QLatin1String("missing.tfnet");
+        return false;
     };
     for (const char *line : {"LOAD missing.tfnet;", "LOAD bad.tfnet", "LOAD silent.tfnet",
-                             "LOAD good.tfnet"})
+                             "LOAD good.tfnet", "LOAD faulty code.tfnet;"})
         c.handler.handlePythonMessage(QString::fromLatin1(line));
     QCOMPARE(c.replies(),
              QStringLiteral("MESSAGE Cannot read file missing.tfnet: No such file or directory.\n"
                             "MESSAGE Error reading file.\n"
-                            "MESSAGE Loading canceled\n"));
+                            "MESSAGE Loading canceled\n"
+                            "MESSAGE Division by 0.\n"));
 }
 
 void tst_RemoteHandler::resultsDocument_data()

@@ -1,0 +1,345 @@
+// Golden whole runs: fixed models with fixed seeds whose end time, result means, print buffers
+// and trace were recorded once (before any fast path existed) and must never change, whatever
+// is done to make runs faster.
+#include "golden_model.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each run is made with the fast paths and again with the plain paths alone.
+class Golden : public GoldenRun, public ::testing::WithParamInterface<bool>
+{
+protected:
+    Golden() { SetFastPaths(GetParam()); }
+    ~Golden() override { SetFastPaths(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Golden, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
+
+// 5000 loads fill the trace: its limit is part of what is recorded.
+TEST_P(Golden, SmallEarthmoving)
+{
+    EXPECT_EQ(RunOnce(BenchEarthmoving(10, 1, 5000)), R"golden(SimTime=20042.39730500001
+Ends=19986
+Loads=5000
+Dump.TotInst=4996
+Dump.AveDur=1.5052219889911944
+Dump.SDDur=0.28942063042917837
+Dump.MinDur=1.00003
+Dump.MaxDur=1.9998180000000001
+Dump.AveInt=4.0085595389389379
+Dump.SDInt=1.5593883676405709
+Dump.MinInt=0.033428999999614462
+Dump.MaxInt=8.9978090000004158
+Haul.TotInst=5000
+Haul.AveDur=12.341950705800034
+Haul.SDDur=1.0445389357266048
+Haul.MinDur=10.070601
+Haul.MaxDur=14.959996
+Haul.AveInt=4.0086471108221868
+Haul.SDInt=0.57431801630251056
+Haul.MinInt=3.0000570000001971
+Haul.MaxInt=4.9999919999991107
+LdrIdle.CurCount=1
+LdrIdle.TotCount=5001
+LdrIdle.AveWait=0
+LdrIdle.AveCont=0
+LdrIdle.MinCont=0
+LdrIdle.MaxCont=1
+Load.TotInst=5000
+Load.AveDur=4.0084794610000127
+Load.SDDur=0.57438291646857709
+Load.MinDur=3.000057
+Load.MaxDur=4.9999919999999998
+Load.AveInt=4.0083152058411731
+Load.SDInt=0.57432292180022826
+Load.MinInt=3.0000570000001971
+Load.MaxInt=4.9999919999991107
+Return.TotInst=4996
+Return.AveDur=10.011399843474786
+Return.SDDur=0.81611574132781994
+Return.MinDur=8.0457599999999996
+Return.MaxDur=11.951689
+Return.AveInt=4.0084266396396293
+Return.SDInt=1.6144139709942444
+Return.MinInt=0.0014809999956924003
+Return.MaxInt=9.0779500000026019
+SoilPile.CurCount=999995000
+SoilPile.TotCount=1000000000
+SoilPile.AveWait=20037.51771159935
+SoilPile.AveCont=999756536.43990779
+SoilPile.MinCont=0
+SoilPile.MaxCont=1000000000
+TrkWait.CurCount=4
+TrkWait.TotCount=5004
+TrkWait.AveWait=12.224282171462839
+TrkWait.AveCont=3.0520454741579135
+TrkWait.MinCont=0
+TrkWait.MaxCont=10
+trace 50000 25ca7bd519ca0d7b
+)golden");
+}
+
+TEST_P(Golden, LargeEarthmoving)
+{
+    EXPECT_EQ(RunOnce(BenchEarthmoving(500, 50, 5000)), R"golden(SimTime=403.02744600000005
+Ends=19380
+Loads=5000
+Dump.TotInst=4849
+Dump.AveDur=1.5071004011136322
+Dump.SDDur=0.28854601476159025
+Dump.MinDur=1.0000830000000001
+Dump.MaxDur=1.9999169999999999
+Dump.AveInt=0.080308324463696443
+Dump.SDInt=0.079737561158379475
+Dump.MinInt=4.0000002172746463e-06
+Dump.MaxInt=0.71657099999993079
+Haul.TotInst=5000
+Haul.AveDur=12.311297197199982
+Haul.SDDur=1.030537433078009
+Haul.MinDur=10.01681
+Haul.MaxDur=14.959996
+Haul.AveInt=0.080006541308261597
+Haul.SDInt=0.082518187157226114
+Haul.MinInt=7.9999998945368134e-06
+Haul.MaxInt=1.6046209999999999
+LdrIdle.CurCount=1
+LdrIdle.TotCount=5050
+LdrIdle.AveWait=0
+LdrIdle.AveCont=0
+LdrIdle.MinCont=0
+LdrIdle.MaxCont=50
+Load.TotInst=5049
+Load.AveDur=4.0104015430778253
+Load.SDDur=0.5784813665296018
+Load.MinDur=3.0005229999999998
+Load.MaxDur=4.9996349999999996
+Load.AveInt=0.079837078050713481
+Load.SDInt=0.092635166247046319
+Load.MinInt=0
+Load.MaxInt=3.0747460000000002
+Return.TotInst=4829
+Return.AveDur=10.030093055290939
+Return.SDDur=0.8179393095477131
+Return.MinDur=8.0784300000000009
+Return.MaxDur=11.99442
+Return.AveInt=0.08029120671085363
+Return.SDInt=0.079913149804133776
+Return.MinInt=3.199999999026204e-05
+Return.MaxInt=0.65200600000008535
+SoilPile.CurCount=999994951
+SoilPile.TotCount=1000000000
+SoilPile.AveWait=403.01654485299213
+SoilPile.AveCont=999972951.84951758
+SoilPile.MinCont=0
+SoilPile.MaxCont=1000000000
+TrkWait.CurCount=153
+TrkWait.TotCount=5202
+TrkWait.AveWait=12.610637109765475
+TrkWait.AveCont=162.76939671498201
+TrkWait.MinCont=0
+TrkWait.MaxCont=500
+trace 50000 d178034efc4d6665
+)golden");
+}
+
+TEST_P(Golden, RichModel)
+{
+    EXPECT_EQ(RunOnce(RichModel()), R"golden(SimTime=300.8150829999999
+Busy=1
+Last=299.4064479999999
+Steps=297
+Trips=60
+DumpA.TotInst=36
+DumpA.AveDur=1.4739235555555554
+DumpA.SDDur=0.29095221905848034
+DumpA.MinDur=1.0659879999999999
+DumpA.MaxDur=1.999423
+DumpA.AveInt=7.7190823428571429
+DumpA.SDInt=6.9097252567598391
+DumpA.MinInt=0.12270100000003481
+DumpA.MaxInt=25.435516000000021
+DumpB.TotInst=26
+DumpB.AveDur=1.998508307692308
+DumpB.SDDur=0.61932359685158256
+DumpB.MinDur=1.083461
+DumpB.MaxDur=2.9672139999999998
+DumpB.AveInt=10.951281199999999
+DumpB.SDInt=9.0632476946323948
+DumpB.MinInt=1.2610059999999521
+DumpB.MaxInt=37.336342000000002
+Dumped.CurCount=124
+Dumped.TotCount=124
+Dumped.AveWait=146.56123851612895
+Dumped.AveCont=60.414502473601011
+Dumped.MinCont=0
+Dumped.MaxCont=124
+Haul.TotInst=65
+Haul.AveDur=12.415547753846155
+Haul.SDDur=0.96028625952027358
+Haul.MinDur=10.276761
+Haul.MaxDur=14.844170999999999
+Haul.AveInt=4.5702803124999996
+Haul.SDInt=4.0605784304047967
+Haul.MinInt=0.053036999999989121
+Haul.MaxInt=17.445602000000001
+LdrIdle.CurCount=1
+LdrIdle.TotCount=114
+LdrIdle.AveWait=1.6895446140350883
+LdrIdle.AveCont=0.64028732894354279
+LdrIdle.MinCont=0
+LdrIdle.MaxCont=2
+Load.TotInst=66
+Load.AveDur=4.0084939999999998
+Load.SDDur=0.53879207150856656
+Load.MinDur=3.0118770000000001
+Load.MaxDur=4.9833990000000004
+Load.AveInt=4.5712961230769222
+Load.SDInt=4.0341845954659155
+Load.MinInt=0
+Load.MaxInt=17.369082000000002
+Parked.CurCount=1
+Parked.TotCount=48
+Parked.AveWait=3.2459683333333342
+Parked.AveCont=0.51794769878610147
+Parked.MinCont=0
+Parked.MaxCont=1
+Return.TotInst=62
+Return.AveDur=9.9018088709677432
+Return.SDDur=0.70600973411439494
+Return.MinDur=8.4457889999999995
+Return.MaxDur=11.919394
+Return.AveInt=4.6576025245901604
+Return.SDInt=4.0031868376981414
+Return.MinInt=0.08240500000002271
+Return.MaxInt=16.596674
+Service.TotInst=47
+Service.AveDur=3.057140404255319
+Service.SDDur=1.7394492271380244
+Service.MinDur=1.0043530000000001
+Service.MaxDur=8.9944629999999997
+Service.AveInt=5.9560041304347848
+Service.SDInt=4.623584704784677
+Service.MinInt=1.019250999999997
+Service.MaxInt=20.53250399999996
+SoilPile.CurCount=148.33393500000011
+SoilPile.TotCount=400
+SoilPile.AveWait=200.50483182902278
+SoilPile.AveCont=266.61539684700296
+SoilPile.MinCont=0
+SoilPile.MaxCont=400
+TrkWait.CurCount=0
+TrkWait.TotCount=66
+TrkWait.AveWait=0.69922857575757114
+TrkWait.AveCont=0.15341347095949875
+TrkWait.MinCont=0
+TrkWait.MaxCont=6
+print haul 909278cf282154bd
+print log feb9f67f426628ee
+print svc d4c44f00940af5ed
+print wait 48512a065c3d88e3
+trace 1770 7238349dce5f74c1
+)golden");
+}
+
+TEST_P(Golden, RichModelReplications)
+{
+    EXPECT_EQ(RunCommandDigest("MULTISIM 3;\n" + RichModel()), R"golden(SimTime=300.49352266666665
+Busy=1
+Last=299.98088300000001
+Steps=595.66666666666663
+Trips=60
+DumpA.TotInst=33.666666666666664
+DumpA.AveDur=1.4614114073761262
+DumpA.SDDur=0.29007728222717155
+DumpA.MinDur=1.0271926666666666
+DumpA.MaxDur=1.9561216666666668
+DumpA.AveInt=8.6068287735961739
+DumpA.SDInt=7.5844029794420349
+DumpA.MinInt=0.34373199999999926
+DumpA.MaxInt=27.129533666666639
+DumpB.TotInst=28
+DumpB.AveDur=2.0040657079693487
+DumpB.SDDur=0.60365490413292799
+DumpB.MinDur=1.0496043333333334
+DumpB.MaxDur=2.9203553333333332
+DumpB.AveInt=10.038673602422003
+DumpB.SDInt=8.2825742199020844
+DumpB.MinInt=1.1875726666666702
+DumpB.MaxInt=30.021897666666664
+Dumped.CurCount=123.33333333333333
+Dumped.TotCount=123.33333333333333
+Dumped.AveWait=144.99519637934071
+Dumped.AveCont=59.511226707636382
+Dumped.MinCont=0
+Dumped.MaxCont=123.33333333333333
+Haul.TotInst=64.333333333333329
+Haul.AveDur=12.265902496314103
+Haul.SDDur=1.0060755846032841
+Haul.MinDur=10.263210666666666
+Haul.MaxDur=14.390254666666667
+Haul.AveInt=4.6672474759424594
+Haul.SDInt=4.2452032496885899
+Haul.MinInt=0.18517633333335892
+Haul.MaxInt=18.61688333333333
+LdrIdle.CurCount=1
+LdrIdle.TotCount=114
+LdrIdle.AveWait=1.6833955151534015
+LdrIdle.AveCont=0.63763254661067637
+LdrIdle.MinCont=0
+LdrIdle.MaxCont=2
+Load.TotInst=65
+Load.AveDur=3.9995003107760301
+Load.SDDur=0.58111464536176494
+Load.MinDur=3.0388303333333333
+Load.MaxDur=4.9878520000000002
+Load.AveInt=4.6524374369658128
+Load.SDInt=4.2129808484141815
+Load.MinInt=0
+Load.MaxInt=18.870859666666668
+Parked.CurCount=0.66666666666666663
+Parked.TotCount=48.666666666666664
+Parked.AveWait=3.0923032240721153
+Parked.AveCont=0.49444666173072216
+Parked.MinCont=0
+Parked.MaxCont=1
+Return.TotInst=61.333333333333336
+Return.AveDur=10.035582557817733
+Return.SDDur=0.79365722234696012
+Return.MinDur=8.4311376666666664
+Return.MaxDur=11.58419
+Return.AveInt=4.6574673345173041
+Return.SDInt=4.3314714609820308
+Return.MinInt=0.28851733333333485
+Return.MaxInt=18.808916666666669
+Service.TotInst=48
+Service.AveDur=3.1531807817322162
+Service.SDDur=2.269100009843001
+Service.MinDur=1.0241053333333334
+Service.MaxDur=12.711278666666667
+Service.AveInt=5.9250315207245059
+Service.SDInt=5.2490449821776028
+Service.MinInt=1.0241053333333336
+Service.MaxInt=21.322494000000003
+SoilPile.CurCount=143.2434226666665
+SoilPile.TotCount=400
+SoilPile.AveWait=198.74622444184342
+SoilPile.AveCont=264.56130836590086
+SoilPile.MinCont=0
+SoilPile.MaxCont=400
+TrkWait.CurCount=1.3333333333333333
+TrkWait.TotCount=66.333333333333329
+TrkWait.AveWait=0.90923440894014396
+TrkWait.AveCont=0.20063469109991075
+TrkWait.MinCont=0
+TrkWait.MaxCont=6
+print haul 909278cf282154bd
+print log 1844ffc0eb1770e6
+print svc 1ab9062773de5aba
+print wait 555c26e00263353
+)golden");
+}
+
+} // namespace
