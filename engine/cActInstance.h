@@ -1,9 +1,9 @@
 #pragma once
-// One running instance of an activity. Shared between the activity's instance map and the
-// event calendar; destroyed when both let go. Owns the resources it holds until its end
-// hands them to the activity's pool.
+// One running instance of an activity. Owned by the activity; the event calendar points at it
+// until its end. Owns the resources it holds until its end hands them to the activity's pool.
 #include "engine/cRes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,12 +22,18 @@ public:
     // type for FindHeld (only the ONEND statements can still ask).
     tResPool HandOver(bool keepRecord);
 
+    // Ends come and go at every event: recycled, not freed.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size) noexcept;
+
     std::string ActivityName;
     double StartTime = 0.0;
     double EndTime = 0.0;
     double Duration = 0.0;
     int Number = 0;
     cNodeAct *Activity = nullptr;
+    // Where the activity keeps it.
+    std::uint32_t Slot = 0;
     tResPool Resources;
 
 private:

@@ -99,6 +99,8 @@ bool cNetwork::RemoveElement(std::string_view name)
                 link->SetPredecessor(nullptr);
         }
     }
+    if (auto *activity = dynamic_cast<cNodeAct *>(element.get()))
+        m_calendar.RemoveActivity(activity); // whoever else still holds it, its ends are off
     m_combis.erase(element->Name());
     m_viewIndex.Erase(element->Name());
     m_views.erase(element->Name());
@@ -109,6 +111,7 @@ bool cNetwork::RemoveElement(std::string_view name)
 
 void cNetwork::ClearElements()
 {
+    m_calendar.Clear();
     m_attemptList.clear();
     m_combis.clear();
     m_views.clear();

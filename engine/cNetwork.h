@@ -168,7 +168,10 @@ public:
 
     // --- Run.
     // Enters the instance in the calendar at its end time; only while running is 1.
-    void Schedule(const std::shared_ptr<cActInstance> &instance);
+    void Schedule(cActInstance &instance);
+    // Takes the calendar entries of an instance or of an activity's instances out.
+    void Unschedule(const cActInstance &instance) { m_calendar.Remove(&instance); }
+    void UnscheduleActivity(const cNodeAct &activity) { m_calendar.RemoveActivity(&activity); }
     // Throws code 4 at the first problem.
     void Validate() const;
     // The engine part of SIMULATE.

@@ -1,5 +1,6 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
 #include "engine/cDefaultExpressions.h"
+#include "engine/cActInstance.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -29,10 +30,10 @@ constexpr long kStartsBetweenEvents = 1000;
 }
 } // namespace
 
-void cNetwork::Schedule(const std::shared_ptr<cActInstance> &instance)
+void cNetwork::Schedule(cActInstance &instance)
 {
     if (m_running == 1)
-        m_calendar.Schedule(instance, instance->EndTime);
+        m_calendar.Schedule(&instance, instance.EndTime);
 }
 
 void cNetwork::Validate() const
@@ -146,11 +147,11 @@ void cNetwork::EndDueInstances()
 {
     // Ends scheduled meanwhile for the present time follow the ones already due.
     while (!m_calendar.IsEmpty() && m_calendar.FirstTime() == SimTime) {
-        std::shared_ptr<cActInstance> instance = m_calendar.PopFirst();
+        cActInstance *instance = m_calendar.PopFirst();
         if (m_stopRequested)
             return;
-        if (cNodeAct *activity = FindActivity(instance->ActivityName))
-            activity->EndInstance(instance->Number);
+        // A removed activity took its entries along: the instance is still there.
+        instance->Activity->EndInstance(*instance);
     }
 }
 

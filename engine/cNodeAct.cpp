@@ -34,7 +34,19 @@ cNodeAct::cNodeAct()
     : m_duration(DefaultExpression("0"))
 { }
 
-cNodeAct::~cNodeAct() = default;
+cNodeAct::~cNodeAct()
+{
+    ForgetInstances();
+}
+
+void cNodeAct::ForgetInstances()
+{
+    if (GetInstanceCount() != 0)
+        if (cNetwork *network = cNetwork::Instance())
+            network->UnscheduleActivity(*this);
+    m_instances.clear();
+    m_freeSlots.clear();
+}
 
 bool cNodeAct::RemoveResource(cRes *r)
 {
@@ -63,8 +75,8 @@ void cNodeAct::tRunningStats::Add(
 
 cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
 {
-    auto instance = std::allocate_shared<cActInstance>(
-        tPoolAllocator<cActInstance>(), Name(), TotInst, this, startTime, std::move(resources));
+    auto instance =
+        std::make_unique<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));
     if (startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)
@@ -80,8 +92,15 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     instance->EndTime = startTime + duration;
     m_durationStats.Add(duration, AveDur, SDDur, MinDur, MaxDur);
     cActInstance &started = *instance;
-    m_instances[started.Number] = instance;
-    cNetwork::Instance()->Schedule(instance);
+    if (m_freeSlots.empty()) {
+        started.Slot = static_cast<std::uint32_t>(m_instances.size());
+        m_instances.push_back(std::move(instance));
+    } else {
+        started.Slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        m_instances[started.Slot] = std::move(instance);
+    }
+    cNetwork::Instance()->Schedule(started);
     {
         tCurrentInstance current(&started);
         OnStart();
@@ -92,12 +111,38 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     return started;
 }
 
+const cActInstance *cNodeAct::FindInstance(int number) const
+{
+    for (const auto &instance : m_instances)
+        if (instance && instance->Number == number)
+            return instance.get();
+    return nullptr;
+}
+
+std::vector<const cActInstance *> cNodeAct::GetRunningInstances() const
+{
+    std::vector<const cActInstance *> running;
+    for (const auto &instance : m_instances)
+        if (instance)
+            running.push_back(instance.get());
+    return running;
+}
+
 bool cNodeAct::EndInstance(int number)
 {
-    auto found = m_instances.find(number);
-    if (found == m_instances.end())
+    auto *instance = const_cast<cActInstance *>(FindInstance(number));
+    if (!instance)
         return false;
-    std::shared_ptr<cActInstance> instance = found->second;
+    cNetwork::Instance()->Unschedule(*instance);
+    EndInstance(*instance);
+    return true;
+}
+
+void cNodeAct::EndInstance(cActInstance &ending)
+{
+    // Held here for the whole end: a hook that resets the model must not pull it away.
+    std::unique_ptr<cActInstance> instance = std::move(m_instances[ending.Slot]);
+    m_freeSlots.push_back(ending.Slot);
     CurInst = CurInst - 1;
     SetInContext(true);
     {
@@ -117,8 +162,6 @@ bool cNodeAct::EndInstance(int number)
     Clear();
     AddPool(std::move(gathering));
     InstancesChanged();
-    m_instances.erase(number);
-    return true;
 }
 
 void cNodeAct::ReleaseWave()
@@ -216,7 +259,7 @@ void cNodeAct::ResetActivity()
     MinInter = 1000000.0;
     m_durationStats = {};
     m_intervalStats = {};
-    m_instances.clear();
+    ForgetInstances();
     // Between runs nothing else owns what is left in the pool.
     Clear();
     m_onStart.clear();

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class cNodeAct : public cReleasers, public virtual cNode
 {
@@ -21,7 +21,6 @@ public:
     bool RemoveResource(cRes *r) override;
     // Editor hook: instances started or ended.
     virtual void InstancesChanged();
-    virtual bool EndInstance(int number);
     virtual void OnStart();
     // Reserved for the editor item.
     virtual void Animate();
@@ -49,10 +48,16 @@ public:
     const tStatementList &GetBeforeEnd() const { return m_beforeEnd; }
     const tStatementList &GetOnEnd() const { return m_onEnd; }
 
-    // Found by number at every end: hashed, since nothing walks it in number order.
-    using tInstances = std::unordered_map<int, std::shared_ptr<cActInstance>, std::hash<int>,
-        std::equal_to<int>, tPoolAllocator<std::pair<const int, std::shared_ptr<cActInstance>>>>;
-    const tInstances &GetInstances() const { return m_instances; }
+    // Running instances: the calendar hands each end its instance, so nothing is looked up by
+    // number on the way; a slot table keeps insertion and removal O(1).
+    std::size_t GetInstanceCount() const { return m_instances.size() - m_freeSlots.size(); }
+    // The running instance with that number, or null; and all of them, in no set order.
+    const cActInstance *FindInstance(int number) const;
+    std::vector<const cActInstance *> GetRunningInstances() const;
+    // Ends a running instance of this activity whose calendar entry is gone.
+    void EndInstance(cActInstance &instance);
+    // Ends the running instance with that number ahead of its time; false when none runs.
+    bool EndInstance(int number);
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.
     double GetLastDuration() const { return m_lastDuration; }
@@ -94,7 +99,12 @@ private:
     tStatementList m_beforeEnd;
     tStatementList m_onEnd;
     cExpression m_duration;
-    tInstances m_instances;
+    // Destroys the running instances, and their calendar entries with them.
+    void ForgetInstances();
+
+    // Owned here; the calendar only points at them. Free slots are reused.
+    std::vector<std::unique_ptr<cActInstance>> m_instances;
+    std::vector<std::uint32_t> m_freeSlots;
     tRunningStats m_durationStats;
     tRunningStats m_intervalStats;
 };

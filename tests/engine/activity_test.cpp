@@ -90,7 +90,7 @@ TEST_F(Activities, IntervalAndDurationStatistics)
     EXPECT_EQ(haul.TotInst, 0);
     EXPECT_EQ(haul.AveInter, 0.0);
     EXPECT_EQ(haul.MinInter, 1000000.0);
-    EXPECT_TRUE(haul.GetInstances().empty());
+    EXPECT_TRUE(haul.GetInstanceCount() == 0);
 }
 
 TEST_F(Activities, StartValuesAreNumbersNotInfinities)
@@ -131,7 +131,7 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
     EXPECT_TRUE(crew->Instances().empty());
     EXPECT_TRUE(haul.IsEmpty()); // the crew, released by no link, left the model
     EXPECT_EQ(haul.CurInst, 0);
-    EXPECT_TRUE(haul.GetInstances().empty());
+    EXPECT_TRUE(haul.GetInstanceCount() == 0);
     EXPECT_FALSE(haul.IsInContext());
     const auto &trace = net.GetTrace();
     ASSERT_EQ(trace.size(), 3u);
@@ -187,8 +187,8 @@ TEST_F(Combis, AttemptDrawsFromEveryQueue)
     ASSERT_TRUE(load->Attempt());
     EXPECT_EQ(pile->CurCount, 2.0);
     EXPECT_EQ(trucks->CurCount, 1.0);
-    ASSERT_EQ(load->GetInstances().size(), 1u);
-    const cActInstance &instance = *load->GetInstances().begin()->second;
+    ASSERT_EQ(load->GetInstanceCount(), 1u);
+    const cActInstance &instance = *load->GetRunningInstances().at(0);
     EXPECT_EQ(instance.Resources.size(), 2u);
     EXPECT_EQ(instance.StartTime, 3.456);
     EXPECT_EQ(net.GetTrace()[1], "3.46,ATTEMPT,Load,Success,,,,\n");
@@ -250,8 +250,8 @@ TEST_F(Activities, NormalStartsOneInstancePerWave)
     load.StartInstance(std::move(held), 0.0, 1.0);
     net.SetTime(1.0);
     load.EndInstance(0);
-    ASSERT_EQ(haul.GetInstances().size(), 1u);
-    const cActInstance &instance = *haul.GetInstances().begin()->second;
+    ASSERT_EQ(haul.GetInstanceCount(), 1u);
+    const cActInstance &instance = *haul.GetRunningInstances().at(0);
     EXPECT_EQ(instance.Resources.size(), 2u);
     EXPECT_EQ(instance.StartTime, 1.0);
     EXPECT_EQ(haul.GetReceiveDepth(), 0);

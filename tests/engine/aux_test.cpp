@@ -229,7 +229,7 @@ TEST_F(Consolidation, EachConsolidationTimesItsOwnAccumulation)
     Fill(*gate, 1.0);
     Arrive(4.0);
     ASSERT_EQ(cons->TotInst, 1);
-    const cActInstance &first = *cons->GetInstances().begin()->second;
+    const cActInstance &first = *cons->GetRunningInstances().at(0);
     EXPECT_EQ(first.StartTime, 1.0);
     EXPECT_EQ(first.Duration, 3.0);
     EXPECT_EQ(first.Resources.size(), 3u);

@@ -98,9 +98,9 @@ TEST_F(Conformance, AssemblerHandsTheCompoundToTheFirstLinkAndClosesEveryWave)
     const int number = haul.StartInstance(std::move(held), 0.0, 0.0).Number;
     haul.EndInstance(number);
     ASSERT_EQ(first.TotInst, 1);
-    EXPECT_EQ(first.GetInstances().begin()->second->Resources.count(pack), 1u);
+    EXPECT_EQ(first.GetRunningInstances().at(0)->Resources.count(pack), 1u);
     ASSERT_EQ(second.TotInst, 1);
-    EXPECT_TRUE(second.GetInstances().begin()->second->Resources.empty());
+    EXPECT_TRUE(second.GetRunningInstances().at(0)->Resources.empty());
     EXPECT_FALSE(first.IsInContext());
     EXPECT_FALSE(second.IsInContext());
 }
@@ -145,7 +145,7 @@ TEST_F(Conformance, GenericDrawStepsUntilTheQueueIsEmpty)
     ASSERT_TRUE(load.Attempt());
     EXPECT_EQ(link.GetProperty("nDraws"), 0.0);
     EXPECT_EQ(pile.CurCount, 0.0);
-    EXPECT_EQ(load.GetInstances().begin()->second->Resources.begin()->second->GetAmount(), 5.0);
+    EXPECT_EQ(load.GetRunningInstances().at(0)->Resources.begin()->second->GetAmount(), 5.0);
     std::vector<std::string> draws;
     for (const std::string &line : net.GetTrace())
         if (line.find("ONDRAWFROM") != std::string::npos)

@@ -119,7 +119,7 @@ TEST_F(Links, DrawWhereZeroDrawsNothingButTheAttemptStillStarts)
     Fill(pile, 1.0);
     ASSERT_TRUE(load.Attempt());
     EXPECT_EQ(trucks.CurCount, 2.0);
-    const cActInstance &instance = *load.GetInstances().at(0);
+    const cActInstance &instance = *load.FindInstance(0);
     ASSERT_EQ(instance.Resources.size(), 1u);
     EXPECT_EQ(instance.Resources.begin()->first, soil);
 }
