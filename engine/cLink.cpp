@@ -104,9 +104,9 @@ cResType *TypeOf(cNode *node)
 }
 } // namespace
 
-void CallSuccessors(const tLinkMap &links, void (cNodeReceiver::*op)())
+void CallSuccessors(const std::vector<cLink *> &links, void (cNodeReceiver::*op)())
 {
-    for (auto &[name, link] : links)
+    for (cLink *link : links)
         if (cNodeReceiver *receiver = link->GetReceiver())
             (receiver->*op)();
 }

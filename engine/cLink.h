@@ -17,7 +17,7 @@ class cNodeReceiver;
 class cReleasers;
 
 // Calls op on the successor of every link of the map that is a receiver, in name order.
-void CallSuccessors(const tLinkMap &links, void (cNodeReceiver::*op)());
+void CallSuccessors(const std::vector<cLink *> &links, void (cNodeReceiver::*op)());
 
 class cLink : public cNetworkElement,
               public cHomogHolder,

@@ -13,6 +13,7 @@ cNode::~cNode()
         links.push_back(link);
     m_inLinks.clear();
     m_outLinks.clear();
+    LinksChanged();
     for (cLink *link : links)
         link->ForgetNode(this);
 }
@@ -20,11 +21,13 @@ cNode::~cNode()
 void cNode::AddInLink(cLink *link)
 {
     m_inLinks[link->Name()] = link;
+    LinksChanged();
 }
 
 void cNode::AddOutLink(cLink *link)
 {
     m_outLinks[link->Name()] = link;
+    LinksChanged();
 }
 
 void cNode::RemoveInLink(cLink *link)
@@ -32,6 +35,7 @@ void cNode::RemoveInLink(cLink *link)
     auto it = m_inLinks.find(link->Name());
     if (it != m_inLinks.end() && it->second == link)
         m_inLinks.erase(it);
+    LinksChanged();
 }
 
 void cNode::RemoveOutLink(cLink *link)
@@ -39,6 +43,7 @@ void cNode::RemoveOutLink(cLink *link)
     auto it = m_outLinks.find(link->Name());
     if (it != m_outLinks.end() && it->second == link)
         m_outLinks.erase(it);
+    LinksChanged();
 }
 
 void cNode::LinkRenamed(cLink *link, const std::string &oldName)
@@ -50,4 +55,15 @@ void cNode::LinkRenamed(cLink *link, const std::string &oldName)
             (*map)[link->Name()] = link;
         }
     }
+    LinksChanged();
+}
+
+void cNode::LinksChanged()
+{
+    m_inList.clear();
+    for (auto &[name, link] : m_inLinks)
+        m_inList.push_back(link);
+    m_outList.clear();
+    for (auto &[name, link] : m_outLinks)
+        m_outList.push_back(link);
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class cLink;
 
@@ -25,11 +26,18 @@ public:
 
     const tLinkMap &GetInLinks() const { return m_inLinks; }
     const tLinkMap &GetOutLinks() const { return m_outLinks; }
+    // The same links in the same order, for the walks of every event.
+    const std::vector<cLink *> &GetInLinkList() const { return m_inList; }
+    const std::vector<cLink *> &GetOutLinkList() const { return m_outList; }
 
     // A connected link took a new name: move its entries.
     void LinkRenamed(cLink *link, const std::string &oldName);
 
 private:
+    void LinksChanged();
+
     tLinkMap m_inLinks;
     tLinkMap m_outLinks;
+    std::vector<cLink *> m_inList;
+    std::vector<cLink *> m_outList;
 };

@@ -157,7 +157,7 @@ void cNodeAct::EndInstance(cActInstance &ending)
         tCurrentInstance current(instance.get());
         OnEnd();
     }
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
     SetInContext(false);
     Clear();
     AddPool(std::move(gathering));
@@ -166,9 +166,9 @@ void cNodeAct::EndInstance(cActInstance &ending)
 
 void cNodeAct::ReleaseWave()
 {
-    const tLinkMap &links = GetOutLinks();
+    const std::vector<cLink *> &links = GetOutLinkList();
     CallSuccessors(links, &cNodeReceiver::BeginReceive);
-    for (auto &[name, link] : links)
+    for (cLink *link : links)
         if (link->GetReceiver())
             link->Release();
     CallSuccessors(links, &cNodeReceiver::EndReceive);

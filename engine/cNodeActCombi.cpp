@@ -51,8 +51,8 @@ bool cNodeActCombi::Attempt()
         AppendAttemptTrace(cEventTrace::eAttempt::FailSemaphore);
         return false;
     }
-    const tLinkMap &links = GetInLinks();
-    for (auto &[name, link] : links) {
+    const std::vector<cLink *> &links = GetInLinkList();
+    for (cLink *link : links) {
         if (link->EvaluateEnough() == 0.0) {
             m_attemptPending = false;
             AppendAttemptTrace(cEventTrace::eAttempt::FailQueueSupport);
@@ -62,7 +62,7 @@ bool cNodeActCombi::Attempt()
     SetInContext(true);
     AppendAttemptTrace(cEventTrace::eAttempt::Success);
     BeforeDraws();
-    for (auto &[name, link] : links)
+    for (cLink *link : links)
         AddResources(link->Draw());
     StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();

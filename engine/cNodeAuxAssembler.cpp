@@ -14,7 +14,7 @@ void cNodeAuxAssembler::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::BeginReceive);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
 }
 
 void cNodeAuxAssembler::Receive(tResPtr r)
@@ -49,7 +49,7 @@ void cNodeAuxAssembler::EndReceive()
 
 void cNodeAuxAssembler::AfterRelease()
 {
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
 }
 
 void cNodeAuxAssembler::CompoundMade()

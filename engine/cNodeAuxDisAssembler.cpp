@@ -15,7 +15,7 @@ void cNodeAuxDisAssembler::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::BeginReceive);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
 }
 
 void cNodeAuxDisAssembler::Receive(tResPtr r)
@@ -37,12 +37,12 @@ void cNodeAuxDisAssembler::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::EndReceive);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::EndReceive);
 }
 
 void cNodeAuxDisAssembler::AfterRelease()
 {
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
 }
 
 void cNodeAuxDisAssembler::CompoundUnpacked()

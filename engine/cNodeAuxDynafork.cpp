@@ -14,7 +14,7 @@ void cNodeAuxDynafork::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::BeginReceive);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
 }
 
 void cNodeAuxDynafork::Receive(tResPtr r)
@@ -29,12 +29,12 @@ void cNodeAuxDynafork::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::EndReceive);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::EndReceive);
 }
 
 void cNodeAuxDynafork::AfterRelease()
 {
-    CallSuccessors(GetOutLinks(), &cNodeReceiver::AfterRelease);
+    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
 }
 
 std::string cNodeAuxDynafork::GetKeyword() const

@@ -66,14 +66,12 @@ void cReleasers::AddPool(tResPool resources)
         m_pool = std::move(resources); // the layout is the same: nothing to merge
         return;
     }
-    while (!resources.empty()) {
-        auto node = resources.extract(resources.begin());
-        cRes &r = *node.mapped();
-        auto entry = IsGenericEntry(r) ? m_pool.find(r.GetType()) : m_pool.end();
+    for (auto &[type, r] : resources) {
+        auto entry = IsGenericEntry(*r) ? m_pool.find(r->GetType()) : m_pool.end();
         if (entry == m_pool.end())
-            m_pool.insert(std::move(node));
+            m_pool.emplace(type, std::move(r));
         else
-            static_cast<cResGen &>(*entry->second).Add(static_cast<const cResGen &>(r));
+            static_cast<cResGen &>(*entry->second).Add(static_cast<const cResGen &>(*r));
     }
 }
 

@@ -3,6 +3,7 @@
 // pool, an activity instance, a compound, a receiver during Receive); ownership moves as a
 // unique_ptr. Generic resources move as amounts: a draw or release makes a new cResGen.
 #include "engine/cPoolAllocator.h"
+#include "engine/cResPool.h"
 
 #include <cstdint>
 #include <deque>
@@ -20,10 +21,8 @@ class cRes;
 
 using tResPtr = std::unique_ptr<cRes>;
 using tResList = std::vector<tResPtr>;
-// The pool layout: one entry per generic type, one per characterized resource; types are
-// ordered by address, which no behaviour depends on.
-using tResPool = std::multimap<const cResType *, tResPtr, std::less<const cResType *>,
-    tPoolAllocator<std::pair<const cResType *const, tResPtr>>>;
+// The pool layout: one entry per generic type, one per characterized resource.
+using tResPool = cResPool;
 
 class cRes
 {

@@ -1,0 +1,98 @@
+#pragma once
+// The resources a pool, an instance or a compound holds: entries ordered by type (by
+// address, which no behaviour depends on), entries of one type in the order they came in, as
+// a multimap would keep them. A sorted vector: pools hold a handful of entries and are
+// filled, walked and emptied at every event, so contiguous entries beat tree nodes.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class cRes;
+class cResType;
+
+class cResPool
+{
+public:
+    struct tEntry
+    {
+        const cResType *first;
+        std::unique_ptr<cRes> second;
+    };
+    using iterator = std::vector<tEntry>::iterator;
+    using const_iterator = std::vector<tEntry>::const_iterator;
+
+private:
+    static constexpr std::size_t kWalked = 16;
+
+    // The first entry whose type is not before (Upper: is after) the given one. A short pool
+    // is walked: cheaper than halving a handful of entries.
+    template <bool Upper, class Entries> static auto Bound(Entries &entries, const cResType *type)
+    {
+        const std::less<const cResType *> before;
+        if (entries.size() > kWalked) {
+            const auto byType = [before](const auto &a, const auto &b) {
+                if constexpr (Upper)
+                    return before(a, b.first);
+                else
+                    return before(a.first, b);
+            };
+            if constexpr (Upper)
+                return std::upper_bound(entries.begin(), entries.end(), type, byType);
+            else
+                return std::lower_bound(entries.begin(), entries.end(), type, byType);
+        }
+        auto it = entries.begin();
+        for (; it != entries.end(); ++it)
+            if (Upper ? before(type, it->first) : !before(it->first, type))
+                break;
+        return it;
+    }
+    template <class Entries> static auto Found(Entries &entries, const cResType *type)
+    {
+        auto it = Bound<false>(entries, type);
+        return it != entries.end() && it->first == type ? it : entries.end();
+    }
+
+public:
+
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+    void clear() { m_entries.clear(); }
+
+    iterator lower_bound(const cResType *type) { return Bound<false>(m_entries, type); }
+    const_iterator lower_bound(const cResType *type) const { return Bound<false>(m_entries, type); }
+    iterator upper_bound(const cResType *type) { return Bound<true>(m_entries, type); }
+    const_iterator upper_bound(const cResType *type) const { return Bound<true>(m_entries, type); }
+    std::pair<iterator, iterator> equal_range(const cResType *type)
+    {
+        return {lower_bound(type), upper_bound(type)};
+    }
+    std::pair<const_iterator, const_iterator> equal_range(const cResType *type) const
+    {
+        return {lower_bound(type), upper_bound(type)};
+    }
+    iterator find(const cResType *type) { return Found(m_entries, type); }
+    const_iterator find(const cResType *type) const { return Found(m_entries, type); }
+    std::size_t count(const cResType *type) const
+    {
+        const auto [first, last] = equal_range(type);
+        return std::size_t(last - first);
+    }
+
+    // After the entries of the same type, as a multimap inserts.
+    // By reference, so that emplace(r->GetType(), std::move(r)) reads r first.
+    iterator emplace(const cResType *type, std::unique_ptr<cRes> &&r)
+    {
+        return m_entries.insert(upper_bound(type), tEntry {type, std::move(r)});
+    }
+    iterator erase(const_iterator position) { return m_entries.erase(position); }
+
+private:
+    std::vector<tEntry> m_entries;
+};
