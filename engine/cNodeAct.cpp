@@ -59,8 +59,7 @@ void cNodeAct::InstancesChanged()
 void cNodeAct::Animate()
 { }
 
-void cNodeAct::tRunningStats::Add(
-    double x, double &mean, double &sd, double &minimum, double &maximum)
+void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, double &maximum)
 {
     if (x < minimum)
         minimum = x;
@@ -70,7 +69,6 @@ void cNodeAct::tRunningStats::Add(
     const double m = mean;
     mean = m + (x - m) / count;
     sumSquares = sumSquares + (x - m) * (x - mean);
-    sd = std::sqrt(sumSquares / (count - 1));
 }
 
 cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
@@ -80,7 +78,7 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     if (startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)
-        m_intervalStats.Add(startTime - LastStart, AveInter, SDInter, MinInter, MaxInter);
+        m_intervalStats.Add(startTime - LastStart, AveInter, MinInter, MaxInter);
     LastStart = startTime;
     if (duration == -1.0)
         duration = m_duration.Evaluate(Name());
@@ -90,7 +88,7 @@ cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, doub
     instance->Duration = duration;
     m_lastDuration = duration;
     instance->EndTime = startTime + duration;
-    m_durationStats.Add(duration, AveDur, SDDur, MinDur, MaxDur);
+    m_durationStats.Add(duration, AveDur, MinDur, MaxDur);
     cActInstance &started = *instance;
     if (m_freeSlots.empty()) {
         started.Slot = static_cast<std::uint32_t>(m_instances.size());
@@ -251,10 +249,10 @@ void cNodeAct::ResetActivity()
     TotInst = CurInst = 0;
     FirstStart = 100000.0;
     LastStart = -1.0;
-    AveDur = SDDur = 0.0;
+    AveDur = 0.0;
     MaxDur = -1.0;
     MinDur = 1000000.0;
-    AveInter = SDInter = 0.0;
+    AveInter = 0.0;
     MaxInter = -1.0;
     MinInter = 1000000.0;
     m_durationStats = {};

@@ -8,6 +8,7 @@
 #include "language/cExpression.h"
 #include "language/cStatement.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,13 +68,15 @@ public:
     double FirstStart = 100000.0;
     double LastStart = -1.0;
     double AveDur = 0.0;
-    double SDDur = 0.0;
     double MaxDur = -1.0;
     double MinDur = 1000000.0;
     double AveInter = 0.0;
-    double SDInter = 0.0;
     double MaxInter = -1.0;
     double MinInter = 1000000.0;
+    // The sample deviations, worked out when read: the same square root the last sample
+    // would have stored, without one per start.
+    double SDDur() const { return m_durationStats.Deviation(); }
+    double SDInter() const { return m_intervalStats.Deviation(); }
 
 protected:
     // Reset of the activity part: statistics, instances, pool and hook lists.
@@ -88,7 +91,11 @@ private:
     {
         double sumSquares = 0.0;
         int count = 0;
-        void Add(double x, double &mean, double &sd, double &minimum, double &maximum);
+        void Add(double x, double &mean, double &minimum, double &maximum);
+        double Deviation() const
+        {
+            return count == 0 ? 0.0 : std::sqrt(sumSquares / (count - 1));
+        }
     };
 
     void ReleaseWave();

@@ -72,8 +72,8 @@ std::vector<double> MakeRow(cNetwork &net)
                                    q.GetProperty("AveCont"), q.MinCont, q.MaxCont});
         },
         [&](const std::string &, cNodeAct &a) {
-            row.insert(row.end(), {double(a.TotInst), a.AveDur, a.SDDur, a.MinDur, a.MaxDur,
-                                   a.AveInter, a.SDInter, a.MinInter, a.MaxInter});
+            row.insert(row.end(), {double(a.TotInst), a.AveDur, a.SDDur(), a.MinDur, a.MaxDur,
+                                   a.AveInter, a.SDInter(), a.MinInter, a.MaxInter});
         });
     return row;
 }

@@ -71,17 +71,17 @@ TEST_F(Activities, IntervalAndDurationStatistics)
     cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
     StartRun();
     haul.StartInstance({}, 2.0, 4.0);
-    EXPECT_TRUE(std::isnan(haul.SDDur));
-    EXPECT_EQ(haul.SDInter, 0.0);
+    EXPECT_TRUE(std::isnan(haul.SDDur()));
+    EXPECT_EQ(haul.SDInter(), 0.0);
     haul.StartInstance({}, 5.0, 6.0);
-    EXPECT_TRUE(std::isnan(haul.SDInter)); // one interval so far
+    EXPECT_TRUE(std::isnan(haul.SDInter())); // one interval so far
     EXPECT_EQ(haul.AveDur, 5.0);
-    EXPECT_DOUBLE_EQ(haul.SDDur, std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(haul.SDDur(), std::sqrt(2.0));
     haul.StartInstance({}, 11.0, 5.0);
     EXPECT_EQ(haul.AveInter, 4.5);
     EXPECT_EQ(haul.MinInter, 3.0);
     EXPECT_EQ(haul.MaxInter, 6.0);
-    EXPECT_DOUBLE_EQ(haul.SDInter, std::sqrt(4.5));
+    EXPECT_DOUBLE_EQ(haul.SDInter(), std::sqrt(4.5));
     EXPECT_EQ(haul.FirstStart, 2.0);
     EXPECT_EQ(haul.LastStart, 11.0);
     EXPECT_EQ(haul.MinDur, 4.0);

@@ -241,7 +241,7 @@ TEST_F(Run, EarthmovingToTheEnd)
     EXPECT_EQ(load.MinInter, 2.0);
     EXPECT_EQ(load.MaxInter, 8.0);
     EXPECT_EQ(load.AveDur, 2.0);
-    EXPECT_EQ(load.SDDur, 0.0);
+    EXPECT_EQ(load.SDDur(), 0.0);
     EXPECT_EQ(haul.TotInst, 6);
     EXPECT_EQ(back.TotInst, 6);
     EXPECT_EQ(back.LastStart, 24.0);
