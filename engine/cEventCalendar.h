@@ -1,10 +1,10 @@
 #pragma once
 // The event calendar: scheduled instance ends in ascending end time, equal end times in
-// scheduling order. A binary heap on (end time, scheduling sequence) gives the order of a
-// multimap that inserts after equal keys, with O(log n) insertion and removal and the
-// entries kept together in memory, which matters with many thousands in flight. The
-// instances belong to their activities: an activity that goes away takes its entries along
-// (RemoveActivity), so an entry never outlives its instance.
+// scheduling order. A heap on (end time, scheduling sequence), a strict order, gives the order
+// of a multimap that inserts after equal keys, with O(log n) insertion and removal. With many
+// thousands in flight the heap walk is what an end costs, so the heap is made for it: four
+// children per node: half the levels of a binary heap. The instances belong to their activities: an activity that goes away
+// takes its entries along (RemoveActivity), so an entry never outlives its instance.
 #include <cstdint>
 #include <vector>
 
@@ -32,15 +32,14 @@ private:
         std::uint64_t sequence;
         cActInstance *instance;
     };
-    // True when a is due after b: the heap keeps the earliest at the front.
-    struct tLater
+    static constexpr std::size_t kArity = 4;
+    static bool Earlier(const tEntry &a, const tEntry &b)
     {
-        bool operator()(const tEntry &a, const tEntry &b) const
-        {
-            return a.time > b.time || (a.time == b.time && a.sequence > b.sequence);
-        }
-    };
-
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    }
+    void SiftUp(std::size_t position);
+    void SiftDown(std::size_t position);
+    void MakeHeap();
     template <class Predicate> void RemoveIf(Predicate doomed);
 
     std::vector<tEntry> m_heap;

@@ -74,3 +74,38 @@ template <class T> struct tPoolAllocator
     }
     template <class U> bool operator==(const tPoolAllocator<U> &) const noexcept { return true; }
 };
+
+// For the short vectors of the run (pool entries, drawn resources): capacities of one to
+// eight elements, which is what growth from empty gives, come from the free lists too.
+template <class T> struct tSmallPoolAllocator
+{
+    using value_type = T;
+
+    tSmallPoolAllocator() noexcept = default;
+    template <class U> tSmallPoolAllocator(const tSmallPoolAllocator<U> &) noexcept { }
+
+    T *allocate(std::size_t n)
+    {
+        switch (n) {
+        case 1: return static_cast<T *>(cFreeList<sizeof(T), alignof(T)>::Take());
+        case 2: return static_cast<T *>(cFreeList<2 * sizeof(T), alignof(T)>::Take());
+        case 4: return static_cast<T *>(cFreeList<4 * sizeof(T), alignof(T)>::Take());
+        case 8: return static_cast<T *>(cFreeList<8 * sizeof(T), alignof(T)>::Take());
+        default: return std::allocator<T>().allocate(n);
+        }
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        switch (n) {
+        case 1: cFreeList<sizeof(T), alignof(T)>::Give(p); break;
+        case 2: cFreeList<2 * sizeof(T), alignof(T)>::Give(p); break;
+        case 4: cFreeList<4 * sizeof(T), alignof(T)>::Give(p); break;
+        case 8: cFreeList<8 * sizeof(T), alignof(T)>::Give(p); break;
+        default: std::allocator<T>().deallocate(p, n);
+        }
+    }
+    template <class U> bool operator==(const tSmallPoolAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};

@@ -20,7 +20,7 @@ class cNodeQueue;
 class cRes;
 
 using tResPtr = std::unique_ptr<cRes>;
-using tResList = std::vector<tResPtr>;
+using tResList = std::vector<tResPtr, tSmallPoolAllocator<tResPtr>>;
 // The pool layout: one entry per generic type, one per characterized resource.
 using tResPool = cResPool;
 

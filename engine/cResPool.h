@@ -3,6 +3,8 @@
 // address, which no behaviour depends on), entries of one type in the order they came in, as
 // a multimap would keep them. A sorted vector: pools hold a handful of entries and are
 // filled, walked and emptied at every event, so contiguous entries beat tree nodes.
+#include "engine/cPoolAllocator.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -20,8 +22,9 @@ public:
         const cResType *first;
         std::unique_ptr<cRes> second;
     };
-    using iterator = std::vector<tEntry>::iterator;
-    using const_iterator = std::vector<tEntry>::const_iterator;
+    using tEntries = std::vector<tEntry, tSmallPoolAllocator<tEntry>>;
+    using iterator = tEntries::iterator;
+    using const_iterator = tEntries::const_iterator;
 
 private:
     static constexpr std::size_t kWalked = 16;
@@ -94,5 +97,5 @@ public:
     iterator erase(const_iterator position) { return m_entries.erase(position); }
 
 private:
-    std::vector<tEntry> m_entries;
+    tEntries m_entries;
 };
