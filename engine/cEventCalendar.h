@@ -2,9 +2,9 @@
 // The event calendar: scheduled instance ends in ascending end time, equal end times in
 // scheduling order. A heap on (end time, scheduling sequence), a strict order, gives the order
 // of a multimap that inserts after equal keys, with O(log n) insertion and removal. With many
-// thousands in flight the heap walk is what an end costs, so the heap is made for it: four
-// children per node: half the levels of a binary heap. The instances belong to their activities: an activity that goes away
-// takes its entries along (RemoveActivity), so an entry never outlives its instance.
+// thousands in flight the heap walk is what an end costs: four children per node halve the
+// levels of a binary heap. The instances belong to their activities: an activity that goes
+// away takes its entries along (RemoveActivity), so an entry never outlives its instance.
 #include <cstdint>
 #include <vector>
 
