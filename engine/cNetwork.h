@@ -189,6 +189,8 @@ public:
     void SetPaused(bool paused) { m_paused = paused; }
     const cEventCalendar &GetCalendar() const { return m_calendar; }
     const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
+    // A priority text changed: the next attempt pass orders the Combis again.
+    void AttemptOrderChanged() { m_attemptOrderStale = true; }
 
     // --- Event trace, bounded to TraceLimit lines including the header. The engine records
     // its lines through GetEventTrace() as values; they become text when read.
@@ -239,6 +241,9 @@ private:
     bool m_paused = false;
     cEventCalendar m_calendar;
     std::vector<cNodeActCombi *> m_attemptList;
+    // Set while some priority is an expression: the order is then worked out at every pass.
+    bool m_attemptOrderStale = true;
+    std::uint64_t m_attemptListGeneration = 0;
 
     cEventTrace m_trace{TraceLimit};
     cRunOutput m_runOutput;

@@ -117,8 +117,16 @@ void cNetwork::AttemptScan()
 
 void cNetwork::BuildAttemptList()
 {
+    // Plain-number priorities and the same Combis (no registration, removal or rename since):
+    // the order cannot have changed.
+    if (!m_attemptOrderStale && m_attemptListGeneration == cNameGeneration::Current() &&
+        m_attemptList.size() == m_combis.size() && !m_attemptList.empty())
+        return;
     m_attemptList.clear();
+    m_attemptOrderStale = false;
+    m_attemptListGeneration = cNameGeneration::Current();
     for (auto &[name, combi] : m_combis) {
+        m_attemptOrderStale = m_attemptOrderStale || !combi->HasPlainPriority();
         const int p = combi->OrderingPriority();
         auto position = m_attemptList.begin();
         for (; position != m_attemptList.end(); ++position) {

@@ -77,6 +77,8 @@ void cNodeActCombi::SetPriorityText(const std::string &text)
     m_plainPriority = IsPlainNumber(m_priority.GetText(), value);
     if (m_plainPriority)
         m_priorityValue = EvaluatePriority();
+    if (cNetwork *network = cNetwork::Instance())
+        network->AttemptOrderChanged();
 }
 
 void cNodeActCombi::SetSemaphoreText(const std::string &text)

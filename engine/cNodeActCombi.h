@@ -28,6 +28,7 @@ public:
     int EvaluatePriority() const;
     // The same for ordering the attempts; a plain-number PRIORITY is read once when set, as
     // it has no side effects and always gives the same value.
+    bool HasPlainPriority() const { return m_plainPriority; }
     int OrderingPriority() const { return m_plainPriority ? m_priorityValue : EvaluatePriority(); }
     const cExpression &GetPriority() const { return m_priority; }
 

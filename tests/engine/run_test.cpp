@@ -105,6 +105,21 @@ TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
     EXPECT_EQ(plain, expected);
 }
 
+// The order is kept between passes only while every priority is a number: one that is an
+// expression is evaluated again at every pass.
+TEST_F(Run, AttemptOrderFollowsAPriorityExpressionBetweenPasses)
+{
+    net.GetContext().Declare("p", 1);
+    net.SaveValues()["p"] = 1.0;
+    Combi("A", "p");
+    Combi("B", "2");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    net.SaveValues()["p"] = 3.0;
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"A", "B"}));
+    Combi("C", "9"); // a new Combi joins at once
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"C", "A", "B"}));
+}
+
 TEST_F(Run, EqualEndTimesEndInSchedulingOrder)
 {
     cNodeActNormal &late = Make<cNodeActNormal>("A");
