@@ -89,8 +89,17 @@ QPainterPath cTQNode::shape() const
     return m_hitShape;
 }
 
+void cTQNode::requestRepaint()
+{
+    if (m_repaintRequested)
+        return;
+    m_repaintRequested = true;
+    update();
+}
+
 void cTQNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
+    m_repaintRequested = false;
     if (!cTQSettings::runMode())
         m_outlinePen = QPen(isSelected() ? Qt::blue : Qt::black, 1);
     const auto *activity = dynamic_cast<const cNodeAct *>(this);

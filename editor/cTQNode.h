@@ -54,6 +54,10 @@ public:
     // on, everything after the 10th is shown as "...".
     static QString shortenedText(const QString &text);
 
+    // Asks for a repaint once until the next paint: a run changes a count at every event, and
+    // one request per frame shows them all.
+    void requestRepaint();
+
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -66,4 +70,5 @@ private:
     QFont m_labelFont;
     std::vector<tNodeCP *> m_connectionPoints;
     tNodeCP *m_activeConnectionPoint = nullptr;
+    bool m_repaintRequested = false;
 };

@@ -71,9 +71,9 @@ void cTQQueue::OnEntry()
 
 void cTQQueue::updateFusionQueues()
 {
-    update();
+    requestRepaint();
     for (auto &[name, fusionQueue] : m_aliases)
-        fusionQueue->update();
+        fusionQueue->requestRepaint();
 }
 
 void cTQQueue::addAlias(const std::string &name, cTQFusionQueue *fusionQueue)

@@ -41,7 +41,7 @@ void cNodeQueue::AfterRelease()
 
 void cNodeQueue::MarkDrawingCombis()
 {
-    for (auto &[name, link] : GetOutLinks())
+    for (cLink *link : GetOutLinkList())
         if (cNodeActCombi *combi = link->GetSuccessorCombi())
             combi->SetAttemptPending(true);
 }
