@@ -8,7 +8,6 @@
 #include "engine/cResType.h"
 
 namespace {
-cNetwork *g_network = nullptr;
 
 tElementView MakeView(cNetworkElement *element)
 {
@@ -26,7 +25,7 @@ tElementView MakeView(cNetworkElement *element)
 cNetwork::cNetwork()
     : m_runOutput(this)
 {
-    g_network = this;
+    s_instance = this;
     AdvanceNameGeneration();
     ResetTrace();
 }
@@ -37,14 +36,9 @@ cNetwork::~cNetwork()
     ClearElements();
     m_calendar.Clear();
     ClearResTypes();
-    if (g_network == this)
-        g_network = nullptr;
+    if (s_instance == this)
+        s_instance = nullptr;
     AdvanceNameGeneration();
-}
-
-cNetwork *cNetwork::Instance()
-{
-    return g_network;
 }
 
 void cNetwork::Notify()

@@ -61,7 +61,7 @@ public:
     cNetwork &operator=(const cNetwork &) = delete;
 
     // The process-wide model; null before the first cNetwork is made and after it is gone.
-    static cNetwork *Instance();
+    static cNetwork *Instance() { return s_instance; }
 
     // Advanced by every change that can make a name of the language resolve to something else:
     // a model made or destroyed, elements registered, removed or renamed, link ends attached
@@ -236,6 +236,7 @@ private:
     cExpression m_endCondition {"0", true};
     const cResChar *m_currentResource = nullptr;
 
+    static inline cNetwork *s_instance = nullptr;
     int m_running = 0;
     bool m_stopRequested = false;
     bool m_paused = false;
