@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void processEventsAtNextCycle();
+    // ProcessEvents hands control to the event loop only now and then.
+    int m_cyclesSinceClockRead = 0;
+    std::chrono::steady_clock::time_point m_lastEventPass{};
+
     // The window's answers to the remote commands (tfAppRemote.cpp).
     void remoteReset() override;
     bool remoteLoad(const QString &path, QString &error) override;

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+
+#include <chrono>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -90,6 +92,7 @@ bool tfApp::runSimulation()
 
 void tfApp::showReplication(int replication, int runs)
 {
+    processEventsAtNextCycle();
     if (runs < 2) {
         m_statusLabel->setText(tr("Status: Simulating single run."));
         return;
@@ -148,6 +151,8 @@ void tfApp::pauseRun()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         throwIfStopRequested();
     }
+    // The window shows the resumed run at once.
+    processEventsAtNextCycle();
 }
 
 // The exception is raised where the run regains control, not inside Qt's event dispatch,
@@ -215,10 +220,32 @@ void tfApp::AfterTimeAdvance()
         pauseRun();
 }
 
+namespace {
+// One pass of the event loop costs more than an engine cycle (it polls the window system):
+// within a run, pending events are handled once this much time has gone by, which the user
+// cannot tell from every cycle; the clock is read every few cycles only.
+constexpr auto kEventInterval = std::chrono::milliseconds(4);
+constexpr int kCyclesBetweenClockReads = 16;
+} // namespace
+
 void tfApp::ProcessEvents()
 {
-    QCoreApplication::processEvents();
+    if (++m_cyclesSinceClockRead >= kCyclesBetweenClockReads) {
+        m_cyclesSinceClockRead = 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastEventPass >= kEventInterval) {
+            QCoreApplication::processEvents();
+            m_lastEventPass = std::chrono::steady_clock::now();
+        }
+    }
     throwIfStopRequested();
+}
+
+// A replication that starts or a run that resumes is shown at once, however short it is.
+void tfApp::processEventsAtNextCycle()
+{
+    m_cyclesSinceClockRead = kCyclesBetweenClockReads;
+    m_lastEventPass = {};
 }
 
 void tfApp::showResults()

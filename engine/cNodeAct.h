@@ -57,8 +57,9 @@ public:
     std::vector<const cActInstance *> GetRunningInstances() const;
     // Ends a running instance of this activity whose calendar entry is gone.
     void EndInstance(cActInstance &instance);
-    // Ends the running instance with that number ahead of its time; false when none runs.
-    bool EndInstance(int number);
+    // Ends the running instance with that number and takes it off the calendar; false when
+    // none runs. The run loop ends instances through the calendar's own reference instead.
+    virtual bool EndInstance(int number);
     int GetLastInstanceNumber() const { return m_lastInstanceNumber; }
     // The duration of the most recently started instance.
     double GetLastDuration() const { return m_lastDuration; }

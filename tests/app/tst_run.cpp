@@ -138,6 +138,7 @@ private slots:
     void timePausesAtOrBeyondTheValueUntilCleared_data();
     void timePausesAtOrBeyondTheValueUntilCleared();
     void stopWhilePausedEndsWithTheInformationBox();
+    void stopDuringALongRunIsSeen();
     void expressionErrorShowsTheErrorBoxAndNoResults();
     void destructiveActionsAreRefusedDuringARun();
     void closingDuringARunEndsItWithoutResults();
@@ -230,6 +231,22 @@ void tst_Run::stopWhilePausedEndsWithTheInformationBox()
     QVERIFY(!m.window->runInProgress());
     QCOMPARE(m.status(), QStringLiteral("Status: Edit mode."));
     QVERIFY(m.action("runAction")->isEnabled() && !m.action("stopAction")->isEnabled());
+    QCOMPARE(m.window->GetRunning(), 0);
+}
+
+// The window handles its events only every few milliseconds of a run; a long run still sees
+// the stop action that a user presses meanwhile.
+void tst_Run::stopDuringALongRunIsSeen()
+{
+    LoadingModel m;
+    m.trucks->SetInitialContentText("100000000"); // 5e8 time units of loading
+    ModalAnswerer ok;
+    QTimer::singleShot(50, m.window.get(), [&] { m.action("stopAction")->trigger(); });
+    m.action("runAction")->trigger();
+
+    QCOMPARE(ok.titles(), QStringList({"Information"}));
+    QCOMPARE(ok.text(), QStringLiteral("Simulation stopped.\nSimulation was stopped by user.\n"));
+    QVERIFY(m.resultsWindows().isEmpty());
     QCOMPARE(m.window->GetRunning(), 0);
 }
 
