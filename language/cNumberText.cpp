@@ -61,7 +61,7 @@ bool cNumberText::Read(std::string_view text, double &value)
 // even like "%f"; N/10^6 with N < 2^53 is then one correctly rounded division, which is what
 // reading the decimal text gives. From 2^33 on, a unit in the last place exceeds 10^−6 twice
 // over, so the nearest double to the rounded decimal is the value itself.
-double cNumberText::Round6(double value)
+double cNumberText::Round6Exact(double value)
 {
     constexpr int kExponentBias = 1023;
     constexpr int kMantissaBits = 52;
