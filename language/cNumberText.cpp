@@ -27,6 +27,26 @@ double ReadBackNaN(double value)
     return std::copysign(std::numeric_limits<double>::quiet_NaN(), value);
 }
 
+// The integer nearest to magnitude·10^6 (half to even) through the double product. Rounding
+// the exact product to a double is monotonic and keeps every half between two integers below
+// 2^52 (they are doubles), so the double product lies on the same side of each half as the
+// exact one, or on it: only a product that is exactly a half can round otherwise. That case,
+// and products from 2^52 on, where the addition below no longer rounds to integers, are left
+// to the exact computation.
+bool ScaledNearby(double magnitude, double &scaled)
+{
+    constexpr double kIntegerUnit = 0x1p52; // from here on every double is an integer
+    const double product = magnitude * 1e6;
+    if (!(product < kIntegerUnit))
+        return false;
+    // Rounds to an integer, half to even, in the default rounding mode.
+    const double nearest = (product + kIntegerUnit) - kIntegerUnit;
+    if (std::fabs(product - nearest) == 0.5)
+        return false;
+    scaled = nearest;
+    return true;
+}
+
 } // namespace
 
 std::string cNumberText::FormatFixed6(double value)
@@ -59,7 +79,8 @@ bool cNumberText::Read(std::string_view text, double &value)
 
 // Exact: x = m·2^(e−52), so x·10^6 is the integer product m·10^6 shifted right, rounded half to
 // even like "%f"; N/10^6 with N < 2^53 is then one correctly rounded division, which is what
-// reading the decimal text gives. From 2^33 on, a unit in the last place exceeds 10^−6 twice
+// reading the decimal text gives. The double product finds the same integer in all but the
+// closest cases (ScaledNearby). From 2^33 on, a unit in the last place exceeds 10^−6 twice
 // over, so the nearest double to the rounded decimal is the value itself.
 double cNumberText::Round6Exact(double value)
 {
@@ -82,6 +103,8 @@ double cNumberText::Round6Exact(double value)
     // An integer (a count, a comparison, a sum of counts) is its own six-decimal text.
     if (exponent >= 0 && (mantissa & ((std::uint64_t(1) << shift) - 1)) == 0)
         return value;
+    if (double scaled = 0.0; ScaledNearby(std::fabs(value), scaled))
+        return std::copysign(scaled / 1e6, value);
     using uint128 = unsigned __int128;
     const uint128 product = uint128(mantissa) * 1000000u;
     std::uint64_t scaled = std::uint64_t(product >> shift);
