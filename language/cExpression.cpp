@@ -384,21 +384,20 @@ void cExpression::BuildSteps()
         step.exact = IsExact(token.operation);
         if (IsFunction(token.operation))
             step.function = cFunctions::Find(token.operation);
-        bool constant = true;
-        double values[cExpressionContext::kMaxArguments];
+        step.constant = true;
         for (std::int32_t k = 0; k < token.argumentCount; ++k) {
             step.operands[k] = stack.back();
             stack.pop_back();
             const cOperand &operand = step.operands[k];
-            constant = constant && operand.name == cOperand::kNone &&
-                       operand.result == cOperand::kNone;
-            values[k] = operand.value;
+            step.constant = step.constant && operand.name == cOperand::kNone &&
+                            operand.result == cOperand::kNone;
+            step.values[k] = operand.value;
             if (operand.result != cOperand::kNone)
                 --results;
         }
-        if (constant && step.binary) {
+        if (step.constant && step.binary) {
             try {
-                const double value = Binary(step.operation, values[1], values[0]);
+                const double value = Binary(step.operation, step.values[1], step.values[0]);
                 cOperand folded;
                 folded.value = step.exact ? value : cNumberText::Round6(value);
                 stack.push_back(folded);
@@ -553,6 +552,8 @@ inline double cExpression::RunSteps(std::string_view contextName, double *result
             const double b = fetch(step.operands[0]);
             const double a = fetch(step.operands[1]);
             value = Binary(step.operation, a, b);
+        } else if (step.constant && step.function) {
+            value = step.function(step.values, cExpressionContext::Current().GetStreams());
         } else {
             double values[cExpressionContext::kMaxArguments];
             for (std::int32_t i = 0; i < step.argumentCount; ++i)

@@ -88,12 +88,14 @@ private:
         eOperation operation = eOperation::Not;
         bool binary = false; // a two-argument operator, computed in the step loop itself
         bool exact = false;  // the result is 0 or 1, its own six-decimal text
+        bool constant = false; // every argument is a number: values holds them all
         std::int32_t argumentCount = 0;
         std::int32_t slot = 0;
         // A function row's implementation; none for an operator that is not binary, which
         // raises "Operator or Function not recognized." once its arguments are taken.
         cFunctions::tImplementation function = nullptr;
         cOperand operands[cExpressionContext::kMaxArguments];
+        double values[cExpressionContext::kMaxArguments] = {};
     };
 
     void Compile(std::string_view contextName);

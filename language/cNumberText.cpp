@@ -88,6 +88,10 @@ double cNumberText::Round6Exact(double value)
     constexpr int kMantissaBits = 52;
     constexpr int kIdentityExponent = 33;
     constexpr int kZeroExponent = -21; // below 2^-21 the value is under half of 10^-6
+    const double magnitude = std::fabs(value);
+    if (double scaled = 0.0; magnitude >= 0x1p-21 && magnitude < 0x1p33 &&
+                             ScaledNearby(magnitude, scaled))
+        return std::copysign(scaled / 1e6, value);
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = int((bits >> kMantissaBits) & 0x7ff);
     if (biased == 0x7ff)
@@ -103,8 +107,6 @@ double cNumberText::Round6Exact(double value)
     // An integer (a count, a comparison, a sum of counts) is its own six-decimal text.
     if (exponent >= 0 && (mantissa & ((std::uint64_t(1) << shift) - 1)) == 0)
         return value;
-    if (double scaled = 0.0; ScaledNearby(std::fabs(value), scaled))
-        return std::copysign(scaled / 1e6, value);
     using uint128 = unsigned __int128;
     const uint128 product = uint128(mantissa) * 1000000u;
     std::uint64_t scaled = std::uint64_t(product >> shift);
