@@ -1,10 +1,19 @@
-// Evaluation speed of compiled expressions: a sampling function, a long arithmetic expression,
-// and the six-decimal rounding against its text form.
+// Evaluation speed of compiled expressions: the shapes a simulation run evaluates most (an end
+// condition over activity statistics, sampled durations, the link expressions PredNode.CurCount,
+// nDraws and 1), a long arithmetic expression, and the six-decimal rounding against its text
+// form.
+#include "engine/cLink.h"
 #include "engine/cNetwork.h"
+#include "engine/cNodeActCombi.h"
+#include "engine/cNodeQueue.h"
+#include "engine/cResType.h"
 #include "language/cExpression.h"
 #include "language/cNumberText.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -15,6 +24,31 @@ void EvaluateText(benchmark::State &state, const char *text)
     const cExpression expression(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(expression.Evaluate());
+}
+
+// A queue SoilPile drawn from by the Combi Load through the link dSoil, as in the earthmoving
+// model; the expression is evaluated on behalf of contextName.
+void EvaluateInModel(benchmark::State &state, const char *text, const char *contextName)
+{
+    cNetwork network;
+    network.GetContext().GetStreams().SetSeed(1);
+    cResType *soil = network.AddResType(std::make_unique<cResTypeGen>("Soil"));
+    auto pile = std::make_shared<cNodeQueue>();
+    pile->Rename("SoilPile");
+    network.AddElement(pile);
+    pile->SetResType(soil);
+    auto load = std::make_shared<cNodeActCombi>();
+    load->Rename("Load");
+    network.AddElement(load);
+    auto link = std::make_shared<cLink>("dSoil");
+    network.AddElement(link);
+    link->SetPredecessor(pile.get());
+    link->SetSuccessor(load.get());
+    pile->Receive(std::make_unique<cResGen>(soil, 1000.0));
+    const cExpression expression(text, false, contextName);
+    const std::string context = contextName;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(expression.Evaluate(context));
 }
 
 void Round6(benchmark::State &state)
@@ -44,11 +78,17 @@ void Compile(benchmark::State &state)
 } // namespace
 
 BENCHMARK_CAPTURE(EvaluateText, Uniform, "Uniform(3,5)");
+BENCHMARK_CAPTURE(EvaluateText, Triangular, "Triangular(10,12,15)");
 BENCHMARK_CAPTURE(EvaluateText, Normal, "Normal(10,2)");
 BENCHMARK_CAPTURE(EvaluateText, Pert, "Pert(1,2,6)");
 BENCHMARK_CAPTURE(EvaluateText, LongArithmetic,
                   "(1+2*3-4/5)^2%7+[(8-2)*(3+1)]/6-2.5*4+(9>3)&(2<=2)|0+100/3*3");
 BENCHMARK_CAPTURE(EvaluateText, Literal, "5.25");
+BENCHMARK_CAPTURE(EvaluateInModel, EndCondition, "Load.TotInst-Load.CurInst>=200000", "");
+BENCHMARK_CAPTURE(EvaluateInModel, NameTimesNumber, "SoilPile.CurCount*2", "");
+BENCHMARK_CAPTURE(EvaluateInModel, PredNodeCurCount, "PredNode.CurCount", "dSoil");
+BENCHMARK_CAPTURE(EvaluateInModel, DrawCount, "nDraws", "dSoil");
+BENCHMARK_CAPTURE(EvaluateInModel, One, "1", "dSoil");
 BENCHMARK(Round6);
 BENCHMARK(Round6ViaText);
 BENCHMARK(Compile);

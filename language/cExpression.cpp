@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kExpressionError = 2;
 constexpr int kLocalStackDepth = 32;
+constexpr int kLocalResults = 16;
 // Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
 // stack overflows; legitimate nesting stays far below.
 constexpr int kMaxNesting = 256;
@@ -210,7 +211,7 @@ private:
 
 // Integer remainder of the truncated operands; a divisor whose integer part is 0 and operands
 // beyond 32 bits (or not numbers) have no remainder and are refused like a division by 0.
-double Remainder(double a, double b)
+double IntegerRemainder(double a, double b)
 {
     constexpr double kLowest = -2147483648.0;
     constexpr double kHighest = 2147483647.0;
@@ -227,6 +228,44 @@ double Remainder(double a, double b)
 bool IsFunction(eOperation operation)
 {
     return operation >= eOperation::Beta;
+}
+
+// The operators that take two operands, a the first and b the second.
+bool IsBinary(eOperation operation)
+{
+    return operation >= eOperation::Power && operation <= eOperation::Or;
+}
+
+// Comparisons and logical operators give 1 or 0, which need no rounding.
+bool IsExact(eOperation operation)
+{
+    return operation >= eOperation::Equal && operation <= eOperation::Or;
+}
+
+[[gnu::always_inline]] inline double Binary(eOperation operation, double a, double b)
+{
+    switch (operation) {
+    case eOperation::Power: return std::pow(a, b);
+    case eOperation::Divide:
+        if (b == 0)
+            Fail("Division by 0.");
+        return a / b;
+    case eOperation::Multiply: return a * b;
+    case eOperation::Add: return a + b;
+    case eOperation::Remainder: return IntegerRemainder(a, b);
+    case eOperation::Subtract: return a - b;
+    case eOperation::Equal: return a == b ? 1 : 0;
+    case eOperation::NotEqual: return a != b ? 1 : 0;
+    case eOperation::GreaterEqual: return a >= b ? 1 : 0;
+    case eOperation::LessEqual: return a <= b ? 1 : 0;
+    case eOperation::Less: return a < b ? 1 : 0;
+    case eOperation::Greater: return a > b ? 1 : 0;
+    case eOperation::And: return a != 0 && b != 0 ? 1 : 0;
+    case eOperation::Or: return a != 0 || b != 0 ? 1 : 0;
+    default: break;
+    }
+    // !, GET and POST inside an expression, and a bracket that reached the list.
+    Fail("Operator or Function not recognized.");
 }
 
 // Counts evaluations in progress on this thread (nested through VARIABLE names).
@@ -248,8 +287,6 @@ private:
 };
 
 thread_local int cNestingGuard::s_depth = 0;
-
-std::atomic<bool> g_shortcuts{true};
 
 } // namespace
 
@@ -314,11 +351,79 @@ void cExpression::Compile(std::string_view contextName)
         m_shape = eShape::Number;
     else if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Name)
         m_shape = eShape::Name;
+    else
+        BuildSteps();
+}
+
+// Walks the list as Run does, with operands in place of the stack entries. A list that would
+// fail on its stack (too few arguments, not one value left) gets no steps: the walk raises
+// what it raises. An operator whose arguments are all numbers and that yields a value without
+// raising anything is folded into the number it gives, rounded as at run time.
+void cExpression::BuildSteps()
+{
+    std::vector<cOperand> stack;
+    std::vector<cStep> steps;
+    std::int32_t results = 0;
+    std::int32_t maxResults = 0;
+    for (std::size_t i = 0; i < postfix.size(); ++i) {
+        const cToken &token = postfix[i];
+        if (token.kind != cToken::eKind::Operation) {
+            cOperand operand;
+            if (token.kind == cToken::eKind::Name)
+                operand.name = std::int32_t(i);
+            operand.value = token.value;
+            stack.push_back(operand);
+            continue;
+        }
+        if (stack.size() < std::size_t(token.argumentCount))
+            return;
+        cStep step;
+        step.operation = token.operation;
+        step.argumentCount = token.argumentCount;
+        step.binary = IsBinary(token.operation) && token.argumentCount == 2;
+        step.exact = IsExact(token.operation);
+        if (IsFunction(token.operation))
+            step.function = cFunctions::Find(token.operation);
+        step.constant = true;
+        for (std::int32_t k = 0; k < token.argumentCount; ++k) {
+            step.operands[k] = stack.back();
+            stack.pop_back();
+            const cOperand &operand = step.operands[k];
+            step.constant = step.constant && operand.name == cOperand::kNone &&
+                            operand.result == cOperand::kNone;
+            step.values[k] = operand.value;
+            if (operand.result != cOperand::kNone)
+                --results;
+        }
+        if (step.constant && step.binary) {
+            try {
+                const double value = Binary(step.operation, step.values[1], step.values[0]);
+                cOperand folded;
+                folded.value = step.exact ? value : cNumberText::Round6(value);
+                stack.push_back(folded);
+                continue;
+            } catch (const cException &) {
+                // Raised again at every evaluation: not folded.
+            }
+        }
+        step.slot = results;
+        steps.push_back(step);
+        cOperand result;
+        result.result = results;
+        stack.push_back(result);
+        maxResults = std::max(maxResults, ++results);
+    }
+    if (stack.size() != 1)
+        return;
+    m_steps = std::move(steps);
+    m_maxResults = maxResults;
+    m_folded = stack.front().value;
+    m_shape = m_steps.empty() ? eShape::Folded : eShape::Steps;
 }
 
 void cExpression::SetShortcuts(bool enabled)
 {
-    g_shortcuts = enabled;
+    s_shortcuts = enabled;
 }
 
 // The deepest stack the evaluation reaches before it ends or fails.
@@ -345,27 +450,44 @@ std::vector<std::string> cExpression::GetPostfix() const
     return texts;
 }
 
-double cExpression::Evaluate(std::string_view contextName) const
+double cExpression::EvaluateAny(std::string_view contextName) const
 {
-    const bool shortcut = m_shape != eShape::General && g_shortcuts.load(std::memory_order_relaxed);
-    if (shortcut && m_shape == eShape::Number)
-        return postfix.front().value;
+    const bool shortcut =
+        m_shape != eShape::General && s_shortcuts.load(std::memory_order_relaxed);
     try {
         const cNestingGuard guard;
-        if (shortcut)
-            return postfix.front().binding.Resolve(postfix.front().text, contextName);
+        if (shortcut) {
+            switch (m_shape) {
+            case eShape::Steps:
+                if (m_maxResults <= kLocalResults) {
+                    double results[kLocalResults];
+                    return RunSteps(contextName, results);
+                }
+                return RunStepsLarge(contextName);
+            case eShape::Name:
+                return postfix.front().binding.Resolve(postfix.front().text, contextName);
+            case eShape::Folded: return m_folded;
+            case eShape::Number: return postfix.front().value;
+            case eShape::General: break;
+            }
+        }
         if (m_remote)
             return EvaluateRemote();
-        if (m_maxDepth <= kLocalStackDepth) {
-            cStackEntry stack[kLocalStackDepth];
-            return Run(stack, contextName);
-        }
-        std::vector<cStackEntry> stack(static_cast<std::size_t>(m_maxDepth));
-        return Run(stack.data(), contextName);
+        return RunPlain(contextName);
     } catch (cException &e) {
         e.SetDetail(text);
         throw;
     }
+}
+
+double cExpression::RunPlain(std::string_view contextName) const
+{
+    if (m_maxDepth <= kLocalStackDepth) {
+        cStackEntry stack[kLocalStackDepth];
+        return Run(stack, contextName);
+    }
+    std::vector<cStackEntry> stack(static_cast<std::size_t>(m_maxDepth));
+    return Run(stack.data(), contextName);
 }
 
 double cExpression::EvaluateRemote() const
@@ -412,33 +534,53 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
     return resolve(stack[0]);
 }
 
-// values holds the second operand first.
-double cExpression::ApplyOperation(eOperation operation, const double *values) const
+// The steps in order, each taking its arguments in popping order as Run does; results holds
+// m_maxResults values.
+inline double cExpression::RunSteps(std::string_view contextName, double *results) const
 {
-    const double a = values[1];
-    const double b = values[0];
-    switch (operation) {
-    case eOperation::Power: return std::pow(a, b);
-    case eOperation::Divide:
-        if (b == 0)
-            Fail("Division by 0.");
-        return a / b;
-    case eOperation::Multiply: return a * b;
-    case eOperation::Add: return a + b;
-    case eOperation::Remainder: return Remainder(a, b);
-    case eOperation::Subtract: return a - b;
-    case eOperation::Equal: return a == b ? 1 : 0;
-    case eOperation::NotEqual: return a != b ? 1 : 0;
-    case eOperation::GreaterEqual: return a >= b ? 1 : 0;
-    case eOperation::LessEqual: return a <= b ? 1 : 0;
-    case eOperation::Less: return a < b ? 1 : 0;
-    case eOperation::Greater: return a > b ? 1 : 0;
-    case eOperation::And: return a != 0 && b != 0 ? 1 : 0;
-    case eOperation::Or: return a != 0 || b != 0 ? 1 : 0;
-    default:
-        if (IsFunction(operation))
-            return cFunctions::Apply(operation, values,
-                                     cExpressionContext::Current().GetStreams());
-        Fail("Operator or Function not recognized.");
+    const cToken *tokens = postfix.data();
+    const auto fetch = [tokens, results, contextName](const cOperand &operand) {
+        if (operand.name != cOperand::kNone) {
+            const cToken &name = tokens[operand.name];
+            return name.binding.Resolve(name.text, contextName);
+        }
+        return operand.result != cOperand::kNone ? results[operand.result] : operand.value;
+    };
+    double value = 0.0;
+    for (const cStep &step : m_steps) {
+        if (step.binary) {
+            const double b = fetch(step.operands[0]);
+            const double a = fetch(step.operands[1]);
+            value = Binary(step.operation, a, b);
+        } else if (step.constant && step.function) {
+            value = step.function(step.values, cExpressionContext::Current().GetStreams());
+        } else {
+            double values[cExpressionContext::kMaxArguments];
+            for (std::int32_t i = 0; i < step.argumentCount; ++i)
+                values[i] = fetch(step.operands[i]);
+            if (!step.function)
+                Fail("Operator or Function not recognized.");
+            value = step.function(values, cExpressionContext::Current().GetStreams());
+        }
+        if (!step.exact)
+            value = cNumberText::Round6(value);
+        results[step.slot] = value;
     }
+    return value; // the last step leaves the one value there is
+}
+
+double cExpression::RunStepsLarge(std::string_view contextName) const
+{
+    std::vector<double> results(static_cast<std::size_t>(m_maxResults));
+    return RunSteps(contextName, results.data());
+}
+
+// values holds the second operand first.
+double cExpression::ApplyOperation(eOperation operation, const double *values)
+{
+    if (IsFunction(operation))
+        return cFunctions::Apply(operation, values, cExpressionContext::Current().GetStreams());
+    if (!IsBinary(operation))
+        Fail("Operator or Function not recognized.");
+    return Binary(operation, values[1], values[0]);
 }

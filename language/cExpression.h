@@ -5,8 +5,10 @@
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
 // one expression may be evaluated on several threads at once.
 #include "language/cExpressionContext.h"
+#include "language/cFunctions.h"
 #include "language/cNameResolver.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +29,12 @@ public:
                  std::string_view contextName = {});
     // The value on behalf of the element named contextName (empty for model code). Throws
     // cException with the expression text as its detail.
-    double Evaluate(std::string_view contextName = {}) const;
+    double Evaluate(std::string_view contextName = {}) const
+    {
+        if (m_shape == eShape::Number && s_shortcuts.load(std::memory_order_relaxed))
+            return postfix.front().value;
+        return EvaluateAny(contextName);
+    }
     std::string GetText() const { return text; }
     // The token texts in postfix order.
     std::vector<std::string> GetPostfix() const;
@@ -37,8 +44,8 @@ public:
     // A text with a single quote anywhere loses its first and last characters.
     static std::string StripQuotes(const std::string &text);
 
-    // Off: a lone number or name is evaluated by walking the list like any other expression
-    // (for the tests that compare the two).
+    // Off: every expression is evaluated by walking the token list, with no precompiled steps,
+    // folded constants or lone-operand shortcuts (for the tests that compare the two).
     static void SetShortcuts(bool enabled);
 
 private:
@@ -63,18 +70,59 @@ private:
         const cToken *name;
     };
 
+    // An argument of a step: a name, resolved when the step takes it as the list does; the
+    // result of an earlier step, in the result slot that step wrote; or a number, a literal
+    // or a folded constant subexpression.
+    struct cOperand
+    {
+        static constexpr std::int32_t kNone = -1;
+
+        std::int32_t name = kNone;   // its index in postfix
+        std::int32_t result = kNone; // the slot
+        double value = 0.0;
+    };
+    // One operator or function of the list, its arguments in popping order (last first). The
+    // slot of its result is the stack depth it would have in the list, less the operands.
+    struct cStep
+    {
+        eOperation operation = eOperation::Not;
+        bool binary = false; // a two-argument operator, computed in the step loop itself
+        bool exact = false;  // the result is 0 or 1, its own six-decimal text
+        bool constant = false; // every argument is a number: values holds them all
+        std::int32_t argumentCount = 0;
+        std::int32_t slot = 0;
+        // A function row's implementation; none for an operator that is not binary, which
+        // raises "Operator or Function not recognized." once its arguments are taken.
+        cFunctions::tImplementation function = nullptr;
+        cOperand operands[cExpressionContext::kMaxArguments];
+        double values[cExpressionContext::kMaxArguments] = {};
+    };
+
     void Compile(std::string_view contextName);
     void ComputeMaxDepth();
+    void BuildSteps();
+    double EvaluateAny(std::string_view contextName) const;
     double EvaluateRemote() const;
     double Run(cStackEntry *stack, std::string_view contextName) const;
-    double ApplyOperation(eOperation operation, const double *values) const;
+    double RunSteps(std::string_view contextName, double *results) const;
+    double RunStepsLarge(std::string_view contextName) const;
+    double RunPlain(std::string_view contextName) const;
+    static double ApplyOperation(eOperation operation, const double *values);
 
-    // What Evaluate can answer without walking the list: a lone number or a lone name.
-    enum class eShape : std::uint8_t { General, Number, Name };
+    // What Evaluate can answer without walking the list: a lone number, a lone name, a list
+    // whose operators all fold into one number, or the precompiled steps of a list that
+    // evaluates without a stack error.
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Steps };
+
+    static inline std::atomic<bool> s_shortcuts{true};
 
     std::string text;
     std::vector<cToken> postfix;
+    std::vector<cStep> m_steps;
+    double m_folded = 0.0;
     eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;
+    // The most step results held at once.
+    std::int32_t m_maxResults = 0;
 };

@@ -97,56 +97,101 @@ double GammaTangent(double alpha, const cDraw &draw)
     Fail("Gamma distribution sampling did not converge.");
 }
 
-double Arg(const double *values, int count, int index)
+// The values come last argument first; the stream argument of an s-function is the last one.
+template <int kCount> double Arg(const double *values, int index)
 {
-    return values[count - 1 - index];
+    return values[kCount - 1 - index];
 }
 
-double ApplyPlain(eOperation function, const double *v, cRandomStreams &streams, std::int32_t s);
-
-// The s-twin of each sampling function: same arguments followed by the stream.
-bool PlainTwin(eOperation function, eOperation &plain)
+// The plain row and the s-row of each sampling function, the s-row taking the stream from its
+// last argument.
+template <double (*kSample)(const double *, cRandomStreams &, std::int32_t)>
+double Plain(const double *values, cRandomStreams &streams)
 {
-    using enum eOperation;
-    switch (function) {
-    case sRnd: plain = Rnd; return true;
-    case sUniform: plain = Uniform; return true;
-    case sTriangular: plain = Triangular; return true;
-    case sPert: plain = Pert; return true;
-    case sPertpg: plain = Pertpg; return true;
-    case sExponential: plain = Exponential; return true;
-    case sGamma: plain = Gamma; return true;
-    case sNormal: plain = Normal; return true;
-    default: return false;
-    }
+    return kSample(values, streams, 0);
 }
 
-double ApplyPlain(eOperation function, const double *v, cRandomStreams &streams, std::int32_t s)
+template <double (*kSample)(const double *, cRandomStreams &, std::int32_t)>
+double WithStream(const double *values, cRandomStreams &streams)
 {
-    using enum eOperation;
-    switch (function) {
-    case Rnd: return streams.NextUniform(s);
-    case Uniform: return cFunctions::Uniform(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
-    case Triangular:
-        return cFunctions::Triangular(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
-    case Pert: return cFunctions::Pert(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
-    case Pertpg: return cFunctions::Pertpg(Arg(v, 3, 0), Arg(v, 3, 1), Arg(v, 3, 2), streams, s);
-    case Exponential: return cFunctions::Exponential(v[0], streams, s);
-    case Gamma: return cFunctions::Gamma(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
-    case Normal: return cFunctions::Normal(Arg(v, 2, 0), Arg(v, 2, 1), streams, s);
-    default: Fail("Operator or Function not recognized.");
-    }
+    return kSample(values + 1, streams, streams.SelectStream(values[0]));
+}
+
+double SampleRnd(const double *, cRandomStreams &streams, std::int32_t s)
+{
+    return streams.NextUniform(s);
+}
+
+double SampleUniform(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Uniform(Arg<2>(v, 0), Arg<2>(v, 1), streams, s);
+}
+
+double SampleTriangular(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Triangular(Arg<3>(v, 0), Arg<3>(v, 1), Arg<3>(v, 2), streams, s);
+}
+
+double SamplePert(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Pert(Arg<3>(v, 0), Arg<3>(v, 1), Arg<3>(v, 2), streams, s);
+}
+
+double SamplePertpg(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Pertpg(Arg<3>(v, 0), Arg<3>(v, 1), Arg<3>(v, 2), streams, s);
+}
+
+double SampleExponential(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Exponential(v[0], streams, s);
+}
+
+double SampleGamma(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Gamma(Arg<2>(v, 0), Arg<2>(v, 1), streams, s);
+}
+
+double SampleNormal(const double *v, cRandomStreams &streams, std::int32_t s)
+{
+    return cFunctions::Normal(Arg<2>(v, 0), Arg<2>(v, 1), streams, s);
+}
+
+// The reserved rows and anything that is not a function row.
+double NotRecognized(const double *, cRandomStreams &)
+{
+    Fail("Operator or Function not recognized.");
 }
 
 } // namespace
 
 double cFunctions::Apply(eOperation function, const double *values, cRandomStreams &streams)
 {
-    eOperation plain = function;
-    if (!PlainTwin(function, plain))
-        return ApplyPlain(function, values, streams, 0);
-    // The stream is the last argument, so it comes first in the value list.
-    return ApplyPlain(plain, values + 1, streams, streams.SelectStream(values[0]));
+    return Find(function)(values, streams);
+}
+
+cFunctions::tImplementation cFunctions::Find(eOperation function)
+{
+    using enum eOperation;
+    switch (function) {
+    case Rnd: return Plain<SampleRnd>;
+    case sRnd: return WithStream<SampleRnd>;
+    case Uniform: return Plain<SampleUniform>;
+    case sUniform: return WithStream<SampleUniform>;
+    case Triangular: return Plain<SampleTriangular>;
+    case sTriangular: return WithStream<SampleTriangular>;
+    case Pert: return Plain<SamplePert>;
+    case sPert: return WithStream<SamplePert>;
+    case Pertpg: return Plain<SamplePertpg>;
+    case sPertpg: return WithStream<SamplePertpg>;
+    case Exponential: return Plain<SampleExponential>;
+    case sExponential: return WithStream<SampleExponential>;
+    case Gamma: return Plain<SampleGamma>;
+    case sGamma: return WithStream<SampleGamma>;
+    case Normal: return Plain<SampleNormal>;
+    case sNormal: return WithStream<SampleNormal>;
+    default: return NotRecognized;
+    }
 }
 
 double cFunctions::ApplyFunction(const std::string &name, std::span<const double> values,

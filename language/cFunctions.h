@@ -16,6 +16,10 @@ public:
     // order in which the evaluator pops them). Reserved rows raise "Operator or Function not
     // recognized.".
     static double Apply(eOperation function, const double *values, cRandomStreams &streams);
+    // A function row's implementation, called as Apply calls it; found once when an expression
+    // is compiled, so that evaluating it skips the dispatch by row.
+    using tImplementation = double (*)(const double *values, cRandomStreams &streams);
+    static tImplementation Find(eOperation function);
     // By name: also checks the number of values ("Incorrect number of arguments.").
     static double ApplyFunction(const std::string &name, std::span<const double> values,
                                 cRandomStreams &streams);

@@ -282,7 +282,7 @@ double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
     if (!s_enabled.load(std::memory_order_relaxed) || g_freezes.load(std::memory_order_relaxed) != 0)
         return ResolveName(text, contextName);
     Bind(text, contextName);
-    return Resolve(text, contextName);
+    return Read(text, contextName);
 }
 
 // The rules of Resolve in the same order, stopping at the first whose outcome is fixed until

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,10 +32,10 @@ double ResolveName(std::string_view text, std::string_view contextName);
 class cNameBinding
 {
 public:
-    double Resolve(std::string_view text, std::string_view contextName)
+    // The text is only looked at when the binding no longer holds or is not a field.
+    double Resolve(const std::string &text, std::string_view contextName)
     {
-        if (m_generation == cNameGeneration::Current() && SameContext(contextName) &&
-            s_enabled.load(std::memory_order_relaxed)) {
+        if (m_generation == cNameGeneration::Current() && SameContext(contextName)) {
             if (m_kind == eKind::DoubleField)
                 return *static_cast<const double *>(m_target);
             if (m_kind == eKind::IntField)
@@ -46,8 +45,13 @@ public:
         return Rebind(text, contextName);
     }
 
-    // Off: every name takes the plain path (for the tests that compare the two).
-    static void SetEnabled(bool enabled) { s_enabled = enabled; }
+    // Off: every name takes the plain path (for the tests that compare the two). Switching
+    // makes every binding stale, so that the check above need not ask.
+    static void SetEnabled(bool enabled)
+    {
+        s_enabled = enabled;
+        cNameGeneration::Advance();
+    }
     static bool IsEnabled() { return s_enabled; }
 
 private:
@@ -56,11 +60,18 @@ private:
         Property, HeldForRelease, DrawCount, ResourceAttribute
     };
 
+    // Element names are short: compared in place rather than through a call.
     bool SameContext(std::string_view contextName) const
     {
-        return m_context.size() == contextName.size() &&
-               (contextName.empty() ||
-                std::memcmp(m_context.data(), contextName.data(), contextName.size()) == 0);
+        const std::size_t size = contextName.size();
+        if (m_context.size() != size)
+            return false;
+        const char *a = m_context.data();
+        const char *b = contextName.data();
+        for (std::size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
     double Rebind(std::string_view text, std::string_view contextName);
     void Bind(std::string_view text, std::string_view contextName);

@@ -27,6 +27,26 @@ double ReadBackNaN(double value)
     return std::copysign(std::numeric_limits<double>::quiet_NaN(), value);
 }
 
+// The integer nearest to magnitude·10^6 (half to even) through the double product. Rounding
+// the exact product to a double is monotonic and keeps every half between two integers below
+// 2^52 (they are doubles), so the double product lies on the same side of each half as the
+// exact one, or on it: only a product that is exactly a half can round otherwise. That case,
+// and products from 2^52 on, where the addition below no longer rounds to integers, are left
+// to the exact computation.
+bool ScaledNearby(double magnitude, double &scaled)
+{
+    constexpr double kIntegerUnit = 0x1p52; // from here on every double is an integer
+    const double product = magnitude * 1e6;
+    if (!(product < kIntegerUnit))
+        return false;
+    // Rounds to an integer, half to even, in the default rounding mode.
+    const double nearest = (product + kIntegerUnit) - kIntegerUnit;
+    if (std::fabs(product - nearest) == 0.5)
+        return false;
+    scaled = nearest;
+    return true;
+}
+
 } // namespace
 
 std::string cNumberText::FormatFixed6(double value)
@@ -59,14 +79,19 @@ bool cNumberText::Read(std::string_view text, double &value)
 
 // Exact: x = m·2^(e−52), so x·10^6 is the integer product m·10^6 shifted right, rounded half to
 // even like "%f"; N/10^6 with N < 2^53 is then one correctly rounded division, which is what
-// reading the decimal text gives. From 2^33 on, a unit in the last place exceeds 10^−6 twice
+// reading the decimal text gives. The double product finds the same integer in all but the
+// closest cases (ScaledNearby). From 2^33 on, a unit in the last place exceeds 10^−6 twice
 // over, so the nearest double to the rounded decimal is the value itself.
-double cNumberText::Round6(double value)
+double cNumberText::Round6Exact(double value)
 {
     constexpr int kExponentBias = 1023;
     constexpr int kMantissaBits = 52;
     constexpr int kIdentityExponent = 33;
     constexpr int kZeroExponent = -21; // below 2^-21 the value is under half of 10^-6
+    const double magnitude = std::fabs(value);
+    if (double scaled = 0.0; magnitude >= 0x1p-21 && magnitude < 0x1p33 &&
+                             ScaledNearby(magnitude, scaled))
+        return std::copysign(scaled / 1e6, value);
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = int((bits >> kMantissaBits) & 0x7ff);
     if (biased == 0x7ff)

@@ -3,6 +3,8 @@
 // intermediate result passes through, the standard decimal reading of an operand text, and a
 // fast rounding that gives exactly the double that the "%f" text reads back as.
 // Stateless; callable from any thread.
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,16 @@ public:
     // consumed and the conversion consumes the whole text.
     static bool Read(std::string_view text, double &value);
 
-    // The double that reading back FormatFixed6(value) gives, computed without text.
-    static double Round6(double value);
+    // The double that reading back FormatFixed6(value) gives, computed without text. Inline for
+    // integers, the usual result of counts and comparisons: they are their own text.
+    static double Round6(double value)
+    {
+        if (std::fabs(value) < 0x1p52 && double(std::int64_t(value)) == value)
+            return value;
+        return Round6Exact(value);
+    }
+    // The same for any value.
+    static double Round6Exact(double value);
     // The same through the text form; the reference for Round6.
     static double Round6ViaText(double value);
 };

@@ -1,0 +1,184 @@
+// The precompiled steps, folded constants and inline shortcuts of the evaluator against the plain
+// walk over the token list: every expression must give the same bits or the same exception
+// (code, message, detail), and leave every random stream where the plain walk leaves it.
+#include "engine/engine_fixture.h"
+#include "language/cExpression.h"
+#include "language/cNameResolver.h"
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FastPaths : public EngineTest
+{
+protected:
+    FastPaths()
+    {
+        Queue("Q1", soil);
+        Queue("Q2", soil);
+        auto &haul = Make<cNodeActNormal>("Haul");
+        auto &combi = Make<cNodeActCombi>("Load");
+        Connect(*net.FindQueue("Q1"), combi, "L1");
+        Connect(haul, *net.FindQueue("Q2"), "L2");
+        StartRun();
+        Fill(*net.FindQueue("Q1"), 4);
+        net.SetTime(2.5);
+        net.GetContext().Declare("x", cExpressionContext::SaveValue);
+        net.SaveValues()["x"] = 2.25;
+        Variable("v", "Uniform(0,1)");
+        Variable("w", "w+1");
+        Variable("bad", "PredNode.Bogus*1");
+    }
+    ~FastPaths() override
+    {
+        cExpression::SetShortcuts(true);
+        cNameBinding::SetEnabled(true);
+    }
+
+    void Variable(const std::string &name, const std::string &text)
+    {
+        net.GetContext().Declare(name, cExpressionContext::Variable);
+        net.Variables()[name] = std::make_unique<cExpression>(text, true);
+    }
+
+    // The value's bits or the exception, then one sample of every stream.
+    std::string Outcome(const cExpression &expression, std::string_view context)
+    {
+        std::string outcome;
+        try {
+            outcome = std::to_string(std::bit_cast<std::uint64_t>(expression.Evaluate(context)));
+        } catch (const cException &e) {
+            outcome = "error " + std::to_string(e.GetCode()) + " '" + e.GetMessage() + "' '" +
+                      e.GetDetail() + "'";
+        }
+        cRandomStreams &streams = net.GetContext().GetStreams();
+        for (std::int32_t s = 0; s <= streams.GetStreamCount(); ++s)
+            outcome += " " + std::to_string(streams.NextUniform(s));
+        return outcome;
+    }
+
+    void Reseed()
+    {
+        cRandomStreams &streams = net.GetContext().GetStreams();
+        streams.SetSeed(11);
+        streams.SetStreams(2);
+    }
+
+    // Fast twice (a binding is made, then used) against plain, from the same stream positions.
+    // The texts are compiled without the check evaluation, so that failures show at evaluation.
+    void ExpectSameAsPlain(const std::vector<std::string> &texts)
+    {
+        for (const char *context : {"", "L1", "L2"}) {
+            for (const std::string &text : texts) {
+                SCOPED_TRACE(text + " in '" + context + "'");
+                const cExpression expression(text, true);
+                Reseed();
+                cExpression::SetShortcuts(true);
+                const std::string fast = Outcome(expression, context);
+                const std::string again = Outcome(expression, context);
+                Reseed();
+                cExpression::SetShortcuts(false);
+                cNameBinding::SetEnabled(false);
+                EXPECT_EQ(fast, Outcome(expression, context));
+                EXPECT_EQ(again, Outcome(expression, context));
+                cNameBinding::SetEnabled(true);
+                cExpression::SetShortcuts(true);
+            }
+        }
+    }
+
+    cResType *soil = Generic("Soil");
+};
+
+TEST_F(FastPaths, ArithmeticRoundingAndFolding)
+{
+    ExpectSameAsPlain({
+        "1", "5.25", "0.0000001", "2+3", "1/3*3", "0.0000001*1", "2^3^2", "10-4-3", "2+3*4",
+        "10%4*2", "7.9%2.5", "(0-7)%3", "2^0.5", "1e3", "1e-3", "0.1+0.2", "1/3+1/3",
+        "(1+2*3-4/5)^2%7+[(8-2)*(3+1)]/6-2.5*4+(9>3)&(2<=2)|0+100/3*3", "5>3", "3>=3", "5!=5",
+        "5!=4", "1&0", "0|2", "0.5&0.5", "3<2<1", "1==1==1", "2*Rnd", "3000000000+3000000000",
+        "123456789.123456789*1", "0-0.0000004", "0.0000005*1", "0.0000015*1", "0-0.0000005",
+    });
+}
+
+TEST_F(FastPaths, ErrorsAndValuesThatAreNotFinite)
+{
+    ExpectSameAsPlain({
+        "10/0", "10/0.0000001", "x/0", "5%0", "5%0.5", "3000000000%2", "x%0", "-5", "1-",
+        "(1)(2)", "(1+2", "[(1+2]", "!1", "!x", "1+!1", "2*GET(\"x\")", "POST(1)", "inf*0",
+        "nan+1", "0-inf", "inf>1", "nan==nan", "nan!=nan", "nan&1", "nan|0", "1e308*10",
+        "0-1e308*10", "(0-1)^0.5", "inf-inf", "Beta(2,3)", "sBeta(1,2,3)", "NormalInv(1,2,3)",
+        "Uniform(6,5)", "Triangular(2,1,3)", "Pert(1,2,1)", "Gamma(0-1,1)", "Uniform[1,2]",
+    });
+}
+
+TEST_F(FastPaths, NamesAndTheOrderTheyAreResolvedIn)
+{
+    ExpectSameAsPlain({
+        "Q1.CurCount", "Q1.CurCount*2", "2*Q1.CurCount", "Q1.CurCount-Load.TotInst>=0",
+        "Load.TotInst-Load.CurInst>=200000", "SimTime*x", "x", "x+x", "Bogus+1", "3abc*2",
+        "PredNode.CurCount", "PredNode.CurCount+1", "nDraws", "nDraws*2", "PredNode.TotInst>0",
+        "PredNode.Bogus*1", "1+PredNode.Bogus", "bad", "bad+1", "w", "2*w",
+        // v draws a sample when it is resolved: the order of resolution is visible.
+        "v", "v-v", "v-Rnd()", "Rnd()-v", "v*Uniform(1,2)+v", "Uniform(v,2)", "sRnd(v*3)",
+        "Q1.CurCount/Q2.CurCount", "Q2.CurCount%Q2.CurCount", "v/0", "x/7*7", "SimTime/3*3",
+        "0.0000001*Q1.CurCount", "x^0.5",
+    });
+}
+
+TEST_F(FastPaths, FunctionsAndDeepExpressions)
+{
+    std::string deep = "Q1.CurCount*2";
+    std::string deepFolded = "1";
+    for (int i = 0; i < 40; ++i) {
+        deep = "Q1.CurCount*2+(" + deep + ")";
+        deepFolded = "1/3+(" + deepFolded + ")";
+    }
+    ExpectSameAsPlain({
+        "Uniform(3,5)", "Triangular(10,12,15)", "Uniform(1,2)*Q1.CurCount", "Rnd()", "sRnd(1)",
+        "sRnd(2.7)", "sRnd(5)", "sUniform(0,1,2)", "sTriangular(1,2,3,1)", "Normal(10,2)",
+        "sNormal(10,2,2)", "Pert(1,2,6)", "sPert(1,2,6,1)", "Pertpg(10,20,30)", "Exponential(0.5)",
+        "sExponential(0.5,2)", "Gamma(2.5,1)", "Gamma(0.5,2)", "sGamma(3,1,1)",
+        "Uniform(1,Uniform(2,3))", "Uniform(Q1.CurCount,Q1.CurCount+1)", "Rnd()+Rnd()*2",
+        "Triangular(10,12,15)+Uniform(3,5)", deep, deepFolded,
+    });
+}
+
+// Bindings inside the steps follow renames and removals as the plain path does.
+TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
+{
+    const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
+    const cExpression onLink("PredNode.CurCount*nDraws+1", true);
+    const auto plain = [](const cExpression &e, std::string_view context) {
+        cExpression::SetShortcuts(false);
+        const double value = e.Evaluate(context);
+        cExpression::SetShortcuts(true);
+        return value;
+    };
+    EXPECT_EQ(expression.Evaluate(), 8);
+    EXPECT_EQ(onLink.Evaluate("L1"), 1);
+    net.FindQueue("Q1")->Rename("Q9");
+    EXPECT_EQ(expression.Evaluate(), plain(expression, ""));
+    EXPECT_EQ(expression.Evaluate(), 0);
+    net.FindQueue("Q2")->Rename("Q1");
+    Fill(*net.FindQueue("Q1"), 3);
+    EXPECT_EQ(expression.Evaluate(), 6);
+    net.FindLink("L1")->Rename("L7");
+    EXPECT_EQ(onLink.Evaluate("L1"), plain(onLink, "L1"));
+    EXPECT_EQ(onLink.Evaluate("L7"), plain(onLink, "L7"));
+}
+
+// The postfix that GetPostfix reports is the compiled list, whatever was folded.
+TEST(FastPathTexts, FoldingKeepsThePostfixTexts)
+{
+    const cExpression expression("(2+3)*4-1/3", true);
+    EXPECT_EQ(expression.GetPostfix(),
+              (std::vector<std::string>{"2", "3", "+", "4", "*", "1", "3", "/", "-"}));
+    EXPECT_EQ(expression.Evaluate(), 19.666667);
+}
+
+} // namespace
