@@ -3,38 +3,70 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 
-// The heap must give exactly the order of a multimap on end time, which inserts after equal
-// keys: ascending end time, equal times in scheduling order.
-TEST(EventCalendar, OrdersLikeAMultimapOnEndTime)
+namespace {
+// Runs a random mix of schedules and pops against a multimap on end time, which inserts after
+// equal keys: the calendar must give exactly its order (ascending end time, equal times in
+// scheduling order), whether it holds a handful or tens of thousands of entries.
+void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &endTime,
+                         int steps, int scheduleWeight)
 {
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> time(0, 40); // few distinct times: many ties
-    std::uniform_int_distribution<int> action(0, 2);
+    std::uniform_int_distribution<int> action(0, scheduleWeight);
     cEventCalendar calendar;
     std::multimap<double, cActInstance *> reference;
-    std::vector<std::shared_ptr<cActInstance>> made;
-    for (int step = 0; step < 20000; ++step) {
+    std::vector<std::unique_ptr<cActInstance>> made;
+    double now = 0.0;
+    for (int step = 0; step < steps; ++step) {
         if (action(random) != 0 || reference.empty()) {
-            auto instance = std::make_shared<cActInstance>("A", step, nullptr, 0.0, tResPool {});
-            const double end = time(random) * 0.5;
-            calendar.Schedule(instance.get(), end);
-            reference.emplace(end, instance.get());
-            made.push_back(instance);
+            made.push_back(std::make_unique<cActInstance>("A", step, nullptr, 0.0, tResPool {}));
+            const double end = endTime(random, now);
+            calendar.Schedule(made.back().get(), end);
+            reference.emplace(end, made.back().get());
         } else {
-            ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
+            ASSERT_EQ(calendar.FirstTime(), reference.begin()->first) << "step " << step;
+            now = reference.begin()->first;
             ASSERT_EQ(calendar.PopFirst(), reference.begin()->second) << "step " << step;
             reference.erase(reference.begin());
         }
         ASSERT_EQ(calendar.Count(), reference.size());
     }
     while (!reference.empty()) {
+        ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
         ASSERT_EQ(calendar.PopFirst(), reference.begin()->second);
         reference.erase(reference.begin());
     }
     EXPECT_TRUE(calendar.IsEmpty());
+}
+} // namespace
+
+TEST(EventCalendar, OrdersLikeAMultimapOnEndTime)
+{
+    const auto fewTimes = [](std::mt19937 &r, double) { // many ties
+        return std::uniform_int_distribution<int>(0, 40)(r) * 0.5;
+    };
+    const auto durations = [](std::mt19937 &r, double now) { // a fleet in flight
+        return now + std::uniform_real_distribution<double>(1.0, 15.0)(r);
+    };
+    const auto mixed = [](std::mt19937 &r, double now) { // past ends, ties, a gap, infinity
+        switch (std::uniform_int_distribution<int>(0, 9)(r)) {
+        case 0: return now - 3.0;
+        case 1: return now;
+        case 2: return now + 1e6;
+        case 3: return std::numeric_limits<double>::infinity();
+        default: return now + std::uniform_int_distribution<int>(0, 100)(r) * 0.125;
+        }
+    };
+    const auto oneTime = [](std::mt19937 &, double) { return 7.0; };
+    CompareWithMultimap(fewTimes, 20000, 2);
+    CompareWithMultimap(durations, 60000, 2); // grows to tens of thousands: splits and refills
+    CompareWithMultimap(durations, 200000, 1);
+    CompareWithMultimap(mixed, 60000, 2);
+    CompareWithMultimap(oneTime, 30000, 2);
 }
 
 // Removing an activity's entries keeps the order of the rest.
