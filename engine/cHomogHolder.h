@@ -15,6 +15,9 @@ public:
     cHomogHolder &operator=(const cHomogHolder &) = delete;
 
     virtual cResType *GetResType() const;
+    // The bound type without a virtual call, for the draws and releases of every event; no
+    // holder answers GetResType with anything else.
+    cResType *BoundResType() const { return m_resType; }
     // Binds the holder to the type and appends it to the type's holders.
     virtual void SetResType(cResType *type);
 

@@ -37,14 +37,14 @@ std::vector<T *> SortByKey(
 tResList cLink::Draw()
 {
     cNodeQueue *queue = m_predecessorQueue;
-    if (!queue || !queue->GetResType())
+    if (!queue || !queue->BoundResType())
         return {};
-    return queue->GetResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
+    return queue->BoundResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
 }
 
 tResList cLink::DrawGeneric(cNodeQueue &queue)
 {
-    auto drawn = std::make_unique<cResGen>(GetResType(), 0.0);
+    auto drawn = std::make_unique<cResGen>(BoundResType(), 0.0);
     int stepsWithoutProgress = 0;
     while (queue.CurCount != 0.0) {
         if (m_drawUntil.Evaluate(Name()) != 0.0)
@@ -91,9 +91,9 @@ tResList cLink::DrawCharacterized(cNodeQueue &queue)
 void cLink::Release()
 {
     cReleasers *pool = m_predecessorPool;
-    if (!pool || !m_receiver || !GetResType())
+    if (!pool || !m_receiver || !BoundResType())
         return;
-    if (GetResType()->IsGeneric())
+    if (BoundResType()->IsGeneric())
         ReleaseGeneric(*pool, *m_receiver);
     else
         ReleaseCharacterized(*pool, *m_receiver);
@@ -101,7 +101,7 @@ void cLink::Release()
 
 void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
 {
-    auto released = std::make_unique<cResGen>(GetResType(), m_releaseAmt.Evaluate(Name()));
+    auto released = std::make_unique<cResGen>(BoundResType(), m_releaseAmt.Evaluate(Name()));
     RunOnFlow();
     pool.RemoveResource(released.get());
     receiver.Receive(std::move(released));
@@ -110,7 +110,7 @@ void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
 void cLink::ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver)
 {
     std::vector<cResChar *> held;
-    for (cRes *r : pool.GetResources(GetResType()))
+    for (cRes *r : pool.GetResources(BoundResType()))
         if (r->IsCharacterized())
             held.push_back(static_cast<cResChar *>(r));
     for (cResChar *r : SortByKey(held, m_releaseOrder, Name())) {

@@ -58,7 +58,7 @@ void cNodeQueue::StatisticsStep()
 void cNodeQueue::Receive(tResPtr r)
 {
     StatisticsStep();
-    cResType *type = GetResType();
+    cResType *type = BoundResType();
     if (type && type->IsGeneric())
         ReceiveGeneric(std::move(r));
     else
@@ -72,7 +72,7 @@ void cNodeQueue::ReceiveGeneric(tResPtr r)
 {
     const double amount = r->GetAmount();
     if (m_content.empty())
-        m_content.push_back(std::make_unique<cResGen>(GetResType(), 0.0));
+        m_content.push_back(std::make_unique<cResGen>(BoundResType(), 0.0));
     static_cast<cResGen &>(*m_content.front()).AddAmount(amount);
     CurCount = CurCount + amount;
     TotCount = TotCount + amount;
@@ -137,7 +137,7 @@ double cNodeQueue::DrawAmount(double x)
     StatisticsStep();
     const double before = CurCount;
     double drawn = 0.0;
-    cResType *type = GetResType();
+    cResType *type = BoundResType();
     if (type && type->IsGeneric() && !m_content.empty()) {
         const double left = static_cast<cResGen &>(*m_content.front()).TakeAmount(x);
         CurCount = left;
@@ -227,13 +227,13 @@ void cNodeQueue::Reset()
     m_previousCount = m_lastChangeTime = m_lastUpdateTime = m_area = 0.0;
     m_onEntry.clear();
     DestroyContent();
-    if (GetResType() && GetResType()->IsGeneric())
-        m_content.push_back(std::make_unique<cResGen>(GetResType(), 0.0));
+    if (BoundResType() && BoundResType()->IsGeneric())
+        m_content.push_back(std::make_unique<cResGen>(BoundResType(), 0.0));
 }
 
 void cNodeQueue::SetResType(cResType *type)
 {
-    if (type == GetResType())
+    if (type == BoundResType())
         return;
     BindResType(type);
     DestroyContent();
