@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -268,25 +269,18 @@ bool IsExact(eOperation operation)
     Fail("Operator or Function not recognized.");
 }
 
-// Counts evaluations in progress on this thread (nested through VARIABLE names).
-class cNestingGuard
+[[noreturn, gnu::cold]] void FailNesting()
 {
-public:
-    cNestingGuard()
-    {
-        if (s_depth >= kMaxNesting)
-            Fail("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
-        ++s_depth;
-    }
-    ~cNestingGuard() { --s_depth; }
-    cNestingGuard(const cNestingGuard &) = delete;
-    cNestingGuard &operator=(const cNestingGuard &) = delete;
+    Fail("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
+}
 
-private:
-    static thread_local int s_depth;
-};
-
-thread_local int cNestingGuard::s_depth = 0;
+// The streams of the current context, without a call while a model exists.
+cRandomStreams &CurrentStreams()
+{
+    if (cNetwork *network = cNetwork::Instance())
+        return network->GetContext().GetStreams();
+    return cExpressionContext::Current().GetStreams();
+}
 
 } // namespace
 
@@ -419,6 +413,28 @@ void cExpression::BuildSteps()
     m_maxResults = maxResults;
     m_folded = stack.front().value;
     m_shape = m_steps.empty() ? eShape::Folded : eShape::Steps;
+    if (m_steps.size() == 1 && m_steps.front().constant && m_steps.front().function)
+        m_shape = eShape::Call;
+    else if (m_shape == eShape::Steps)
+        ChooseMemo();
+}
+
+// Only operators and names that turn out to be fields: the result follows from the operand
+// values. Few names, so that comparing them stays cheaper than the steps.
+void cExpression::ChooseMemo()
+{
+    std::int32_t names = 0;
+    for (const cStep &step : m_steps)
+        if (!step.binary)
+            return;
+    for (std::size_t i = 0; i < postfix.size(); ++i) {
+        if (postfix[i].kind != cToken::eKind::Name)
+            continue;
+        if (names == kMemoNames)
+            return;
+        m_memo.names[names++] = std::int32_t(i);
+    }
+    m_memoNames = names;
 }
 
 void cExpression::SetShortcuts(bool enabled)
@@ -450,22 +466,66 @@ std::vector<std::string> cExpression::GetPostfix() const
     return texts;
 }
 
+// The operands are read as the steps read them; when their bits are those of the last
+// evaluation, so is the result. Left alone while other threads may evaluate the expression.
+[[gnu::always_inline]] inline bool cExpression::MemoHolds(std::string_view contextName,
+                                                          double &value) const
+{
+    if (!m_memo.valid || cNameBindingFreeze::IsActive())
+        return false;
+    const cToken *tokens = postfix.data();
+    for (std::int32_t i = 0; i < m_memoNames; ++i) {
+        double operand;
+        if (!tokens[m_memo.names[i]].binding.ReadField(contextName, operand) ||
+            std::bit_cast<std::uint64_t>(operand) !=
+                std::bit_cast<std::uint64_t>(m_memo.operands[i]))
+            return false;
+    }
+    value = m_memo.result;
+    return true;
+}
+
+// What needs no call: a field read, a number, a memo that holds. Nothing here throws, so that
+// it needs no handler; everything else, a nesting too deep included, is left to EvaluateFully.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
-    const bool shortcut =
-        m_shape != eShape::General && s_shortcuts.load(std::memory_order_relaxed);
+    if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+        double value;
+        switch (m_shape) {
+        case eShape::Name:
+            if (postfix.front().binding.ReadField(contextName, value))
+                return value;
+            break;
+        case eShape::Steps:
+            if (m_memoNames > 0 && MemoHolds(contextName, value))
+                return value;
+            break;
+        case eShape::Folded: return m_folded;
+        case eShape::Number: return postfix.front().value;
+        case eShape::Call:
+        case eShape::General: break;
+        }
+    }
+    return EvaluateFully(contextName);
+}
+
+double cExpression::EvaluateFully(std::string_view contextName) const
+{
     try {
-        const cNestingGuard guard;
-        if (shortcut) {
+        // Only calls that may evaluate another expression are counted, this one is not: the
+        // count is the number of evaluations this one is nested in.
+        if (cNestedEvaluation::Depth() >= kMaxNesting)
+            FailNesting();
+        if (s_shortcuts.load(std::memory_order_relaxed)) {
             switch (m_shape) {
-            case eShape::Steps:
-                if (m_maxResults <= kLocalResults) {
-                    double results[kLocalResults];
-                    return RunSteps(contextName, results);
-                }
-                return RunStepsLarge(contextName);
             case eShape::Name:
                 return postfix.front().binding.Resolve(postfix.front().text, contextName);
+            case eShape::Call: {
+                const cStep &step = m_steps.front();
+                return cNumberText::Round6(step.function(step.values, CurrentStreams()));
+            }
+            case eShape::Steps:
+                return m_memoNames > 0 ? RunMemo(contextName) : RunStepsAnyLength(contextName);
             case eShape::Folded: return m_folded;
             case eShape::Number: return postfix.front().value;
             case eShape::General: break;
@@ -478,6 +538,33 @@ double cExpression::EvaluateAny(std::string_view contextName) const
         e.SetDetail(text);
         throw;
     }
+}
+
+double cExpression::RunStepsAnyLength(std::string_view contextName) const
+{
+    if (m_maxResults <= kLocalResults) {
+        double results[kLocalResults];
+        return RunSteps(contextName, results);
+    }
+    std::vector<double> results(static_cast<std::size_t>(m_maxResults));
+    return RunSteps(contextName, results.data());
+}
+
+// After steps that succeeded the operands are read again: field reads, they give what the
+// steps read.
+double cExpression::RunMemo(std::string_view contextName) const
+{
+    m_memo.valid = false;
+    const double value = RunStepsAnyLength(contextName);
+    if (cNameBindingFreeze::IsActive())
+        return value;
+    for (std::int32_t i = 0; i < m_memoNames; ++i)
+        if (!postfix[std::size_t(m_memo.names[i])].binding.ReadField(contextName,
+                                                                       m_memo.operands[i]))
+            return value;
+    m_memo.result = value;
+    m_memo.valid = true;
+    return value;
 }
 
 double cExpression::RunPlain(std::string_view contextName) const
@@ -497,6 +584,7 @@ double cExpression::EvaluateRemote() const
     cNetwork *network = cNetwork::Instance();
     if (!network)
         return 0.0;
+    const cNestedEvaluation nested; // the answer may come from evaluating an expression
     return network->Get(text.substr(kRemotePrefix.size(), text.size() - kRemoteFrame));
 }
 
@@ -539,7 +627,9 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
 inline double cExpression::RunSteps(std::string_view contextName, double *results) const
 {
     const cToken *tokens = postfix.data();
-    const auto fetch = [tokens, results, contextName](const cOperand &operand) {
+    // Inline, so that a field read costs no call.
+    const auto fetch = [tokens, results, contextName](const cOperand &operand)
+                           __attribute__((always_inline)) {
         if (operand.name != cOperand::kNone) {
             const cToken &name = tokens[operand.name];
             return name.binding.Resolve(name.text, contextName);
@@ -553,14 +643,14 @@ inline double cExpression::RunSteps(std::string_view contextName, double *result
             const double a = fetch(step.operands[1]);
             value = Binary(step.operation, a, b);
         } else if (step.constant && step.function) {
-            value = step.function(step.values, cExpressionContext::Current().GetStreams());
+            value = step.function(step.values, CurrentStreams());
         } else {
             double values[cExpressionContext::kMaxArguments];
             for (std::int32_t i = 0; i < step.argumentCount; ++i)
                 values[i] = fetch(step.operands[i]);
             if (!step.function)
                 Fail("Operator or Function not recognized.");
-            value = step.function(values, cExpressionContext::Current().GetStreams());
+            value = step.function(values, CurrentStreams());
         }
         if (!step.exact)
             value = cNumberText::Round6(value);
@@ -569,17 +659,11 @@ inline double cExpression::RunSteps(std::string_view contextName, double *result
     return value; // the last step leaves the one value there is
 }
 
-double cExpression::RunStepsLarge(std::string_view contextName) const
-{
-    std::vector<double> results(static_cast<std::size_t>(m_maxResults));
-    return RunSteps(contextName, results.data());
-}
-
 // values holds the second operand first.
 double cExpression::ApplyOperation(eOperation operation, const double *values)
 {
     if (IsFunction(operation))
-        return cFunctions::Apply(operation, values, cExpressionContext::Current().GetStreams());
+        return cFunctions::Apply(operation, values, CurrentStreams());
     if (!IsBinary(operation))
         Fail("Operator or Function not recognized.");
     return Binary(operation, values[1], values[0]);

@@ -98,21 +98,36 @@ private:
         double values[cExpressionContext::kMaxArguments] = {};
     };
 
+    // The last operand values of an expression whose result follows from them alone, and that
+    // result; valid only after steps that succeeded.
+    static constexpr std::int32_t kMemoNames = 4;
+    struct cMemo
+    {
+        std::int32_t names[kMemoNames] = {}; // their indices in postfix
+        double operands[kMemoNames] = {};
+        double result = 0.0;
+        bool valid = false;
+    };
+
     void Compile(std::string_view contextName);
     void ComputeMaxDepth();
     void BuildSteps();
+    void ChooseMemo();
     double EvaluateAny(std::string_view contextName) const;
+    double EvaluateFully(std::string_view contextName) const;
     double EvaluateRemote() const;
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double RunSteps(std::string_view contextName, double *results) const;
-    double RunStepsLarge(std::string_view contextName) const;
+    double RunStepsAnyLength(std::string_view contextName) const;
+    bool MemoHolds(std::string_view contextName, double &value) const;
+    double RunMemo(std::string_view contextName) const;
     double RunPlain(std::string_view contextName) const;
     static double ApplyOperation(eOperation operation, const double *values);
 
     // What Evaluate can answer without walking the list: a lone number, a lone name, a list
-    // whose operators all fold into one number, or the precompiled steps of a list that
-    // evaluates without a stack error.
-    enum class eShape : std::uint8_t { General, Number, Name, Folded, Steps };
+    // whose operators all fold into one number, a lone function of numbers, or the
+    // precompiled steps of a list that evaluates without a stack error.
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Steps };
 
     static inline std::atomic<bool> s_shortcuts{true};
 
@@ -125,4 +140,8 @@ private:
     std::int32_t m_maxDepth = 0;
     // The most step results held at once.
     std::int32_t m_maxResults = 0;
+    // The names the memo compares; 0 for an expression without a memo.
+    std::int32_t m_memoNames = 0;
+    // Used on the user-interface thread only, never while IF conditions are evaluated.
+    mutable cMemo m_memo;
 };
