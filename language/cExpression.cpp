@@ -424,6 +424,8 @@ void cExpression::BuildSteps()
 void cExpression::ChooseMemo()
 {
     std::int32_t names = 0;
+    if (m_maxResults > kLocalResults)
+        return;
     for (const cStep &step : m_steps)
         if (!step.binary)
             return;
@@ -434,6 +436,8 @@ void cExpression::ChooseMemo()
             return;
         m_memo.names[names++] = std::int32_t(i);
     }
+    for (std::int32_t k = 0; k < names; ++k)
+        postfix[std::size_t(m_memo.names[k])].memoSlot = k;
     m_memoNames = names;
 }
 
@@ -466,27 +470,32 @@ std::vector<std::string> cExpression::GetPostfix() const
     return texts;
 }
 
-// The operands are read as the steps read them; when their bits are those of the last
-// evaluation, so is the result. Left alone while other threads may evaluate the expression.
-[[gnu::always_inline]] inline bool cExpression::MemoHolds(std::string_view contextName,
-                                                          double &value) const
+// The operands are read through the fields found for them; when their bits are those of the
+// last evaluation, so is the result. Left alone while other threads may evaluate.
+[[gnu::always_inline]] inline double cExpression::ReadMemoField(std::int32_t i) const
 {
-    if (!m_memo.valid || cNameBindingFreeze::IsActive())
-        return false;
-    const cToken *tokens = postfix.data();
-    for (std::int32_t i = 0; i < m_memoNames; ++i) {
-        double operand;
-        if (!tokens[m_memo.names[i]].binding.ReadField(contextName, operand) ||
-            std::bit_cast<std::uint64_t>(operand) !=
-                std::bit_cast<std::uint64_t>(m_memo.operands[i]))
+    return m_memo.isInt[i] ? *static_cast<const int *>(m_memo.fields[i])
+                           : *static_cast<const double *>(m_memo.fields[i]);
+}
+
+[[gnu::always_inline]] inline bool cExpression::MemoOperandsSame() const
+{
+    for (std::int32_t i = 0; i < m_memoNames; ++i)
+        if (std::bit_cast<std::uint64_t>(ReadMemoField(i)) !=
+            std::bit_cast<std::uint64_t>(m_memo.operands[i]))
             return false;
-    }
-    value = m_memo.result;
     return true;
 }
 
+[[gnu::always_inline]] inline bool cExpression::MemoUsable() const
+{
+    return m_memo.valid && m_memo.generation == cNameGeneration::Current() &&
+           !cNameBindingFreeze::IsActive();
+}
+
 // What needs no call: a field read, a number, a memo that holds. Nothing here throws, so that
-// it needs no handler; everything else, a nesting too deep included, is left to EvaluateFully.
+// it needs no handler; everything else, a nesting too deep included, is left to EvaluateFully
+// and, for a memo whose fields hold but whose operands changed, to RunMemoWithFields.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
     if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
@@ -497,8 +506,8 @@ double cExpression::EvaluateAny(std::string_view contextName) const
                 return value;
             break;
         case eShape::Steps:
-            if (m_memoNames > 0 && MemoHolds(contextName, value))
-                return value;
+            if (m_memoNames > 0 && MemoUsable())
+                return MemoOperandsSame() ? m_memo.result : RunMemoWithFields();
             break;
         case eShape::Folded: return m_folded;
         case eShape::Number: return postfix.front().value;
@@ -550,21 +559,56 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
     return RunSteps(contextName, results.data());
 }
 
-// After steps that succeeded the operands are read again: field reads, they give what the
-// steps read.
+// The fields still hold, only their values changed: the steps take the values read through
+// them.
+double cExpression::RunMemoWithFields() const
+{
+    try {
+        double operands[kMemoNames];
+        for (std::int32_t i = 0; i < m_memoNames; ++i)
+            operands[i] = ReadMemoField(i);
+        m_memo.valid = false; // until the steps succeed
+        double results[kLocalResults];
+        const double value = RunStepsWith(results, [&operands](const cToken &name) {
+            return operands[name.memoSlot];
+        });
+        for (std::int32_t i = 0; i < m_memoNames; ++i)
+            m_memo.operands[i] = operands[i];
+        m_memo.result = value;
+        m_memo.valid = true;
+        return value;
+    } catch (cException &e) {
+        e.SetDetail(text);
+        throw;
+    }
+}
+
+// The steps resolve every name; the fields are found anew once they succeed.
 double cExpression::RunMemo(std::string_view contextName) const
 {
+    if (cNameBindingFreeze::IsActive())
+        return RunStepsAnyLength(contextName);
     m_memo.valid = false;
     const double value = RunStepsAnyLength(contextName);
-    if (cNameBindingFreeze::IsActive())
+    if (!FindMemoFields())
         return value;
     for (std::int32_t i = 0; i < m_memoNames; ++i)
-        if (!postfix[std::size_t(m_memo.names[i])].binding.ReadField(contextName,
-                                                                       m_memo.operands[i]))
-            return value;
+        m_memo.operands[i] = ReadMemoField(i);
     m_memo.result = value;
+    m_memo.generation = cNameGeneration::Current();
     m_memo.valid = true;
     return value;
+}
+
+bool cExpression::FindMemoFields() const
+{
+    for (std::int32_t i = 0; i < m_memoNames; ++i) {
+        m_memo.fields[i] =
+            postfix[std::size_t(m_memo.names[i])].binding.ContextFreeField(m_memo.isInt[i]);
+        if (!m_memo.fields[i])
+            return false;
+    }
+    return true;
 }
 
 double cExpression::RunPlain(std::string_view contextName) const
@@ -626,14 +670,22 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
 // m_maxResults values.
 inline double cExpression::RunSteps(std::string_view contextName, double *results) const
 {
+    return RunStepsWith(results, [contextName](const cToken &name) {
+        return name.binding.Resolve(name.text, contextName);
+    });
+}
+
+// name gives the value of a name token.
+template <typename tName>
+[[gnu::always_inline]] inline double cExpression::RunStepsWith(double *results,
+                                                               const tName &name) const
+{
     const cToken *tokens = postfix.data();
     // Inline, so that a field read costs no call.
-    const auto fetch = [tokens, results, contextName](const cOperand &operand)
+    const auto fetch = [tokens, results, &name](const cOperand &operand)
                            __attribute__((always_inline)) {
-        if (operand.name != cOperand::kNone) {
-            const cToken &name = tokens[operand.name];
-            return name.binding.Resolve(name.text, contextName);
-        }
+        if (operand.name != cOperand::kNone)
+            return name(tokens[operand.name]);
         return operand.result != cOperand::kNone ? results[operand.result] : operand.value;
     };
     double value = 0.0;

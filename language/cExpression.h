@@ -59,6 +59,7 @@ private:
         eKind kind = eKind::Number;
         eOperation operation = eOperation::Not;
         std::int32_t argumentCount = 0;
+        std::int32_t memoSlot = -1; // a name's place among the memo's operands
         double value = 0.0;
         std::string text;
         mutable cNameBinding binding;
@@ -99,13 +100,17 @@ private:
     };
 
     // The last operand values of an expression whose result follows from them alone, and that
-    // result; valid only after steps that succeeded.
+    // result. Valid only after steps that succeeded, while the name generation is the one the
+    // fields were found in, and only when every name reads a field whatever the context.
     static constexpr std::int32_t kMemoNames = 4;
     struct cMemo
     {
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
+        const void *fields[kMemoNames] = {};
+        bool isInt[kMemoNames] = {};
         double operands[kMemoNames] = {};
         double result = 0.0;
+        std::uint64_t generation = 0;
         bool valid = false;
     };
 
@@ -118,9 +123,14 @@ private:
     double EvaluateRemote() const;
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double RunSteps(std::string_view contextName, double *results) const;
+    template <typename tName> double RunStepsWith(double *results, const tName &name) const;
     double RunStepsAnyLength(std::string_view contextName) const;
-    bool MemoHolds(std::string_view contextName, double &value) const;
+    double ReadMemoField(std::int32_t i) const;
+    bool MemoOperandsSame() const;
+    bool MemoUsable() const;
+    double RunMemoWithFields() const;
     double RunMemo(std::string_view contextName) const;
+    bool FindMemoFields() const;
     double RunPlain(std::string_view contextName) const;
     static double ApplyOperation(eOperation operation, const double *values);
 

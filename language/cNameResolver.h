@@ -73,6 +73,16 @@ public:
         return true;
     }
 
+    // The field read for every context, while the binding holds; null for any other binding.
+    // isInt tells an int field from a double one.
+    const void *ContextFreeField(bool &isInt) const
+    {
+        if (m_generation != cNameGeneration::Current() || !m_contextFree)
+            return nullptr;
+        isInt = m_kind == eKind::IntField;
+        return m_kind == eKind::IntField || m_kind == eKind::DoubleField ? m_target : nullptr;
+    }
+
     // Off: every name takes the plain path (for the tests that compare the two). Switching
     // makes every binding stale, so that the check above need not ask.
     static void SetEnabled(bool enabled)
