@@ -511,16 +511,37 @@ double cExpression::EvaluateAny(std::string_view contextName) const
             break;
         case eShape::Folded: return m_folded;
         case eShape::Number: return postfix.front().value;
-        case eShape::Call:
+        case eShape::Call: return RunCall();
         case eShape::General: break;
         }
     }
     return EvaluateFully(contextName);
 }
 
-double cExpression::EvaluateFully(std::string_view contextName) const
+// Every failure of an evaluation carries the text of the expression as its detail.
+template <typename tRun>
+[[gnu::always_inline]] inline double cExpression::WithDetail(const tRun &run) const
 {
     try {
+        return run();
+    } catch (cException &e) {
+        e.SetDetail(text);
+        throw;
+    }
+}
+
+// Apart, so that the entry keeps no frame.
+[[gnu::noinline]] double cExpression::RunCall() const
+{
+    return WithDetail([this] {
+        const cStep &step = m_steps.front();
+        return cNumberText::Round6(step.function(step.values, CurrentStreams()));
+    });
+}
+
+[[gnu::noinline]] double cExpression::EvaluateFully(std::string_view contextName) const
+{
+    return WithDetail([this, contextName] {
         // Only calls that may evaluate another expression are counted, this one is not: the
         // count is the number of evaluations this one is nested in.
         if (cNestedEvaluation::Depth() >= kMaxNesting)
@@ -529,10 +550,7 @@ double cExpression::EvaluateFully(std::string_view contextName) const
             switch (m_shape) {
             case eShape::Name:
                 return postfix.front().binding.Resolve(postfix.front().text, contextName);
-            case eShape::Call: {
-                const cStep &step = m_steps.front();
-                return cNumberText::Round6(step.function(step.values, CurrentStreams()));
-            }
+            case eShape::Call: return RunCall();
             case eShape::Steps:
                 return m_memoNames > 0 ? RunMemo(contextName) : RunStepsAnyLength(contextName);
             case eShape::Folded: return m_folded;
@@ -543,10 +561,7 @@ double cExpression::EvaluateFully(std::string_view contextName) const
         if (m_remote)
             return EvaluateRemote();
         return RunPlain(contextName);
-    } catch (cException &e) {
-        e.SetDetail(text);
-        throw;
-    }
+    });
 }
 
 double cExpression::RunStepsAnyLength(std::string_view contextName) const
@@ -561,9 +576,9 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
 
 // The fields still hold, only their values changed: the steps take the values read through
 // them.
-double cExpression::RunMemoWithFields() const
+[[gnu::noinline]] double cExpression::RunMemoWithFields() const
 {
-    try {
+    return WithDetail([this] {
         double operands[kMemoNames];
         for (std::int32_t i = 0; i < m_memoNames; ++i)
             operands[i] = ReadMemoField(i);
@@ -577,10 +592,7 @@ double cExpression::RunMemoWithFields() const
         m_memo.result = value;
         m_memo.valid = true;
         return value;
-    } catch (cException &e) {
-        e.SetDetail(text);
-        throw;
-    }
+    });
 }
 
 // The steps resolve every name; the fields are found anew once they succeed.

@@ -120,6 +120,8 @@ private:
     void ChooseMemo();
     double EvaluateAny(std::string_view contextName) const;
     double EvaluateFully(std::string_view contextName) const;
+    template <typename tRun> double WithDetail(const tRun &run) const;
+    double RunCall() const;
     double EvaluateRemote() const;
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double RunSteps(std::string_view contextName, double *results) const;
