@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,6 +221,34 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
     expectSame("renamed");
     Variable("nDraws", "Uniform(0,1)");
     expectSame("nDraws is a VARIABLE");
+}
+
+// While IF conditions are evaluated side by side the memo is neither read nor written: every
+// thread gets the value of the operands as they are, and the memo is right again afterwards.
+TEST_F(FastPaths, MemoIsLeftAloneWhileConditionsRunOnSeveralThreads)
+{
+    const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
+    cNodeQueue &q1 = *net.FindQueue("Q1");
+    EXPECT_EQ(expression.Evaluate(), 8); // the memo holds 4 and 0
+    q1.CurCount = 5;
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    {
+        const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
+        const cNameBindingFreeze frozen;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&expression, &wrong, t] {
+                for (int i = 0; i < 2000; ++i)
+                    wrong[std::size_t(t)] += expression.Evaluate() != 10;
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(expression.Evaluate(), 10);
+    q1.CurCount = 4;
+    EXPECT_EQ(expression.Evaluate(), 8);
 }
 
 // The postfix that GetPostfix reports is the compiled list, whatever was folded.
