@@ -3,7 +3,9 @@
 // Owned by the model element (or, for IF hooks, shared by the hook). Changed only by SetText,
 // which builds the new list aside and replaces the old one only when compiling and the check
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
-// one expression may be evaluated on several threads at once.
+// one expression may be evaluated on several threads at once; its one kept state, the memo of
+// the last operands and result, is used on the user-interface thread only and left alone while
+// IF conditions are evaluated side by side.
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
