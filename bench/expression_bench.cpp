@@ -1,7 +1,7 @@
 // Evaluation speed of compiled expressions: the shapes a simulation run evaluates most (an end
-// condition over activity statistics, sampled durations, the link expressions PredNode.CurCount,
-// nDraws and 1), a long arithmetic expression, and the six-decimal rounding against its text
-// form.
+// condition over activity statistics, with its operands unchanged and changing, sampled
+// durations, the link expressions PredNode.CurCount, nDraws and 1), a long arithmetic
+// expression, and the six-decimal rounding against its text form.
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -27,8 +27,10 @@ void EvaluateText(benchmark::State &state, const char *text)
 }
 
 // A queue SoilPile drawn from by the Combi Load through the link dSoil, as in the earthmoving
-// model; the expression is evaluated on behalf of contextName.
-void EvaluateInModel(benchmark::State &state, const char *text, const char *contextName)
+// model; the expression is evaluated on behalf of contextName. With changing, Load.TotInst
+// grows before every evaluation, so that no kept result holds.
+void EvaluateInModel(benchmark::State &state, const char *text, const char *contextName,
+                     bool changing = false)
 {
     cNetwork network;
     network.GetContext().GetStreams().SetSeed(1);
@@ -47,8 +49,11 @@ void EvaluateInModel(benchmark::State &state, const char *text, const char *cont
     pile->Receive(std::make_unique<cResGen>(soil, 1000.0));
     const cExpression expression(text, false, contextName);
     const std::string context = contextName;
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (changing)
+            ++load->TotInst;
         benchmark::DoNotOptimize(expression.Evaluate(context));
+    }
 }
 
 void Round6(benchmark::State &state)
@@ -85,6 +90,8 @@ BENCHMARK_CAPTURE(EvaluateText, LongArithmetic,
                   "(1+2*3-4/5)^2%7+[(8-2)*(3+1)]/6-2.5*4+(9>3)&(2<=2)|0+100/3*3");
 BENCHMARK_CAPTURE(EvaluateText, Literal, "5.25");
 BENCHMARK_CAPTURE(EvaluateInModel, EndCondition, "Load.TotInst-Load.CurInst>=200000", "");
+BENCHMARK_CAPTURE(EvaluateInModel, EndConditionChanging, "Load.TotInst-Load.CurInst>=200000", "",
+                  true);
 BENCHMARK_CAPTURE(EvaluateInModel, NameTimesNumber, "SoilPile.CurCount*2", "");
 BENCHMARK_CAPTURE(EvaluateInModel, PredNodeCurCount, "PredNode.CurCount", "dSoil");
 BENCHMARK_CAPTURE(EvaluateInModel, DrawCount, "nDraws", "dSoil");

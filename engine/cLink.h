@@ -64,6 +64,8 @@ public:
     cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
     // The predecessor when it is a queue, or null.
     cNodeQueue *GetPredecessorQueue() const { return m_predecessorQueue; }
+    // The draw count's own field, for names bound to it (nDraws).
+    const int *DrawCountField() const { return &m_drawCount; }
     // A node that is being destroyed leaves the link without calling back.
     void ForgetNode(const cNode *node);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -268,25 +269,18 @@ bool IsExact(eOperation operation)
     Fail("Operator or Function not recognized.");
 }
 
-// Counts evaluations in progress on this thread (nested through VARIABLE names).
-class cNestingGuard
+[[noreturn, gnu::cold]] void FailNesting()
 {
-public:
-    cNestingGuard()
-    {
-        if (s_depth >= kMaxNesting)
-            Fail("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
-        ++s_depth;
-    }
-    ~cNestingGuard() { --s_depth; }
-    cNestingGuard(const cNestingGuard &) = delete;
-    cNestingGuard &operator=(const cNestingGuard &) = delete;
+    Fail("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
+}
 
-private:
-    static thread_local int s_depth;
-};
-
-thread_local int cNestingGuard::s_depth = 0;
+// The streams of the current context, without a call while a model exists.
+cRandomStreams &CurrentStreams()
+{
+    if (cNetwork *network = cNetwork::Instance())
+        return network->GetContext().GetStreams();
+    return cExpressionContext::Current().GetStreams();
+}
 
 } // namespace
 
@@ -419,6 +413,32 @@ void cExpression::BuildSteps()
     m_maxResults = maxResults;
     m_folded = stack.front().value;
     m_shape = m_steps.empty() ? eShape::Folded : eShape::Steps;
+    if (m_steps.size() == 1 && m_steps.front().constant && m_steps.front().function)
+        m_shape = eShape::Call;
+    else if (m_shape == eShape::Steps)
+        ChooseMemo();
+}
+
+// Only operators and names that turn out to be fields: the result follows from the operand
+// values. Few names, so that comparing them stays cheaper than the steps.
+void cExpression::ChooseMemo()
+{
+    std::int32_t names = 0;
+    if (m_maxResults > kLocalResults)
+        return;
+    for (const cStep &step : m_steps)
+        if (!step.binary)
+            return;
+    for (std::size_t i = 0; i < postfix.size(); ++i) {
+        if (postfix[i].kind != cToken::eKind::Name)
+            continue;
+        if (names == kMemoNames)
+            return;
+        m_memo.names[names++] = std::int32_t(i);
+    }
+    for (std::int32_t k = 0; k < names; ++k)
+        postfix[std::size_t(m_memo.names[k])].memoSlot = k;
+    m_memoNames = names;
 }
 
 void cExpression::SetShortcuts(bool enabled)
@@ -450,22 +470,89 @@ std::vector<std::string> cExpression::GetPostfix() const
     return texts;
 }
 
+// The operands are read through the fields found for them; when their bits are those of the
+// last evaluation, so is the result. Left alone while other threads may evaluate.
+[[gnu::always_inline]] inline double cExpression::ReadMemoField(std::int32_t i) const
+{
+    return m_memo.isInt[i] ? *static_cast<const int *>(m_memo.fields[i])
+                           : *static_cast<const double *>(m_memo.fields[i]);
+}
+
+[[gnu::always_inline]] inline bool cExpression::MemoOperandsSame() const
+{
+    for (std::int32_t i = 0; i < m_memoNames; ++i)
+        if (std::bit_cast<std::uint64_t>(ReadMemoField(i)) !=
+            std::bit_cast<std::uint64_t>(m_memo.operands[i]))
+            return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool cExpression::MemoUsable() const
+{
+    return m_memo.valid && m_memo.generation == cNameGeneration::Current() &&
+           !cNameBindingFreeze::IsActive();
+}
+
+// What needs no call: a field read, a number, a memo that holds. Nothing here throws, so that
+// it needs no handler; everything else, a nesting too deep included, is left to EvaluateFully
+// and, for a memo whose fields hold but whose operands changed, to RunMemoWithFields.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
-    const bool shortcut =
-        m_shape != eShape::General && s_shortcuts.load(std::memory_order_relaxed);
+    if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+        double value;
+        switch (m_shape) {
+        case eShape::Name:
+            if (postfix.front().binding.ReadField(contextName, value))
+                return value;
+            break;
+        case eShape::Steps:
+            if (m_memoNames > 0 && MemoUsable())
+                return MemoOperandsSame() ? m_memo.result : RunMemoWithFields();
+            break;
+        case eShape::Folded: return m_folded;
+        case eShape::Number: return postfix.front().value;
+        case eShape::Call: return RunCall();
+        case eShape::General: break;
+        }
+    }
+    return EvaluateFully(contextName);
+}
+
+// Every failure of an evaluation carries the text of the expression as its detail.
+template <typename tRun>
+[[gnu::always_inline]] inline double cExpression::WithDetail(const tRun &run) const
+{
     try {
-        const cNestingGuard guard;
-        if (shortcut) {
+        return run();
+    } catch (cException &e) {
+        e.SetDetail(text);
+        throw;
+    }
+}
+
+// Apart, so that the entry keeps no frame.
+[[gnu::noinline]] double cExpression::RunCall() const
+{
+    return WithDetail([this] {
+        const cStep &step = m_steps.front();
+        return cNumberText::Round6(step.function(step.values, CurrentStreams()));
+    });
+}
+
+[[gnu::noinline]] double cExpression::EvaluateFully(std::string_view contextName) const
+{
+    return WithDetail([this, contextName] {
+        // Only calls that may evaluate another expression are counted, this one is not: the
+        // count is the number of evaluations this one is nested in.
+        if (cNestedEvaluation::Depth() >= kMaxNesting)
+            FailNesting();
+        if (s_shortcuts.load(std::memory_order_relaxed)) {
             switch (m_shape) {
-            case eShape::Steps:
-                if (m_maxResults <= kLocalResults) {
-                    double results[kLocalResults];
-                    return RunSteps(contextName, results);
-                }
-                return RunStepsLarge(contextName);
             case eShape::Name:
                 return postfix.front().binding.Resolve(postfix.front().text, contextName);
+            case eShape::Call: return RunCall();
+            case eShape::Steps:
+                return m_memoNames > 0 ? RunMemo(contextName) : RunStepsAnyLength(contextName);
             case eShape::Folded: return m_folded;
             case eShape::Number: return postfix.front().value;
             case eShape::General: break;
@@ -474,10 +561,66 @@ double cExpression::EvaluateAny(std::string_view contextName) const
         if (m_remote)
             return EvaluateRemote();
         return RunPlain(contextName);
-    } catch (cException &e) {
-        e.SetDetail(text);
-        throw;
+    });
+}
+
+double cExpression::RunStepsAnyLength(std::string_view contextName) const
+{
+    if (m_maxResults <= kLocalResults) {
+        double results[kLocalResults];
+        return RunSteps(contextName, results);
     }
+    std::vector<double> results(static_cast<std::size_t>(m_maxResults));
+    return RunSteps(contextName, results.data());
+}
+
+// The fields still hold, only their values changed: the steps take the values read through
+// them.
+[[gnu::noinline]] double cExpression::RunMemoWithFields() const
+{
+    return WithDetail([this] {
+        double operands[kMemoNames];
+        for (std::int32_t i = 0; i < m_memoNames; ++i)
+            operands[i] = ReadMemoField(i);
+        m_memo.valid = false; // until the steps succeed
+        double results[kLocalResults];
+        const double value = RunStepsWith(results, [&operands](const cToken &name) {
+            return operands[name.memoSlot];
+        });
+        for (std::int32_t i = 0; i < m_memoNames; ++i)
+            m_memo.operands[i] = operands[i];
+        m_memo.result = value;
+        m_memo.valid = true;
+        return value;
+    });
+}
+
+// The steps resolve every name; the fields are found anew once they succeed.
+double cExpression::RunMemo(std::string_view contextName) const
+{
+    if (cNameBindingFreeze::IsActive())
+        return RunStepsAnyLength(contextName);
+    m_memo.valid = false;
+    const double value = RunStepsAnyLength(contextName);
+    if (!FindMemoFields())
+        return value;
+    for (std::int32_t i = 0; i < m_memoNames; ++i)
+        m_memo.operands[i] = ReadMemoField(i);
+    m_memo.result = value;
+    m_memo.generation = cNameGeneration::Current();
+    m_memo.valid = true;
+    return value;
+}
+
+bool cExpression::FindMemoFields() const
+{
+    for (std::int32_t i = 0; i < m_memoNames; ++i) {
+        m_memo.fields[i] =
+            postfix[std::size_t(m_memo.names[i])].binding.ContextFreeField(m_memo.isInt[i]);
+        if (!m_memo.fields[i])
+            return false;
+    }
+    return true;
 }
 
 double cExpression::RunPlain(std::string_view contextName) const
@@ -497,6 +640,7 @@ double cExpression::EvaluateRemote() const
     cNetwork *network = cNetwork::Instance();
     if (!network)
         return 0.0;
+    const cNestedEvaluation nested; // the answer may come from evaluating an expression
     return network->Get(text.substr(kRemotePrefix.size(), text.size() - kRemoteFrame));
 }
 
@@ -538,12 +682,22 @@ double cExpression::Run(cStackEntry *stack, std::string_view contextName) const
 // m_maxResults values.
 inline double cExpression::RunSteps(std::string_view contextName, double *results) const
 {
+    return RunStepsWith(results, [contextName](const cToken &name) {
+        return name.binding.Resolve(name.text, contextName);
+    });
+}
+
+// name gives the value of a name token.
+template <typename tName>
+[[gnu::always_inline]] inline double cExpression::RunStepsWith(double *results,
+                                                               const tName &name) const
+{
     const cToken *tokens = postfix.data();
-    const auto fetch = [tokens, results, contextName](const cOperand &operand) {
-        if (operand.name != cOperand::kNone) {
-            const cToken &name = tokens[operand.name];
-            return name.binding.Resolve(name.text, contextName);
-        }
+    // Inline, so that a field read costs no call.
+    const auto fetch = [tokens, results, &name](const cOperand &operand)
+                           __attribute__((always_inline)) {
+        if (operand.name != cOperand::kNone)
+            return name(tokens[operand.name]);
         return operand.result != cOperand::kNone ? results[operand.result] : operand.value;
     };
     double value = 0.0;
@@ -553,14 +707,14 @@ inline double cExpression::RunSteps(std::string_view contextName, double *result
             const double a = fetch(step.operands[1]);
             value = Binary(step.operation, a, b);
         } else if (step.constant && step.function) {
-            value = step.function(step.values, cExpressionContext::Current().GetStreams());
+            value = step.function(step.values, CurrentStreams());
         } else {
             double values[cExpressionContext::kMaxArguments];
             for (std::int32_t i = 0; i < step.argumentCount; ++i)
                 values[i] = fetch(step.operands[i]);
             if (!step.function)
                 Fail("Operator or Function not recognized.");
-            value = step.function(values, cExpressionContext::Current().GetStreams());
+            value = step.function(values, CurrentStreams());
         }
         if (!step.exact)
             value = cNumberText::Round6(value);
@@ -569,17 +723,11 @@ inline double cExpression::RunSteps(std::string_view contextName, double *result
     return value; // the last step leaves the one value there is
 }
 
-double cExpression::RunStepsLarge(std::string_view contextName) const
-{
-    std::vector<double> results(static_cast<std::size_t>(m_maxResults));
-    return RunSteps(contextName, results.data());
-}
-
 // values holds the second operand first.
 double cExpression::ApplyOperation(eOperation operation, const double *values)
 {
     if (IsFunction(operation))
-        return cFunctions::Apply(operation, values, cExpressionContext::Current().GetStreams());
+        return cFunctions::Apply(operation, values, CurrentStreams());
     if (!IsBinary(operation))
         Fail("Operator or Function not recognized.");
     return Binary(operation, values[1], values[0]);

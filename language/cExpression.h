@@ -3,7 +3,9 @@
 // Owned by the model element (or, for IF hooks, shared by the hook). Changed only by SetText,
 // which builds the new list aside and replaces the old one only when compiling and the check
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
-// one expression may be evaluated on several threads at once.
+// one expression may be evaluated on several threads at once; its one kept state, the memo of
+// the last operands and result, is used on the user-interface thread only and left alone while
+// IF conditions are evaluated side by side.
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
@@ -59,6 +61,7 @@ private:
         eKind kind = eKind::Number;
         eOperation operation = eOperation::Not;
         std::int32_t argumentCount = 0;
+        std::int32_t memoSlot = -1; // a name's place among the memo's operands
         double value = 0.0;
         std::string text;
         mutable cNameBinding binding;
@@ -98,21 +101,47 @@ private:
         double values[cExpressionContext::kMaxArguments] = {};
     };
 
+    // The last operand values of an expression whose result follows from them alone, and that
+    // result. Valid only after steps that succeeded, while the name generation is the one the
+    // fields were found in, and only when every name reads a field whatever the context.
+    static constexpr std::int32_t kMemoNames = 4;
+    struct cMemo
+    {
+        std::int32_t names[kMemoNames] = {}; // their indices in postfix
+        const void *fields[kMemoNames] = {};
+        bool isInt[kMemoNames] = {};
+        double operands[kMemoNames] = {};
+        double result = 0.0;
+        std::uint64_t generation = 0;
+        bool valid = false;
+    };
+
     void Compile(std::string_view contextName);
     void ComputeMaxDepth();
     void BuildSteps();
+    void ChooseMemo();
     double EvaluateAny(std::string_view contextName) const;
+    double EvaluateFully(std::string_view contextName) const;
+    template <typename tRun> double WithDetail(const tRun &run) const;
+    double RunCall() const;
     double EvaluateRemote() const;
     double Run(cStackEntry *stack, std::string_view contextName) const;
     double RunSteps(std::string_view contextName, double *results) const;
-    double RunStepsLarge(std::string_view contextName) const;
+    template <typename tName> double RunStepsWith(double *results, const tName &name) const;
+    double RunStepsAnyLength(std::string_view contextName) const;
+    double ReadMemoField(std::int32_t i) const;
+    bool MemoOperandsSame() const;
+    bool MemoUsable() const;
+    double RunMemoWithFields() const;
+    double RunMemo(std::string_view contextName) const;
+    bool FindMemoFields() const;
     double RunPlain(std::string_view contextName) const;
     static double ApplyOperation(eOperation operation, const double *values);
 
     // What Evaluate can answer without walking the list: a lone number, a lone name, a list
-    // whose operators all fold into one number, or the precompiled steps of a list that
-    // evaluates without a stack error.
-    enum class eShape : std::uint8_t { General, Number, Name, Folded, Steps };
+    // whose operators all fold into one number, a lone function of numbers, or the
+    // precompiled steps of a list that evaluates without a stack error.
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Steps };
 
     static inline std::atomic<bool> s_shortcuts{true};
 
@@ -125,4 +154,8 @@ private:
     std::int32_t m_maxDepth = 0;
     // The most step results held at once.
     std::int32_t m_maxResults = 0;
+    // The names the memo compares; 0 for an expression without a memo.
+    std::int32_t m_memoNames = 0;
+    // Used on the user-interface thread only, never while IF conditions are evaluated.
+    mutable cMemo m_memo;
 };

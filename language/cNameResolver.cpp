@@ -256,8 +256,6 @@ double Resolve(const cNetwork &network, std::string_view text, std::string_view 
     return 0.0;
 }
 
-std::atomic<int> g_freezes{0};
-
 // Where a part lies in the text it was split from.
 bool PartPosition(std::string_view text, std::string_view part, std::uint16_t &start,
                   std::uint16_t &length)
@@ -277,9 +275,18 @@ double ResolveName(std::string_view text, std::string_view contextName)
     return network ? Resolve(*network, text, contextName) : 0.0;
 }
 
+// A binding that no longer holds, or one that is not a field.
+double cNameBinding::ResolveOther(std::string_view text, std::string_view contextName)
+{
+    const bool holds = m_generation == cNameGeneration::Current() &&
+                       (m_contextFree || m_context == contextName);
+    return holds ? Read(text, contextName) : Rebind(text, contextName);
+}
+
 double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
 {
-    if (!s_enabled.load(std::memory_order_relaxed) || g_freezes.load(std::memory_order_relaxed) != 0)
+    const cNestedEvaluation nested;
+    if (!s_enabled.load(std::memory_order_relaxed) || cNameBindingFreeze::IsActive())
         return ResolveName(text, contextName);
     Bind(text, contextName);
     return Read(text, contextName);
@@ -293,6 +300,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
     m_context.assign(contextName);
     m_kind = eKind::Constant;
     m_value = 0.0;
+    m_contextFree = true;
     const cNetwork *network = cNetwork::Instance();
     if (!network)
         return;
@@ -330,6 +338,8 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
             return;
         }
     }
+    // Every rule from here on depends on whether the context is a link.
+    m_contextFree = false;
     const cLink *link = contextName.empty() ? nullptr : network->FindLink(contextName);
     if (link && first == "PredNode" && link->GetPredecessor()) {
         cNode *predecessor = link->GetPredecessor();
@@ -360,8 +370,8 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
         }
     }
     if (link && first == "nDraws") {
-        m_kind = eKind::DrawCount;
-        m_target = link;
+        m_kind = eKind::IntField;
+        m_target = link->DrawCountField();
         return;
     }
     if (parts.count == 1) {
@@ -405,6 +415,7 @@ void cNameBinding::BindActivity(const cNodeAct &activity, std::uint8_t code)
 
 double cNameBinding::Read(std::string_view text, std::string_view contextName) const
 {
+    const cNestedEvaluation nested;
     switch (m_kind) {
     case eKind::Plain: return ResolveName(text, contextName);
     case eKind::DoubleField: return *static_cast<const double *>(m_target);
@@ -422,7 +433,6 @@ double cNameBinding::Read(std::string_view text, std::string_view contextName) c
             ->GetProperty(text.substr(m_partStart, m_partLength));
     case eKind::HeldForRelease:
         return static_cast<const cReleasers *>(m_target)->CountOf(m_type);
-    case eKind::DrawCount: return static_cast<const cLink *>(m_target)->GetDrawCount();
     case eKind::ResourceAttribute: {
         double value = 0.0;
         return ResolveCurrentResource(*cNetwork::Instance(), text.substr(m_partStart, m_partLength),
@@ -436,10 +446,10 @@ double cNameBinding::Read(std::string_view text, std::string_view contextName) c
 
 cNameBindingFreeze::cNameBindingFreeze()
 {
-    ++g_freezes;
+    ++s_freezes;
 }
 
 cNameBindingFreeze::~cNameBindingFreeze()
 {
-    --g_freezes;
+    --s_freezes;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,23 @@ class cNetworkElement;
 // The plain path: every rule applied to the text again.
 double ResolveName(std::string_view text, std::string_view contextName);
 
+// Counts, on this thread, the evaluations that are inside a call that may evaluate another
+// expression (a VARIABLE's, a remote value's, whatever an element answers). Only such calls
+// nest evaluations, so every evaluation checks the count at its start without counting itself.
+class cNestedEvaluation
+{
+public:
+    cNestedEvaluation() { ++s_depth; }
+    ~cNestedEvaluation() { --s_depth; }
+    cNestedEvaluation(const cNestedEvaluation &) = delete;
+    cNestedEvaluation &operator=(const cNestedEvaluation &) = delete;
+
+    static int Depth() { return s_depth; }
+
+private:
+    static inline thread_local int s_depth = 0;
+};
+
 // What one operand text resolved to, kept so that its next use skips the lookups by name.
 // Names are still resolved at every use in effect: a binding is valid only while the name
 // generation of the network (advanced by every registration, removal, rename, link end and
@@ -33,16 +51,36 @@ class cNameBinding
 {
 public:
     // The text is only looked at when the binding no longer holds or is not a field.
-    double Resolve(const std::string &text, std::string_view contextName)
+    [[gnu::always_inline]] double Resolve(const std::string &text, std::string_view contextName)
     {
-        if (m_generation == cNameGeneration::Current() && SameContext(contextName)) {
-            if (m_kind == eKind::DoubleField)
-                return *static_cast<const double *>(m_target);
-            if (m_kind == eKind::IntField)
-                return *static_cast<const int *>(m_target);
-            return Read(text, contextName);
-        }
-        return Rebind(text, contextName);
+        double value;
+        if (ReadField(contextName, value))
+            return value;
+        return ResolveOther(text, contextName);
+    }
+    // The value, when the binding holds and reads a plain field: what Resolve would give, read
+    // without anything else happening. False, with nothing read, otherwise.
+    [[gnu::always_inline]] bool ReadField(std::string_view contextName, double &value) const
+    {
+        if (!Holds(contextName))
+            return false;
+        if (m_kind == eKind::DoubleField)
+            value = *static_cast<const double *>(m_target);
+        else if (m_kind == eKind::IntField)
+            value = *static_cast<const int *>(m_target);
+        else
+            return false;
+        return true;
+    }
+
+    // The field read for every context, while the binding holds; null for any other binding.
+    // isInt tells an int field from a double one.
+    const void *ContextFreeField(bool &isInt) const
+    {
+        if (m_generation != cNameGeneration::Current() || !m_contextFree)
+            return nullptr;
+        isInt = m_kind == eKind::IntField;
+        return m_kind == eKind::IntField || m_kind == eKind::DoubleField ? m_target : nullptr;
     }
 
     // Off: every name takes the plain path (for the tests that compare the two). Switching
@@ -57,22 +95,44 @@ public:
 private:
     enum class eKind : std::uint8_t {
         Plain, Constant, SimTime, DoubleField, IntField, QueueStatistic, ActivityStatistic,
-        Property, HeldForRelease, DrawCount, ResourceAttribute
+        Property, HeldForRelease, ResourceAttribute
     };
 
-    // Element names are short: compared in place rather than through a call.
-    bool SameContext(std::string_view contextName) const
+    // Without a call, so that the callers stay without a frame: a context name longer than any
+    // element name is left to ResolveOther.
+    [[gnu::always_inline]] bool Holds(std::string_view contextName) const
+    {
+        return m_generation == cNameGeneration::Current() &&
+               (m_contextFree || SameShortContext(contextName));
+    }
+    // Element names are short (at most 15 bytes): compared as two words that may overlap
+    // rather than byte by byte or through a call.
+    [[gnu::always_inline]] bool SameShortContext(std::string_view contextName) const
     {
         const std::size_t size = contextName.size();
         if (m_context.size() != size)
             return false;
         const char *a = m_context.data();
         const char *b = contextName.data();
+        if (size >= 8)
+            return size <= 16 && Word<std::uint64_t>(a, b, 0) &&
+                   Word<std::uint64_t>(a, b, size - 8);
+        if (size >= 4)
+            return Word<std::uint32_t>(a, b, 0) && Word<std::uint32_t>(a, b, size - 4);
         for (std::size_t i = 0; i < size; ++i)
             if (a[i] != b[i])
                 return false;
         return true;
     }
+    template <typename tWord>
+    static bool Word(const char *a, const char *b, std::size_t offset)
+    {
+        tWord x, y;
+        std::memcpy(&x, a + offset, sizeof x);
+        std::memcpy(&y, b + offset, sizeof y);
+        return x == y;
+    }
+    double ResolveOther(std::string_view text, std::string_view contextName);
     double Rebind(std::string_view text, std::string_view contextName);
     void Bind(std::string_view text, std::string_view contextName);
     // The statistics as the queue's and the activity's eStatistic values.
@@ -90,6 +150,8 @@ private:
     // Where the keyword (Property) or the attribute name (ResourceAttribute) starts in the text.
     std::uint16_t m_partStart = 0;
     std::uint16_t m_partLength = 0;
+    // What the name resolves to was settled before the context was looked at.
+    bool m_contextFree = false;
     double m_value = 0.0;
     const cResType *m_type = nullptr;
     std::string m_context;
@@ -103,4 +165,9 @@ public:
     ~cNameBindingFreeze();
     cNameBindingFreeze(const cNameBindingFreeze &) = delete;
     cNameBindingFreeze &operator=(const cNameBindingFreeze &) = delete;
+
+    static bool IsActive() { return s_freezes.load(std::memory_order_relaxed) != 0; }
+
+private:
+    static inline std::atomic<int> s_freezes{0};
 };

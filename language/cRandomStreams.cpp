@@ -67,10 +67,8 @@ void cRandomStreams::SetStreams(std::int32_t count)
     }
 }
 
-double cRandomStreams::NextUniform(std::int32_t stream)
+double cRandomStreams::DrawLocked(std::int32_t stream)
 {
-    if (!IsLocking())
-        return DrawUnlocked(stream);
     std::lock_guard<std::mutex> lock(m_mutex);
     return DrawUnlocked(stream);
 }

@@ -30,8 +30,14 @@ public:
     // and changes nothing.
     void SetStreams(std::int32_t count);
     // A uniform sample from [0, 1), a multiple of 2^-53; advances the stream by two outputs
-    // (more after a rejection).
-    double NextUniform(std::int32_t stream);
+    // (more after a rejection). Inline, and the locked draw apart, so that an unlocked draw
+    // costs one call.
+    double NextUniform(std::int32_t stream)
+    {
+        if (!IsLocking())
+            return DrawUnlocked(stream);
+        return DrawLocked(stream);
+    }
     // The stream that the stream argument s of an s-function selects: s truncated toward zero
     // when 0 <= s < number of streams, else stream 0.
     std::int32_t SelectStream(double s) const;
@@ -68,6 +74,7 @@ public:
 
 private:
     double DrawUnlocked(std::int32_t stream);
+    double DrawLocked(std::int32_t stream);
 
     std::int32_t m_seed = 0;
     std::int32_t m_streamCount = 0;

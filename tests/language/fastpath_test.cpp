@@ -6,9 +6,11 @@
 #include "language/cNameResolver.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -170,6 +172,83 @@ TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
     net.FindLink("L1")->Rename("L7");
     EXPECT_EQ(onLink.Evaluate("L1"), plain(onLink, "L1"));
     EXPECT_EQ(onLink.Evaluate("L7"), plain(onLink, "L7"));
+}
+
+// An expression of operators over field reads keeps its last operands and result. After every
+// change of what it reads (values that are not numbers and signed zeros included, renames, a
+// field name that becomes a VARIABLE) it gives what the plain walk gives, twice in a row.
+TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
+{
+    const char *const texts[] = {
+        "Load.TotInst-Load.CurInst>=2", "1/Q1.CurCount", "Q1.CurCount%Q2.CurCount",
+        "Q1.CurCount*Q2.CurCount-Load.TotInst", "Q1.CurCount==Q1.CurCount", "nDraws*2+1",
+        "Q1.CurCount+x", "PredNode.CurCount-1",
+    };
+    std::vector<std::unique_ptr<cExpression>> expressions;
+    for (const char *text : texts)
+        expressions.push_back(std::make_unique<cExpression>(text, true));
+    const auto expectSame = [&](const char *step) {
+        SCOPED_TRACE(step);
+        for (std::size_t i = 0; i < expressions.size(); ++i) {
+            SCOPED_TRACE(texts[i]);
+            Reseed();
+            const std::string fast = Outcome(*expressions[i], "L1");
+            Reseed();
+            const std::string again = Outcome(*expressions[i], "L1");
+            Reseed();
+            cExpression::SetShortcuts(false);
+            const std::string plain = Outcome(*expressions[i], "L1");
+            cExpression::SetShortcuts(true);
+            EXPECT_EQ(fast, plain);
+            EXPECT_EQ(again, plain);
+        }
+    };
+    cNodeQueue &q1 = *net.FindQueue("Q1");
+    cNodeAct &load = *net.FindActivity("Load");
+    expectSame("start");
+    expectSame("nothing changed");
+    load.TotInst = 5;
+    expectSame("a count");
+    const double values[] = {std::nan(""), -0.0, 0.0, HUGE_VAL, -HUGE_VAL, 1e300, 0.5};
+    for (const double value : values) {
+        q1.CurCount = value;
+        expectSame(std::to_string(value).c_str());
+    }
+    net.SaveValues()["x"] = std::nan("");
+    expectSame("a named value");
+    q1.Rename("Q9");
+    net.FindQueue("Q2")->Rename("Q1");
+    expectSame("renamed");
+    Variable("nDraws", "Uniform(0,1)");
+    expectSame("nDraws is a VARIABLE");
+}
+
+// While IF conditions are evaluated side by side the memo is neither read nor written: every
+// thread gets the value of the operands as they are, and the memo is right again afterwards.
+TEST_F(FastPaths, MemoIsLeftAloneWhileConditionsRunOnSeveralThreads)
+{
+    const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
+    cNodeQueue &q1 = *net.FindQueue("Q1");
+    EXPECT_EQ(expression.Evaluate(), 8); // the memo holds 4 and 0
+    q1.CurCount = 5;
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    {
+        const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
+        const cNameBindingFreeze frozen;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&expression, &wrong, t] {
+                for (int i = 0; i < 2000; ++i)
+                    wrong[std::size_t(t)] += expression.Evaluate() != 10;
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(expression.Evaluate(), 10);
+    q1.CurCount = 4;
+    EXPECT_EQ(expression.Evaluate(), 8);
 }
 
 // The postfix that GetPostfix reports is the compiled list, whatever was folded.
