@@ -98,11 +98,13 @@ void cEventCalendar::Split()
 
 std::size_t cEventCalendar::TakeBefore(double pivot)
 {
-    const auto later = std::partition(m_later.begin(), m_later.end(),
-        [pivot](const tEntry &entry) { return entry.time < pivot; });
-    const std::size_t moved = std::size_t(later - m_later.begin());
-    m_heap.insert(m_heap.end(), m_later.begin(), later);
-    m_later.erase(m_later.begin(), later);
+    // The ones that stay go to the front, so the ones taken come off the back without moving
+    // the rest.
+    const auto taken = std::partition(m_later.begin(), m_later.end(),
+        [pivot](const tEntry &entry) { return !(entry.time < pivot); });
+    const std::size_t moved = std::size_t(m_later.end() - taken);
+    m_heap.insert(m_heap.end(), taken, m_later.end());
+    m_later.erase(taken, m_later.end());
     return moved;
 }
 
