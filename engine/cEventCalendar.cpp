@@ -52,10 +52,17 @@ void cEventCalendar::SiftDown(std::size_t position)
         const std::size_t firstChild = position * kArity + 1;
         if (firstChild >= size)
             break;
-        const std::size_t lastChild = std::min(firstChild + kArity, size);
         std::size_t best = firstChild;
-        for (std::size_t child = firstChild + 1; child < lastChild; ++child)
-            best = EarlierFlat(m_heap[child], m_heap[best]) ? child : best;
+        if (firstChild + kArity <= size) {
+            // Two pairs, then their winners: the same earliest child, in fewer steps.
+            const tEntry *c = &m_heap[firstChild];
+            const std::size_t left = EarlierFlat(c[1], c[0]) ? 1 : 0;
+            const std::size_t right = EarlierFlat(c[3], c[2]) ? 3 : 2;
+            best = firstChild + (EarlierFlat(c[right], c[left]) ? right : left);
+        } else {
+            for (std::size_t child = firstChild + 1; child < size; ++child)
+                best = EarlierFlat(m_heap[child], m_heap[best]) ? child : best;
+        }
         if (!Earlier(m_heap[best], moving))
             break;
         m_heap[position] = m_heap[best];
