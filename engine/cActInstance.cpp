@@ -6,7 +6,7 @@
 #include <utility>
 
 cActInstance::cActInstance(
-    std::string activityName, int number, cNodeAct *activity, double startTime, tResPool resources)
+    std::string activityName, int number, cNodeAct *activity, double startTime, tResPool &&resources)
     : ActivityName(std::move(activityName))
     , StartTime(startTime)
     , Number(number)

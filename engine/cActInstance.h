@@ -13,7 +13,7 @@ class cActInstance
 {
 public:
     cActInstance(std::string activityName, int number, cNodeAct *activity, double startTime,
-        tResPool resources);
+        tResPool &&resources);
 
     // The first held resource of the type, for the Activity.Type forms of the language. After
     // the end has handed the resources on, answers from what the instance held then.

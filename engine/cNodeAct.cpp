@@ -71,7 +71,7 @@ void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, doubl
     sumSquares = sumSquares + (x - m) * (x - mean);
 }
 
-cActInstance &cNodeAct::StartInstance(tResPool resources, double startTime, double duration)
+cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, double duration)
 {
     auto instance =
         std::make_unique<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));

@@ -37,7 +37,7 @@ public:
     double GetStatistic(eStatistic statistic) const;
 
     // A duration of -1.0 asks for the duration expression. Returns the new instance.
-    cActInstance &StartInstance(tResPool resources, double startTime, double duration);
+    cActInstance &StartInstance(tResPool &&resources, double startTime, double duration);
 
     std::string GetDurationText() const { return m_duration.GetText(); }
     void SetDurationText(const std::string &text);

@@ -60,7 +60,7 @@ void cReleasers::AddResource(tResPtr r)
         static_cast<cResGen &>(*it->second).Add(static_cast<const cResGen &>(*r));
 }
 
-void cReleasers::AddPool(tResPool resources)
+void cReleasers::AddPool(tResPool &&resources)
 {
     if (m_pool.empty()) {
         m_pool = std::move(resources); // the layout is the same: nothing to merge

@@ -21,7 +21,8 @@ public:
     // every resource of the list becomes its own entry, in list order.
     void AddResources(tResList resources);
     void AddResource(tResPtr r);
-    void AddPool(tResPool resources);
+    // Pools move by reference: no empty husk to destroy at every event.
+    void AddPool(tResPool &&resources);
     // The entries of the type, in pool order; not owned by the caller.
     std::vector<cRes *> GetResources(const cResType *type) const;
     // Amount of a generic type, number of resources of a characterized one, 0 without entry.
