@@ -104,13 +104,6 @@ cResType *TypeOf(cNode *node)
 }
 } // namespace
 
-void CallSuccessors(const std::vector<cLink *> &links, void (cNodeReceiver::*op)())
-{
-    for (cLink *link : links)
-        if (cNodeReceiver *receiver = link->GetReceiver())
-            (receiver->*op)();
-}
-
 cLink::cLink(const std::string &name)
 {
     // A refused name falls back to the default, so that no link is left without a name.

@@ -7,17 +7,15 @@
 #include "engine/cLinkRoles.h"
 #include "engine/cNetworkElement.h"
 #include "engine/cNode.h"
+#include "engine/cNodeReceiver.h"
 
 #include <functional>
 #include <string_view>
 
 class cNodeActCombi;
 class cNodeQueue;
-class cNodeReceiver;
 class cReleasers;
 
-// Calls op on the successor of every link of the map that is a receiver, in name order.
-void CallSuccessors(const std::vector<cLink *> &links, void (cNodeReceiver::*op)());
 
 class cLink : public cNetworkElement,
               public cHomogHolder,
@@ -122,3 +120,12 @@ private:
     cNodeQueue *m_predecessorQueue = nullptr;
     cReleasers *m_predecessorPool = nullptr;
 };
+
+// Calls Op on the successor of every link of the list that is a receiver, in name order. The
+// operation is a template argument, so each call is a plain virtual call.
+template <void (cNodeReceiver::*Op)()> void CallSuccessors(const std::vector<cLink *> &links)
+{
+    for (cLink *link : links)
+        if (cNodeReceiver *receiver = link->GetReceiver())
+            (receiver->*Op)();
+}

@@ -155,7 +155,7 @@ void cNodeAct::EndInstance(cActInstance &ending)
         tCurrentInstance current(instance.get());
         OnEnd();
     }
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
+    CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
     SetInContext(false);
     Clear();
     AddPool(std::move(gathering));
@@ -165,11 +165,11 @@ void cNodeAct::EndInstance(cActInstance &ending)
 void cNodeAct::ReleaseWave()
 {
     const std::vector<cLink *> &links = GetOutLinkList();
-    CallSuccessors(links, &cNodeReceiver::BeginReceive);
+    CallSuccessors<&cNodeReceiver::BeginReceive>(links);
     for (cLink *link : links)
         if (link->GetReceiver())
             link->Release();
-    CallSuccessors(links, &cNodeReceiver::EndReceive);
+    CallSuccessors<&cNodeReceiver::EndReceive>(links);
 }
 
 void cNodeAct::RunStatements(const tStatementList &statements)

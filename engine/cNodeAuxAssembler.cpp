@@ -14,7 +14,7 @@ void cNodeAuxAssembler::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
+    CallSuccessors<&cNodeReceiver::BeginReceive>(GetOutLinkList());
 }
 
 void cNodeAuxAssembler::Receive(tResPtr r)
@@ -49,7 +49,7 @@ void cNodeAuxAssembler::EndReceive()
 
 void cNodeAuxAssembler::AfterRelease()
 {
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
+    CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
 }
 
 void cNodeAuxAssembler::CompoundMade()

@@ -15,7 +15,7 @@ void cNodeAuxDisAssembler::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
+    CallSuccessors<&cNodeReceiver::BeginReceive>(GetOutLinkList());
 }
 
 void cNodeAuxDisAssembler::Receive(tResPtr r)
@@ -37,12 +37,12 @@ void cNodeAuxDisAssembler::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::EndReceive);
+    CallSuccessors<&cNodeReceiver::EndReceive>(GetOutLinkList());
 }
 
 void cNodeAuxDisAssembler::AfterRelease()
 {
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
+    CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
 }
 
 void cNodeAuxDisAssembler::CompoundUnpacked()

@@ -14,7 +14,7 @@ void cNodeAuxDynafork::BeginReceive()
 {
     if (m_receiveDepth++ != 0)
         return;
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::BeginReceive);
+    CallSuccessors<&cNodeReceiver::BeginReceive>(GetOutLinkList());
 }
 
 void cNodeAuxDynafork::Receive(tResPtr r)
@@ -29,12 +29,12 @@ void cNodeAuxDynafork::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::EndReceive);
+    CallSuccessors<&cNodeReceiver::EndReceive>(GetOutLinkList());
 }
 
 void cNodeAuxDynafork::AfterRelease()
 {
-    CallSuccessors(GetOutLinkList(), &cNodeReceiver::AfterRelease);
+    CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
 }
 
 std::string cNodeAuxDynafork::GetKeyword() const
