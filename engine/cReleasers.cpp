@@ -35,7 +35,7 @@ bool cReleasers::RemoveResource(cRes *r)
     return false;
 }
 
-void cReleasers::AddResources(tResList resources)
+void cReleasers::AddResources(tResList &&resources)
 {
     if (resources.empty())
         return;

@@ -19,7 +19,7 @@ public:
 
     // Generic first resource: only it is taken (merged into the entry of its type); otherwise
     // every resource of the list becomes its own entry, in list order.
-    void AddResources(tResList resources);
+    void AddResources(tResList &&resources);
     void AddResource(tResPtr r);
     // Pools move by reference: no empty husk to destroy at every event.
     void AddPool(tResPool &&resources);
