@@ -162,6 +162,28 @@ TEST_F(Activities, InstancesStartedWhileEditingAreNotScheduled)
     EXPECT_TRUE(net.GetCalendar().IsEmpty());
 }
 
+// An instance ended ahead of its time, or one of an activity that is removed, leaves the
+// calendar with it: the run never reaches a second end or a destroyed instance.
+TEST_F(Activities, InstancesThatGoEarlyLeaveTheCalendar)
+{
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    cNodeActNormal &dump = Make<cNodeActNormal>("Dump");
+    StartRun();
+    haul.StartInstance({}, 0.0, 2.0);
+    haul.StartInstance({}, 0.0, 5.0);
+    dump.StartInstance({}, 0.0, 3.0);
+    ASSERT_TRUE(haul.EndInstance(0));
+    EXPECT_FALSE(haul.EndInstance(0));
+    EXPECT_EQ(net.GetCalendar().Count(), 2u);
+    ASSERT_TRUE(net.RemoveElement("Dump"));
+    EXPECT_EQ(net.GetCalendar().Count(), 1u);
+    ASSERT_TRUE(net.AdvanceTime());
+    EXPECT_EQ(net.GetSimTime(), 5.0);
+    EXPECT_EQ(haul.TotInst - haul.CurInst, 2);
+    EXPECT_EQ(haul.GetInstanceCount(), 0u);
+    EXPECT_FALSE(net.AdvanceTime());
+}
+
 class Combis : public Activities
 {
 protected:
