@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 
@@ -139,6 +140,7 @@ private slots:
     void timePausesAtOrBeyondTheValueUntilCleared();
     void stopWhilePausedEndsWithTheInformationBox();
     void stopDuringALongRunIsSeen();
+    void queueCountsRepaintAfterEveryPaint();
     void expressionErrorShowsTheErrorBoxAndNoResults();
     void destructiveActionsAreRefusedDuringARun();
     void closingDuringARunEndsItWithoutResults();
@@ -248,6 +250,23 @@ void tst_Run::stopDuringALongRunIsSeen()
     QCOMPARE(ok.text(), QStringLiteral("Simulation stopped.\nSimulation was stopped by user.\n"));
     QVERIFY(m.resultsWindows().isEmpty());
     QCOMPARE(m.window->GetRunning(), 0);
+}
+
+// A queue asks for one repaint per frame however often its count changes; once the view has
+// painted it, the next change asks again, so the count shown never stays behind.
+void tst_Run::queueCountsRepaintAfterEveryPaint()
+{
+    LoadingModel m;
+    QVERIFY(QTest::qWaitForWindowExposed(m.window.get()));
+    QSignalSpy changed(m.trucks->scene(), &QGraphicsScene::changed);
+    for (int round = 0; round < 3; ++round) {
+        const qsizetype before = changed.count();
+        m.trucks->Receive(std::make_unique<cResGen>(m.trucks->GetResType(), 1.0));
+        m.trucks->Receive(std::make_unique<cResGen>(m.trucks->GetResType(), 1.0));
+        QTRY_VERIFY2(changed.count() > before, qPrintable(QString::number(round)));
+        QTest::qWait(30); // the view paints the item
+    }
+    QCOMPARE(m.trucks->CurCount, 6.0);
 }
 
 void tst_Run::expressionErrorShowsTheErrorBoxAndNoResults()
