@@ -5,19 +5,11 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t MaxPackedName = 255;
 // Name numbers 0 to 254 refer to the kept names; this one says the name follows in the record.
 constexpr std::uint8_t NameFollows = 255;
 // Room taken at once for a full trace of typical records: pages never written cost no memory,
 // and the records are not copied while they grow.
 constexpr std::size_t TypicalRecord = 16;
-
-std::string Fixed2(double value)
-{
-    std::string text;
-    AppendFixed(text, value, 2);
-    return text;
-}
 } // namespace
 
 void cEventTrace::Clear()
@@ -65,7 +57,7 @@ void cEventTrace::PutName(std::string_view name)
         return;
     }
     Put(NameFollows);
-    Put(std::uint8_t(name.size()));
+    Put(std::uint32_t(name.size()));
     m_bytes += name;
 }
 
@@ -74,7 +66,7 @@ std::string_view cEventTrace::GetName(const char *&at) const
     const auto number = Get<std::uint8_t>(at);
     if (number != NameFollows)
         return m_names[number];
-    const auto length = Get<std::uint8_t>(at);
+    const auto length = Get<std::uint32_t>(at);
     const std::string_view name(at, length);
     at += length;
     return name;
@@ -82,7 +74,7 @@ std::string_view cEventTrace::GetName(const char *&at) const
 
 bool cEventTrace::Begin(eKind kind, double time, std::string_view name)
 {
-    if (!HasRoom() || name.size() > MaxPackedName)
+    if (!HasRoom())
         return false;
     StartRecord();
     Put(kind);
@@ -106,25 +98,14 @@ void cEventTrace::AppendAttempt(double time, std::string_view combi, eAttempt re
     const eKind kind = result == eAttempt::FailSemaphore      ? eKind::FailSemaphore
                        : result == eAttempt::FailQueueSupport ? eKind::FailQueueSupport
                                                               : eKind::Success;
-    if (!Begin(kind, time, combi) && HasRoom()) {
-        const char *texts[] = {"Fail-Semaphore", "Fail-QueueSupport", "Success"};
-        AppendText(Fixed2(time) + ",ATTEMPT," + std::string(combi) + "," +
-                   texts[int(result)] + ",,,,\n");
-    }
+    Begin(kind, time, combi);
 }
 
 void cEventTrace::AppendInstance(double time, bool beforeEnd, std::string_view activity,
                                  int number)
 {
-    if (Begin(beforeEnd ? eKind::BeforeEnd : eKind::OnEnd, time, activity)) {
+    if (Begin(beforeEnd ? eKind::BeforeEnd : eKind::OnEnd, time, activity))
         Put(std::int32_t(number));
-    } else if (HasRoom()) {
-        std::string line = Fixed2(time) + (beforeEnd ? ",BEFOREEND," : ",ONEND,");
-        line += activity;
-        line += '(';
-        AppendInt(line, number);
-        AppendText(line + "),,,,\n");
-    }
 }
 
 void cEventTrace::AppendDraw(double time, std::string_view queue, double curCount,
@@ -133,23 +114,15 @@ void cEventTrace::AppendDraw(double time, std::string_view queue, double curCoun
     if (Begin(eKind::Draw, time, queue)) {
         Put(curCount);
         Put(totCount);
-    } else if (HasRoom()) {
-        AppendText(Fixed2(time) + ",ONDRAWFROM," + std::string(queue) + ",,,," +
-                   Fixed2(curCount) + "," + Fixed2(totCount) + ",\n");
     }
 }
 
 void cEventTrace::AppendForkChoice(double time, bool chosen, std::string_view fork,
                                    double cumulative, std::string_view successor)
 {
-    if (successor.size() <= MaxPackedName &&
-        Begin(chosen ? eKind::ForkChoose : eKind::ForkNoChoose, time, fork)) {
+    if (Begin(chosen ? eKind::ForkChoose : eKind::ForkNoChoose, time, fork)) {
         Put(cumulative);
         PutName(successor);
-    } else if (HasRoom()) {
-        AppendText(Fixed2(time) + (chosen ? ",FORKCHOOSE," : ",FORKNOCHOOSE,") +
-                   std::string(fork) + ",,,,,," + Fixed2(cumulative) + "," +
-                   std::string(successor) + "\n");
     }
 }
 

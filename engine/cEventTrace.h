@@ -46,7 +46,7 @@ private:
     };
 
     // Starts a record: the kind, the time and the element name. False (and nothing written)
-    // when there is no room or the name is too long to be packed; the caller then writes text.
+    // when there is no room.
     bool Begin(eKind kind, double time, std::string_view name);
     void StartRecord();
     void PutName(std::string_view name);

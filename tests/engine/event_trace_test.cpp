@@ -22,7 +22,7 @@ TEST(EventTrace, LinesReadBackAsTheirTextWhateverTheNames)
     cEventTrace trace(5000);
     trace.Clear();
     std::vector<std::string> expected;
-    const std::string longName(300, 'n'); // too long to pack: kept as text
+    const std::string longName(300, 'n'); // longer than any element name: written in the record
     for (int i = 0; i < 1200; ++i) {
         // More distinct names than can be numbered: the later ones are written in the record.
         const std::string name = i % 7 == 0 ? longName : "E" + std::to_string(i % 400);
