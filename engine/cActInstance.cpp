@@ -1,6 +1,5 @@
 #include "engine/cActInstance.h"
 
-#include "engine/cPoolAllocator.h"
 #include "engine/cResType.h"
 
 #include <utility>
@@ -15,8 +14,6 @@ cActInstance::cActInstance(
 { }
 
 namespace {
-using tInstanceBlocks = cFreeList<sizeof(cActInstance), alignof(cActInstance)>;
-
 void Describe(const cRes &r, double &count, double &resNum, bool &hasResNum)
 {
     count = r.GetAmount();
@@ -54,17 +51,4 @@ tResPool cActInstance::HandOver(bool keepRecord)
         m_handedOver.push_back(record);
     }
     return std::exchange(Resources, {});
-}
-
-void *cActInstance::operator new(std::size_t size)
-{
-    return size == sizeof(cActInstance) ? tInstanceBlocks::Take() : ::operator new(size);
-}
-
-void cActInstance::operator delete(void *p, std::size_t size) noexcept
-{
-    if (size == sizeof(cActInstance))
-        tInstanceBlocks::Give(p);
-    else
-        ::operator delete(p);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One running instance of an activity. Owned by the activity; the event calendar points at it
 // until its end. Owns the resources it holds until its end hands them to the activity's pool.
+#include "engine/cPoolAllocator.h"
 #include "engine/cRes.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 class cNodeAct;
 
-class cActInstance
+// Ends come and go at every event: recycled, not freed.
+class cActInstance : public tRecycled<cActInstance>
 {
 public:
     cActInstance(std::string activityName, int number, cNodeAct *activity, double startTime,
@@ -21,10 +23,6 @@ public:
     // Moves the resources out (to the pool); with keepRecord, remembers the first of each
     // type for FindHeld (only the ONEND statements can still ask).
     tResPool HandOver(bool keepRecord);
-
-    // Ends come and go at every event: recycled, not freed.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *p, std::size_t size) noexcept;
 
     std::string ActivityName;
     double StartTime = 0.0;

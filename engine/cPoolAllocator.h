@@ -52,6 +52,24 @@ private:
     }
 };
 
+// Class-wide operator new and delete for objects that come and go at every event: blocks of
+// exactly the class's size come from the free lists, any other size (a derived class) from
+// the heap. A class gets them by deriving from tRecycled<itself>.
+template <class T> struct tRecycled
+{
+    static void *operator new(std::size_t size)
+    {
+        return size == sizeof(T) ? cFreeList<sizeof(T), alignof(T)>::Take() : ::operator new(size);
+    }
+    static void operator delete(void *p, std::size_t size) noexcept
+    {
+        if (size == sizeof(T))
+            cFreeList<sizeof(T), alignof(T)>::Give(p);
+        else
+            ::operator delete(p);
+    }
+};
+
 template <class T> struct tPoolAllocator
 {
     using value_type = T;

@@ -5,21 +5,6 @@
 #include "engine/cNumberText.h"
 #include "engine/cResType.h"
 
-using tResGenBlocks = cFreeList<sizeof(cResGen), alignof(cResGen)>;
-
-void *cResGen::operator new(std::size_t size)
-{
-    return size == sizeof(cResGen) ? tResGenBlocks::Take() : ::operator new(size);
-}
-
-void cResGen::operator delete(void *p, std::size_t size) noexcept
-{
-    if (size == sizeof(cResGen))
-        tResGenBlocks::Give(p);
-    else
-        ::operator delete(p);
-}
-
 void cResGen::AddAmount(double x)
 {
     m_amount = m_amount + x;

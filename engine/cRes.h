@@ -42,7 +42,8 @@ private:
     cResType *m_type = nullptr;
 };
 
-class cResGen : public cRes
+// Draws and releases make and drop one at every step: recycled, not freed.
+class cResGen : public cRes, public tRecycled<cResGen>
 {
 public:
     cResGen(cResType *type, double amount)
@@ -57,10 +58,6 @@ public:
     virtual void Take(const cResGen &other);
 
     double GetAmount() const override { return m_amount; }
-
-    // Draws and releases make and drop one at every step: recycled, not freed.
-    static void *operator new(std::size_t size);
-    static void operator delete(void *p, std::size_t size) noexcept;
 
 private:
     double m_amount = 0.0;
