@@ -2,6 +2,7 @@
 // wait for a loader, Load Uniform(3,5), Haul Triangular(10,12,15), Dump Uniform(1,2), Return
 // Triangular(8,10,12)), reported as activity ends per second; and a calendar with 100 000
 // instances in flight.
+#include "bench/cBenchModel.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -16,24 +17,6 @@
 
 namespace {
 
-template <class T> T &Add(cNetwork &net, const std::string &name)
-{
-    auto element = std::make_shared<T>();
-    element->Rename(name);
-    net.AddElement(element);
-    return *element;
-}
-
-void Link(cNetwork &net, cNode &from, cNode &to, const std::string &name, cResType *type)
-{
-    auto link = std::make_shared<cLink>(name);
-    net.AddElement(link);
-    if (type)
-        link->SetResType(type);
-    link->SetPredecessor(&from);
-    link->SetSuccessor(&to);
-}
-
 struct tEarthmoving
 {
     tEarthmoving(double trucks, double loaders, int loads)
@@ -41,24 +24,24 @@ struct tEarthmoving
         cResType *loader = net.AddResType(std::make_unique<cResTypeGen>("Loader"));
         cResType *soil = net.AddResType(std::make_unique<cResTypeGen>("Soil"));
         cResType *truck = net.AddResType(std::make_unique<cResTypeGen>("Truck"));
-        auto &ldrIdle = Add<cNodeQueue>(net, "LdrIdle");
-        auto &pile = Add<cNodeQueue>(net, "SoilPile");
-        auto &trkWait = Add<cNodeQueue>(net, "TrkWait");
+        auto &ldrIdle = AddElement<cNodeQueue>(net, "LdrIdle");
+        auto &pile = AddElement<cNodeQueue>(net, "SoilPile");
+        auto &trkWait = AddElement<cNodeQueue>(net, "TrkWait");
         ldrIdle.SetResType(loader);
         pile.SetResType(soil);
         trkWait.SetResType(truck);
-        load = &Add<cNodeActCombi>(net, "Load");
-        auto &haul = Add<cNodeActNormal>(net, "Haul");
-        auto &dump = Add<cNodeActNormal>(net, "Dump");
-        auto &back = Add<cNodeActNormal>(net, "Return");
-        Link(net, ldrIdle, *load, "dLdr", nullptr);
-        Link(net, pile, *load, "dSoil", nullptr);
-        Link(net, trkWait, *load, "dTrk", nullptr);
-        Link(net, *load, haul, "rHaul", truck);
-        Link(net, *load, ldrIdle, "rLdr", nullptr);
-        Link(net, haul, dump, "rDump", truck);
-        Link(net, dump, back, "rReturn", truck);
-        Link(net, back, trkWait, "rTrk", nullptr);
+        load = &AddElement<cNodeActCombi>(net, "Load");
+        auto &haul = AddElement<cNodeActNormal>(net, "Haul");
+        auto &dump = AddElement<cNodeActNormal>(net, "Dump");
+        auto &back = AddElement<cNodeActNormal>(net, "Return");
+        AddLink(net, ldrIdle, *load, "dLdr", nullptr);
+        AddLink(net, pile, *load, "dSoil", nullptr);
+        AddLink(net, trkWait, *load, "dTrk", nullptr);
+        AddLink(net, *load, haul, "rHaul", truck);
+        AddLink(net, *load, ldrIdle, "rLdr", nullptr);
+        AddLink(net, haul, dump, "rDump", truck);
+        AddLink(net, dump, back, "rReturn", truck);
+        AddLink(net, back, trkWait, "rTrk", nullptr);
         load->SetDurationText("Uniform(3,5)");
         haul.SetDurationText("Triangular(10,12,15)");
         dump.SetDurationText("Uniform(1,2)");
@@ -105,7 +88,7 @@ void Earthmoving(benchmark::State &state)
 void ManyInFlight(benchmark::State &state)
 {
     cNetwork net;
-    auto &act = Add<cNodeActNormal>(net, "Act");
+    auto &act = AddElement<cNodeActNormal>(net, "Act");
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         net.ResetRun();

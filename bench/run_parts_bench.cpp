@@ -1,6 +1,7 @@
 // The parts of one engine cycle on their own: an ENOUGH "PredNode.CurCount" in its draw link's
 // context, the end condition of the peer benchmark against a Combi, the calendar's schedule
 // and pop with many instances in flight, one generic draw and one generic release.
+#include "bench/cBenchModel.h"
 #include "engine/cActInstance.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -24,31 +25,14 @@ struct tParts
     tParts()
     {
         soil = net.AddResType(std::make_unique<cResTypeGen>("Soil"));
-        queue = Add<cNodeQueue>("TrkWait");
+        queue = &AddElement<cNodeQueue>(net, "TrkWait");
         queue->SetResType(soil);
-        load = Add<cNodeActCombi>("Load");
-        haul = Add<cNodeActNormal>("Haul");
-        draw = Link(*queue, *load, "dTrk", nullptr);
-        release = Link(*load, *haul, "rHaul", soil);
+        load = &AddElement<cNodeActCombi>(net, "Load");
+        haul = &AddElement<cNodeActNormal>(net, "Haul");
+        draw = &AddLink(net, *queue, *load, "dTrk", nullptr);
+        release = &AddLink(net, *load, *haul, "rHaul", soil);
         net.SetRunning(1);
         queue->Receive(std::make_unique<cResGen>(soil, 1e12));
-    }
-    template <class T> T *Add(const std::string &name)
-    {
-        auto element = std::make_shared<T>();
-        element->Rename(name);
-        net.AddElement(element);
-        return element.get();
-    }
-    cLink *Link(cNode &from, cNode &to, const std::string &name, cResType *type)
-    {
-        auto link = std::make_shared<cLink>(name);
-        net.AddElement(link);
-        if (type)
-            link->SetResType(type);
-        link->SetPredecessor(&from);
-        link->SetSuccessor(&to);
-        return link.get();
     }
 
     cNetwork net;
