@@ -4,19 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void cEventCalendar::Schedule(cActInstance *instance, double endTime)
 {
     const tEntry entry {endTime, m_nextSequence++, instance};
-    if (endTime < m_pivot) {
+    if (!m_split || SlotOf(endTime) <= m_currentSlot) {
         m_heap.push_back(entry);
         SiftUp(m_heap.size() - 1);
         if (m_heap.size() >= m_splitAt)
             Split();
-    } else {
-        m_later.push_back(entry);
-        Refill();
+        return;
     }
+    Place(entry);
+    Refill();
 }
 
 cActInstance *cEventCalendar::PopFirst()
@@ -78,89 +79,132 @@ void cEventCalendar::MakeHeap()
             SiftDown(i);
 }
 
-void cEventCalendar::Split()
+void cEventCalendar::Place(const tEntry &entry)
+{
+    const double slot = SlotOf(entry.time);
+    if (slot < double(kBuckets))
+        m_buckets[std::size_t(slot)].push_back(entry);
+    else // past the last bucket, or not a number
+        m_overflow.push_back(entry);
+    ++m_waiting;
+}
+
+std::pair<double, double> cEventCalendar::SlotWidth(const tEntries &entries)
 {
     std::vector<double> times;
-    times.reserve(m_heap.size());
-    for (const tEntry &entry : m_heap)
-        times.push_back(entry.time);
-    auto nth = times.begin() + std::ptrdiff_t(kWindowSize);
+    times.reserve(entries.size());
+    for (const tEntry &entry : entries) // not a number counts as infinite: a strict order
+        times.push_back(std::isnan(entry.time) ? std::numeric_limits<double>::infinity()
+                                               : entry.time);
+    auto nth = times.begin() + std::ptrdiff_t(kSlotSize);
     std::nth_element(times.begin(), nth, times.end());
     const double pivot = *nth;
-    const double earliest = m_heap.front().time;
-    // Mostly one time: nothing to split off now; try again when the heap has doubled.
-    if (!(pivot > earliest) || std::isinf(pivot)) {
+    const double earliest = *std::min_element(times.begin(), nth);
+    const double perSlot = 1.0 / (pivot - earliest);
+    const bool usable = std::isfinite(earliest) && std::isfinite(pivot) && pivot > earliest &&
+                        std::isfinite(perSlot);
+    return {earliest, usable ? perSlot : 0.0};
+}
+
+void cEventCalendar::Split()
+{
+    // Everything goes back into one set, to be cut again with a slot width that fits it.
+    for (tEntries &bucket : m_buckets) {
+        m_heap.insert(m_heap.end(), bucket.begin(), bucket.end());
+        bucket = tEntries {};
+    }
+    m_heap.insert(m_heap.end(), m_overflow.begin(), m_overflow.end());
+    m_overflow.clear();
+    m_waiting = 0;
+    const auto [earliest, perSlot] = SlotWidth(m_heap);
+    // Mostly one time, or times no slot can count: one heap for now; try again when it has
+    // doubled.
+    if (perSlot == 0.0) {
+        m_split = false;
         m_splitAt = m_heap.size() * 2;
+        MakeHeap();
         return;
     }
+    m_split = true;
     m_splitAt = kSplitSize;
-    m_pivot = pivot;
-    m_window = pivot - earliest;
+    m_base = earliest;
+    m_perSlot = perSlot;
+    m_currentSlot = 0.0;
     const auto later = std::partition(m_heap.begin(), m_heap.end(),
-        [pivot](const tEntry &entry) { return entry.time < pivot; });
-    m_later.insert(m_later.end(), later, m_heap.end());
+        [this](const tEntry &entry) { return SlotOf(entry.time) <= 0.0; });
+    std::for_each(later, m_heap.end(), [this](const tEntry &entry) { Place(entry); });
     m_heap.erase(later, m_heap.end());
     MakeHeap();
 }
 
-std::size_t cEventCalendar::TakeBefore(double pivot)
+void cEventCalendar::Restart()
 {
-    // The ones that stay go to the front, so the ones taken come off the back without moving
-    // the rest.
-    const auto taken = std::partition(m_later.begin(), m_later.end(),
-        [pivot](const tEntry &entry) { return !(entry.time < pivot); });
-    const std::size_t moved = std::size_t(m_later.end() - taken);
-    m_heap.insert(m_heap.end(), taken, m_later.end());
-    m_later.erase(taken, m_later.end());
-    return moved;
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const tEntry &entry : m_overflow)
+        if (entry.time < earliest)
+            earliest = entry.time;
+    if (!std::isfinite(earliest)) {
+        // Only infinite (or not-a-number) times wait: one heap, as before any split.
+        m_heap.swap(m_overflow);
+        m_waiting = 0;
+        m_split = false;
+        m_splitAt = std::max(kSplitSize, m_heap.size() * 2);
+        MakeHeap();
+        return;
+    }
+    // Enough waiting to measure: the width that gives a slot its share.
+    if (m_overflow.size() >= kSplitSize) {
+        if (const double perSlot = SlotWidth(m_overflow).second; perSlot != 0.0)
+            m_perSlot = perSlot;
+    }
+    m_base = earliest;
+    m_currentSlot = 0.0;
+    tEntries waiting;
+    waiting.swap(m_overflow);
+    m_waiting = 0;
+    for (const tEntry &entry : waiting) {
+        if (SlotOf(entry.time) <= 0.0)
+            m_heap.push_back(entry);
+        else
+            Place(entry);
+    }
+    MakeHeap();
 }
 
 void cEventCalendar::Refill()
 {
-    if (!m_heap.empty() || m_later.empty())
+    if (!m_heap.empty() || m_waiting == 0)
         return;
-    // The next window first; past a gap in the times, the window from the earliest waiting.
-    std::size_t moved = TakeBefore(m_pivot + m_window);
-    if (moved != 0) {
-        m_pivot = m_pivot + m_window;
-    } else {
-        double earliest = m_later.front().time;
-        for (const tEntry &entry : m_later)
-            earliest = std::min(earliest, entry.time);
-        double pivot = earliest + m_window;
-        if (!(pivot > earliest)) // a window too small to count at this time, or an infinite time
-            pivot = std::nextafter(earliest, std::numeric_limits<double>::infinity());
-        if (std::isinf(earliest)) {
-            // Only infinite times wait: they all go, and later ones join them in order.
-            moved = m_later.size();
-            m_heap.insert(m_heap.end(), m_later.begin(), m_later.end());
-            m_later.clear();
-            m_pivot = earliest;
-        } else {
-            moved = TakeBefore(pivot);
-            m_pivot = pivot;
-        }
+    for (std::size_t k = std::size_t(m_currentSlot) + 1; k < kBuckets; ++k) {
+        tEntries &bucket = m_buckets[k];
+        if (bucket.empty())
+            continue;
+        m_currentSlot = double(k);
+        m_waiting -= bucket.size();
+        m_heap.swap(bucket);
+        bucket = tEntries {}; // an idle bucket holds no memory
+        MakeHeap();
+        return;
     }
-    // Aim the next window at about the size the heap is meant to have.
-    if (moved > 2 * kWindowSize)
-        m_window = m_window / 2;
-    else if (moved < kWindowSize / 2)
-        m_window = m_window * 2;
-    MakeHeap();
+    // The buckets are used up: only the overflow waits. The slots start again from its
+    // earliest time.
+    Restart();
 }
 
 template <class Predicate> void cEventCalendar::RemoveIf(Predicate doomed)
 {
-    const auto removeFrom = [&](std::vector<tEntry> &entries) {
+    const auto removeFrom = [&](tEntries &entries) {
         const auto removed = std::remove_if(entries.begin(), entries.end(),
             [&](const tEntry &entry) { return doomed(*entry.instance); });
-        const bool any = removed != entries.end();
+        const std::size_t count = std::size_t(entries.end() - removed);
         entries.erase(removed, entries.end());
-        return any;
+        return count;
     };
-    if (removeFrom(m_heap))
+    if (removeFrom(m_heap) != 0)
         MakeHeap();
-    removeFrom(m_later);
+    for (tEntries &bucket : m_buckets)
+        m_waiting -= removeFrom(bucket);
+    m_waiting -= removeFrom(m_overflow);
     Refill();
 }
 
@@ -177,9 +221,12 @@ void cEventCalendar::Remove(const cActInstance *instance)
 void cEventCalendar::Clear()
 {
     m_heap.clear();
-    m_later.clear();
-    m_pivot = std::numeric_limits<double>::infinity();
-    m_window = 0.0;
+    for (tEntries &bucket : m_buckets)
+        bucket = tEntries {};
+    m_overflow = tEntries {};
+    m_waiting = 0;
+    m_split = false;
+    m_base = m_perSlot = m_currentSlot = 0.0;
     m_splitAt = kSplitSize;
     m_nextSequence = 0;
 }

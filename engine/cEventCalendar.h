@@ -3,15 +3,17 @@
 // scheduling order, the order of a multimap on end time that inserts after equal keys.
 //
 // With many thousands in flight the walk down one big heap, a cache miss per level, is what an
-// end costs. So the entries are split by time: those before a pivot time sit in a small heap
-// on (end time, scheduling sequence), a strict order; the later ones wait unsorted. When the
-// heap runs empty, one pass over the waiting entries moves the next window of times into it.
-// Every entry in the heap is due before every waiting one, so the order is exactly that of one
-// heap. A small calendar never splits. The instances belong to their activities: an activity
-// that goes away takes its entries along (RemoveActivity), so an entry never outlives its
-// instance.
+// end costs. So the entries are split by time into slots of one width: the entries of the
+// current slot sit in a small heap on (end time, scheduling sequence), a strict order; each
+// later slot keeps its entries unsorted in a bucket, and entries past the last bucket wait in
+// an overflow list. When the heap runs empty the next non-empty bucket becomes the heap. The
+// slot of a time is a non-decreasing function of the time, so every entry in the heap is due
+// before every waiting one and the order is exactly that of one heap. A small calendar never
+// splits. The instances belong to their activities: an activity that goes away takes its
+// entries along (RemoveActivity), so an entry never outlives its instance.
+#include <array>
 #include <cstdint>
-#include <limits>
+#include <utility>
 #include <vector>
 
 class cActInstance;
@@ -22,7 +24,7 @@ class cEventCalendar
 public:
     void Schedule(cActInstance *instance, double endTime);
     bool IsEmpty() const { return m_heap.empty(); }
-    std::size_t Count() const { return m_heap.size() + m_later.size(); }
+    std::size_t Count() const { return m_heap.size() + m_waiting; }
     double FirstTime() const { return m_heap.front().time; }
     cActInstance *PopFirst();
     // Drops the entries of the activity's instances (the activity is removed or reset), or
@@ -38,10 +40,12 @@ private:
         std::uint64_t sequence;
         cActInstance *instance;
     };
+    using tEntries = std::vector<tEntry>;
     static constexpr std::size_t kArity = 4;
-    // The heap is split once it holds this many; a refill aims at a quarter of it.
+    // The heap is split once it holds this many; a slot is meant to hold about a quarter.
     static constexpr std::size_t kSplitSize = 1024;
-    static constexpr std::size_t kWindowSize = kSplitSize / 4;
+    static constexpr std::size_t kSlotSize = kSplitSize / 4;
+    static constexpr std::size_t kBuckets = 256;
     static bool Earlier(const tEntry &a, const tEntry &b)
     {
         return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
@@ -51,23 +55,36 @@ private:
     {
         return (a.time < b.time) | ((a.time == b.time) & (a.sequence < b.sequence));
     }
+    // The slot of a time; an infinite or not-a-number time lands past every bucket.
+    double SlotOf(double time) const { return __builtin_floor((time - m_base) * m_perSlot); }
     void SiftUp(std::size_t position);
     void SiftDown(std::size_t position);
     void MakeHeap();
-    // Moves the heap's entries from about the window size on out to the waiting ones.
+    // Into the entry's bucket, or the overflow past the last one (a later slot than the
+    // current one).
+    void Place(const tEntry &entry);
+    // The earliest time of at least kSplitSize entries, and the slots per time unit that give
+    // a slot from it about kSlotSize of them; 0 when no slot width can count their times.
+    static std::pair<double, double> SlotWidth(const tEntries &entries);
+    // Cuts all entries into slots from the earliest on.
     void Split();
+    // Slots sized from the overflow, counted from the earliest of it (the heap and the
+    // buckets are empty).
+    void Restart();
     // Keeps the heap non-empty while anything waits.
     void Refill();
-    // Moves the waiting entries before the pivot into the heap; how many moved.
-    std::size_t TakeBefore(double pivot);
     template <class Predicate> void RemoveIf(Predicate doomed);
 
-    std::vector<tEntry> m_heap;
-    std::vector<tEntry> m_later;
-    // Entries due before it are in the heap; the others wait. Infinite until the first split.
-    double m_pivot = std::numeric_limits<double>::infinity();
-    // The span of times a refill moves into the heap, adapted to how many it moved.
-    double m_window = 0.0;
+    tEntries m_heap;
+    std::array<tEntries, kBuckets> m_buckets;
+    tEntries m_overflow;
+    std::size_t m_waiting = 0;
+    bool m_split = false;
+    // Slot k holds the times t with floor((t - m_base) * m_perSlot) == k; bucket k holds the
+    // waiting entries of slot k, the heap those of slots up to m_currentSlot.
+    double m_base = 0.0;
+    double m_perSlot = 0.0;
+    double m_currentSlot = 0.0;
     std::size_t m_splitAt = kSplitSize;
     std::uint64_t m_nextSequence = 0;
 };

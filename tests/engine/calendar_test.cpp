@@ -62,11 +62,63 @@ TEST(EventCalendar, OrdersLikeAMultimapOnEndTime)
         }
     };
     const auto oneTime = [](std::mt19937 &, double) { return 7.0; };
+    // The density of ends changes by orders of magnitude: slots sized for one part of the run
+    // are far too wide or too narrow for the next.
+    const auto bursts = [](std::mt19937 &r, double now) {
+        const bool dense = (static_cast<long long>(now / 50.0) % 2) == 0;
+        return now + std::uniform_real_distribution<double>(0.0, dense ? 0.01 : 400.0)(r);
+    };
+    const auto farAndNegative = [](std::mt19937 &r, double now) { // around -1e300 .. 1e300
+        switch (std::uniform_int_distribution<int>(0, 5)(r)) {
+        case 0: return -1e300;
+        case 1: return 1e300;
+        case 2: return -std::numeric_limits<double>::infinity();
+        default: return now + std::uniform_real_distribution<double>(0.0, 5.0)(r);
+        }
+    };
     CompareWithMultimap(fewTimes, 20000, 2);
     CompareWithMultimap(durations, 60000, 2); // grows to tens of thousands: splits and refills
     CompareWithMultimap(durations, 200000, 1);
     CompareWithMultimap(mixed, 60000, 2);
     CompareWithMultimap(oneTime, 30000, 2);
+    CompareWithMultimap(bursts, 200000, 2);
+    CompareWithMultimap(farAndNegative, 60000, 2);
+}
+
+// Entries leave a calendar of thousands from wherever they wait (the heap, a later slot, past
+// the last one), and the rest keep their order.
+TEST(EventCalendar, RemovingFromALargeCalendarKeepsTheOrder)
+{
+    std::mt19937 random(7);
+    cEventCalendar calendar;
+    std::multimap<double, cActInstance *> reference;
+    std::vector<std::unique_ptr<cActInstance>> made;
+    const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
+    for (int i = 0; i < 20000; ++i) {
+        made.push_back(std::make_unique<cActInstance>("A", i, nullptr, 0.0, tResPool {}));
+        const double end =
+            i % 97 == 0 ? 1e7 + i : std::uniform_real_distribution<double>(0, 50)(random);
+        if (i % 3 == 0)
+            made.back()->Activity = const_cast<cNodeAct *>(gone);
+        calendar.Schedule(made.back().get(), end);
+        reference.emplace(end, made.back().get());
+    }
+    for (int i = 0; i < 3000; ++i) { // into the run, so that the calendar has split
+        ASSERT_EQ(calendar.PopFirst(), reference.begin()->second) << i;
+        reference.erase(reference.begin());
+    }
+    calendar.RemoveActivity(gone);
+    calendar.Remove(made[4001].get());
+    std::erase_if(reference, [&](const auto &entry) {
+        return entry.second->Activity == gone || entry.second == made[4001].get();
+    });
+    ASSERT_EQ(calendar.Count(), reference.size());
+    while (!reference.empty()) {
+        ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
+        ASSERT_EQ(calendar.PopFirst(), reference.begin()->second);
+        reference.erase(reference.begin());
+    }
+    EXPECT_TRUE(calendar.IsEmpty());
 }
 
 // Removing an activity's entries keeps the order of the rest.
