@@ -9,6 +9,19 @@
 #include <random>
 
 namespace {
+using tReference = std::multimap<double, cActInstance *>;
+
+// Pops everything left: the calendar must give the reference's order and then be empty.
+void DrainInOrder(cEventCalendar &calendar, tReference &reference)
+{
+    while (!reference.empty()) {
+        ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
+        ASSERT_EQ(calendar.PopFirst(), reference.begin()->second);
+        reference.erase(reference.begin());
+    }
+    EXPECT_TRUE(calendar.IsEmpty());
+}
+
 // Runs a random mix of schedules and pops against a multimap on end time, which inserts after
 // equal keys: the calendar must give exactly its order (ascending end time, equal times in
 // scheduling order), whether it holds a handful or tens of thousands of entries.
@@ -18,7 +31,7 @@ void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &en
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> action(0, scheduleWeight);
     cEventCalendar calendar;
-    std::multimap<double, cActInstance *> reference;
+    tReference reference;
     std::vector<std::unique_ptr<cActInstance>> made;
     double now = 0.0;
     for (int step = 0; step < steps; ++step) {
@@ -35,12 +48,7 @@ void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &en
         }
         ASSERT_EQ(calendar.Count(), reference.size());
     }
-    while (!reference.empty()) {
-        ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
-        ASSERT_EQ(calendar.PopFirst(), reference.begin()->second);
-        reference.erase(reference.begin());
-    }
-    EXPECT_TRUE(calendar.IsEmpty());
+    DrainInOrder(calendar, reference);
 }
 } // namespace
 
@@ -91,7 +99,7 @@ TEST(EventCalendar, RemovingFromALargeCalendarKeepsTheOrder)
 {
     std::mt19937 random(7);
     cEventCalendar calendar;
-    std::multimap<double, cActInstance *> reference;
+    tReference reference;
     std::vector<std::unique_ptr<cActInstance>> made;
     const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
     for (int i = 0; i < 20000; ++i) {
@@ -113,12 +121,7 @@ TEST(EventCalendar, RemovingFromALargeCalendarKeepsTheOrder)
         return entry.second->Activity == gone || entry.second == made[4001].get();
     });
     ASSERT_EQ(calendar.Count(), reference.size());
-    while (!reference.empty()) {
-        ASSERT_EQ(calendar.FirstTime(), reference.begin()->first);
-        ASSERT_EQ(calendar.PopFirst(), reference.begin()->second);
-        reference.erase(reference.begin());
-    }
-    EXPECT_TRUE(calendar.IsEmpty());
+    DrainInOrder(calendar, reference);
 }
 
 // Removing an activity's entries keeps the order of the rest.
