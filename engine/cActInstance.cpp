@@ -5,8 +5,8 @@
 #include <utility>
 
 cActInstance::cActInstance(
-    std::string activityName, int number, cNodeAct *activity, double startTime, tResPool &&resources)
-    : ActivityName(std::move(activityName))
+    const std::string &activityName, int number, cNodeAct *activity, double startTime, tResPool &&resources)
+    : ActivityName(activityName)
     , StartTime(startTime)
     , Number(number)
     , Activity(activity)
@@ -41,7 +41,7 @@ bool cActInstance::FindHeld(
     return false;
 }
 
-tResPool cActInstance::HandOver(bool keepRecord)
+void cActInstance::HandOver(tResPool &into, bool keepRecord)
 {
     m_handedOver.clear();
     for (auto it = Resources.begin(); keepRecord && it != Resources.end();
@@ -50,5 +50,5 @@ tResPool cActInstance::HandOver(bool keepRecord)
         Describe(*it->second, record.count, record.resNum, record.hasResNum);
         m_handedOver.push_back(record);
     }
-    return std::exchange(Resources, {});
+    into.swap(Resources);
 }

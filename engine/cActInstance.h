@@ -14,15 +14,15 @@ class cNodeAct;
 class cActInstance : public tRecycled<cActInstance>
 {
 public:
-    cActInstance(std::string activityName, int number, cNodeAct *activity, double startTime,
+    cActInstance(const std::string &activityName, int number, cNodeAct *activity, double startTime,
         tResPool &&resources);
 
     // The first held resource of the type, for the Activity.Type forms of the language. After
     // the end has handed the resources on, answers from what the instance held then.
     bool FindHeld(const cResType *type, double &count, double &resNum, bool &hasResNum) const;
-    // Moves the resources out (to the pool); with keepRecord, remembers the first of each
-    // type for FindHeld (only the ONEND statements can still ask).
-    tResPool HandOver(bool keepRecord);
+    // Moves the resources out into an empty pool; with keepRecord, remembers the first of
+    // each type for FindHeld (only the ONEND statements can still ask).
+    void HandOver(tResPool &into, bool keepRecord);
 
     std::string ActivityName;
     double StartTime = 0.0;

@@ -148,8 +148,13 @@ void cNodeAct::EndInstance(cActInstance &ending)
         BeforeEnd();
     }
     // An accumulation a Consolidator gathers meanwhile must survive this release.
-    tResPool gathering = TakeAll();
-    AddPool(instance->HandOver(!m_onEnd.empty()));
+    tResPool gathering;
+    SwapPool(gathering);
+    {
+        tResPool held;
+        instance->HandOver(held, !m_onEnd.empty());
+        SwapPool(held); // the pool is empty: the instance's resources become it
+    }
     ReleaseWave();
     {
         tCurrentInstance current(instance.get());
@@ -158,7 +163,7 @@ void cNodeAct::EndInstance(cActInstance &ending)
     CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
     SetInContext(false);
     Clear();
-    AddPool(std::move(gathering));
+    SwapPool(gathering); // the pool is empty again: the accumulation becomes it
     InstancesChanged();
 }
 

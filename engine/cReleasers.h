@@ -30,6 +30,8 @@ public:
     const cRes *FirstOf(const cResType *type) const;
     // Moves every entry out, leaving the pool empty.
     tResPool TakeAll();
+    // Exchanges the whole pool with another; no entry moves.
+    void SwapPool(tResPool &other) noexcept { m_pool.swap(other); }
     // Empties the pool; what is still in it leaves the model.
     void Clear();
     bool IsEmpty() const { return m_pool.empty(); }

@@ -67,6 +67,7 @@ public:
     bool empty() const { return m_entries.empty(); }
     std::size_t size() const { return m_entries.size(); }
     void clear() { m_entries.clear(); }
+    void swap(cResPool &other) noexcept { m_entries.swap(other.m_entries); }
 
     iterator lower_bound(const cResType *type) { return Bound<false>(m_entries, type); }
     const_iterator lower_bound(const cResType *type) const { return Bound<false>(m_entries, type); }

@@ -143,7 +143,8 @@ TEST_F(Resolve, CurrentInstanceResources)
     EXPECT_EQ(R("Haul.Duration"), 6.0);
     EXPECT_EQ(R("Q1.Truck.ResNum"), 0.0);
     // Once the end has handed the resources on, the ONEND statements still see them.
-    tResPool handed = instance.HandOver(true);
+    tResPool handed;
+    instance.HandOver(handed, true);
     EXPECT_EQ(R("Haul.Truck.ResNum"), 2.0);
     EXPECT_EQ(R("Haul.Soil.Count"), 2.5);
     net.GetContext().SetCurrentInstance(nullptr);
