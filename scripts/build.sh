@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into BUILD_DIR (default build). Used by run.sh and test.sh.
-# Environment: BUILD_DIR, CI=true (warnings are errors), TALLYFLOW_SANITIZE=ON, CMAKE_ARGS.
+# Environment: BUILD_DIR, CI=true (warnings are errors), TALLYFLOW_SANITIZE=ON,
+# TALLYFLOW_PGO=OFF (no profile-guided optimisation), CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,6 +12,14 @@ if [ "${CI:-}" = "true" ]; then
 fi
 if [ "${TALLYFLOW_SANITIZE:-OFF}" = "ON" ]; then
     args+=(-DTALLYFLOW_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTALLYFLOW_BENCH=OFF)
+fi
+# Optimised builds are profile-guided (TALLYFLOW_PGO=OFF builds without): an instrumented
+# build runs the training models first, and this build is optimised from the counts.
+if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ]; then
+    counts=$(bash scripts/profile.sh "$build_dir")
+    args+=(-DTALLYFLOW_PROFILE=use "-DTALLYFLOW_PROFILE_DIR=$counts")
+else
+    args+=(-DTALLYFLOW_PROFILE=)
 fi
 # shellcheck disable=SC2206
 args+=(${CMAKE_ARGS:-})

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Profile counts for an optimised build: builds the model runner instrumented in
+# BUILD_DIR-profile, runs the training models through it (bench/training and the examples) and
+# leaves the counts in BUILD_DIR-profile/counts. Prints that folder. Used by build.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+case "$build_dir" in
+/*) tree="${build_dir}-profile" ;;
+*) tree="$(pwd)/${build_dir}-profile" ;;
+esac
+counts="$tree/counts"
+cmake -S . -B "$tree" -G Ninja -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=ON \
+    -DTALLYFLOW_PROFILE=generate -DTALLYFLOW_PROFILE_DIR="$counts" >/dev/null
+cmake --build "$tree" -j "$(nproc)" --target tallyflow_bench >&2
+# Counts of an earlier training would add up with these ones.
+rm -rf "$counts"
+for model in bench/training/*.tfnet examples/*.tfnet; do
+    QT_QPA_PLATFORM=minimal "$tree/bin/tallyflow_bench" "$model" >/dev/null 2>&1 ||
+        { echo "training run failed: $model" >&2; exit 1; }
+done
+echo "$counts"
