@@ -82,9 +82,14 @@ void cEventCalendar::MakeHeap()
 void cEventCalendar::Place(const tEntry &entry)
 {
     const double slot = SlotOf(entry.time);
-    if (slot < double(kBuckets))
-        m_buckets[std::size_t(slot)].push_back(entry);
-    else // past the last bucket, or not a number
+    if (slot < double(kBuckets)) {
+        tEntries &bucket = m_buckets[std::size_t(slot)];
+        if (bucket.capacity() == 0 && !m_spare.empty()) {
+            bucket.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        bucket.push_back(entry);
+    } else // past the last bucket, or not a number
         m_overflow.push_back(entry);
     ++m_waiting;
 }
@@ -182,7 +187,10 @@ void cEventCalendar::Refill()
         m_currentSlot = double(k);
         m_waiting -= bucket.size();
         m_heap.swap(bucket);
-        bucket = tEntries {}; // an idle bucket holds no memory
+        // The heap's old storage serves the next bucket to fill: an idle bucket holds none.
+        if (m_spare.size() < kSpares)
+            m_spare.push_back(std::move(bucket));
+        bucket = tEntries {};
         MakeHeap();
         return;
     }
@@ -224,6 +232,7 @@ void cEventCalendar::Clear()
     for (tEntries &bucket : m_buckets)
         bucket = tEntries {};
     m_overflow = tEntries {};
+    m_spare.clear();
     m_waiting = 0;
     m_split = false;
     m_base = m_perSlot = m_currentSlot = 0.0;

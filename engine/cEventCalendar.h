@@ -46,6 +46,8 @@ private:
     static constexpr std::size_t kSplitSize = 1024;
     static constexpr std::size_t kSlotSize = kSplitSize / 4;
     static constexpr std::size_t kBuckets = 256;
+    // Emptied storage kept for buckets to fill, rather than growing each one from nothing.
+    static constexpr std::size_t kSpares = 4;
     static bool Earlier(const tEntry &a, const tEntry &b)
     {
         return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
@@ -78,6 +80,7 @@ private:
     tEntries m_heap;
     std::array<tEntries, kBuckets> m_buckets;
     tEntries m_overflow;
+    std::vector<tEntries> m_spare;
     std::size_t m_waiting = 0;
     bool m_split = false;
     // Slot k holds the times t with floor((t - m_base) * m_perSlot) == k; bucket k holds the
