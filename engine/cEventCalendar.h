@@ -42,10 +42,12 @@ private:
     };
     using tEntries = std::vector<tEntry>;
     static constexpr std::size_t kArity = 4;
-    // The heap is split once it holds this many; a slot is meant to hold about a quarter.
+    // The heap is split once it holds this many. A slot is meant to hold about kSlotSize ends:
+    // a heap that small stays in the first-level cache (measured best among 32, 64 and 256),
+    // and the buckets reach far enough ahead that few ends wait in the overflow.
     static constexpr std::size_t kSplitSize = 1024;
-    static constexpr std::size_t kSlotSize = kSplitSize / 4;
-    static constexpr std::size_t kBuckets = 256;
+    static constexpr std::size_t kSlotSize = 64;
+    static constexpr std::size_t kBuckets = 1024;
     // Emptied storage kept for buckets to fill, rather than growing each one from nothing.
     static constexpr std::size_t kSpares = 4;
     static bool Earlier(const tEntry &a, const tEntry &b)
