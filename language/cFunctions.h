@@ -24,6 +24,9 @@ public:
     static double ApplyFunction(const std::string &name, std::span<const double> values,
                                 cRandomStreams &streams);
 
+    // std::pow(y, 0.5) to the last bit, mostly without calling pow (see the definition).
+    static double PowHalf(double y);
+
     // The distributions, arguments in the order the user writes them.
     static double Uniform(double min, double max, cRandomStreams &streams, std::int32_t stream);
     static double Triangular(double min, double mode, double max, cRandomStreams &streams,

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -376,4 +378,44 @@ TEST_F(ModelStreams, DistributionsHaveTheirMeansAndVariances)
         EXPECT_NEAR(variance, c.variance,
                     kStandardErrors * c.variance * std::sqrt((c.kurtosis - 1) / kSamples));
     }
+}
+
+// The square root of a triangular sample skips pow where it may: it must give pow's double in
+// every case, near exact squares and near the midpoints between two roots above all, where
+// the two could part.
+TEST(RandomStreams, PowHalfIsPowToTheBit)
+{
+    const auto same = [](double y) {
+        const double expected = std::pow(y, 0.5);
+        const double got = cFunctions::PowHalf(y);
+        return std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(got);
+    };
+    std::mt19937_64 random(20261218);
+    // Any bit pattern: every magnitude and sign, subnormals, infinities, not-a-number.
+    for (int i = 0; i < 2000000; ++i) {
+        const double y = std::bit_cast<double>(random());
+        ASSERT_TRUE(same(y) || std::isnan(y)) << y;
+    }
+    for (const double y : {0.0, -0.0, 1.0, 4.0, 0.25, 0x1p-1000, 0x1p1000, 0x1p-1074,
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::infinity(), -1.0})
+        ASSERT_TRUE(same(y)) << y;
+    // Squares of doubles and squares of the midpoints between neighbours, and a few last
+    // places either side: roots right at a double and right between two.
+    std::uniform_real_distribution<double> roots(1e-3, 1e6);
+    for (int i = 0; i < 500000; ++i) {
+        const double s = roots(random);
+        const double midpoint = s + (std::nextafter(s, 2 * s) - s) / 2;
+        for (const double base : {s * s, midpoint * midpoint}) {
+            double y = base;
+            for (int k = 0; k < 3; ++k)
+                y = std::nextafter(y, 0.0);
+            for (int k = 0; k < 7; ++k, y = std::nextafter(y, 2 * base))
+                ASSERT_TRUE(same(y)) << y;
+        }
+    }
+    // What the earthmoving durations take the root of.
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_TRUE(same(unit(random) * 5.0 * 2.0)) << i;
 }
