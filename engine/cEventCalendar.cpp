@@ -29,6 +29,13 @@ cActInstance *cEventCalendar::PopFirst()
         SiftDown(0);
     else
         Refill();
+    // The next end is now known and comes after the whole of this one: its instance, written
+    // long ago, can be on its way from memory meanwhile.
+    if (!m_heap.empty()) {
+        const char *next = reinterpret_cast<const char *>(m_heap.front().instance);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+    }
     return first;
 }
 

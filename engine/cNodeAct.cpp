@@ -6,6 +6,7 @@
 #include "engine/cNodeReceiver.h"
 #include "engine/cNumberText.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -44,6 +45,8 @@ void cNodeAct::ForgetInstances()
     if (GetInstanceCount() != 0)
         if (cNetwork *network = cNetwork::Instance())
             network->UnscheduleActivity(*this);
+    for (cActInstance *instance : m_instances)
+        delete instance;
     m_instances.clear();
     m_freeSlots.clear();
 }
@@ -92,11 +95,12 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     cActInstance &started = *instance;
     if (m_freeSlots.empty()) {
         started.Slot = static_cast<std::uint32_t>(m_instances.size());
-        m_instances.push_back(std::move(instance));
+        m_instances.push_back(nullptr); // may throw: the instance is still owned meanwhile
+        m_instances.back() = instance.release();
     } else {
         started.Slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        m_instances[started.Slot] = std::move(instance);
+        m_instances[started.Slot] = instance.release();
     }
     cNetwork::Instance()->Schedule(started);
     {
@@ -111,18 +115,18 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
 
 const cActInstance *cNodeAct::FindInstance(int number) const
 {
-    for (const auto &instance : m_instances)
+    for (const cActInstance *instance : m_instances)
         if (instance && instance->Number == number)
-            return instance.get();
+            return instance;
     return nullptr;
 }
 
 std::vector<const cActInstance *> cNodeAct::GetRunningInstances() const
 {
     std::vector<const cActInstance *> running;
-    for (const auto &instance : m_instances)
+    for (const cActInstance *instance : m_instances)
         if (instance)
-            running.push_back(instance.get());
+            running.push_back(instance);
     return running;
 }
 
@@ -139,7 +143,13 @@ bool cNodeAct::EndInstance(int number)
 void cNodeAct::EndInstance(cActInstance &ending)
 {
     // Held here for the whole end: a hook that resets the model must not pull it away.
-    std::unique_ptr<cActInstance> instance = std::move(m_instances[ending.Slot]);
+    // The release reads the held resources, written when the instance started: they can be on
+    // their way from memory while the BEFOREEND point runs.
+    for (const auto &held : ending.Resources)
+        __builtin_prefetch(held.second.get());
+    assert(m_instances[ending.Slot] == &ending);
+    m_instances[ending.Slot] = nullptr;
+    std::unique_ptr<cActInstance> instance(&ending);
     m_freeSlots.push_back(ending.Slot);
     CurInst = CurInst - 1;
     SetInContext(true);

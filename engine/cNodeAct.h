@@ -110,8 +110,10 @@ private:
     // Destroys the running instances, and their calendar entries with them.
     void ForgetInstances();
 
-    // Owned here; the calendar only points at them. Free slots are reused.
-    std::vector<std::unique_ptr<cActInstance>> m_instances;
+    // Owned here (deleted by ForgetInstances); the calendar only points at them. Free slots are
+    // reused. Filling or clearing a slot only writes it: with thousands running, reading it
+    // first would wait for memory.
+    std::vector<cActInstance *> m_instances;
     std::vector<std::uint32_t> m_freeSlots;
     tRunningStats m_durationStats;
     tRunningStats m_intervalStats;
