@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Profile counts for an optimised build: builds the model runner instrumented in
 # BUILD_DIR-profile, runs the training models through it (bench/training and the examples) and
-# leaves the counts in BUILD_DIR-profile/counts. Prints that folder. Used by build.sh.
+# leaves the counts in BUILD_DIR-profile/counts. Prints that folder. Used by build.sh. The tree
+# is configured with the same CMAKE_ARGS as the build that uses the counts, so both compile
+# the same code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
@@ -10,7 +12,9 @@ case "$build_dir" in
 *) tree="$(pwd)/${build_dir}-profile" ;;
 esac
 counts="$tree/counts"
-cmake -S . -B "$tree" -G Ninja -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=ON \
+# shellcheck disable=SC2206
+extra=(${CMAKE_ARGS:-})
+cmake -S . -B "$tree" -G Ninja "${extra[@]}" -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=ON \
     -DTALLYFLOW_PROFILE=generate -DTALLYFLOW_PROFILE_DIR="$counts" >/dev/null
 cmake --build "$tree" -j "$(nproc)" --target tallyflow_bench >&2
 # Counts of an earlier training would add up with these ones.
