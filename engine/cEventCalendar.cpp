@@ -8,16 +8,32 @@
 
 void cEventCalendar::Schedule(cActInstance *instance, double endTime)
 {
-    const tEntry entry {endTime, m_nextSequence++, instance};
+    const std::uint64_t sequence = m_nextSequence++;
     if (!m_split || SlotOf(endTime) <= m_currentSlot) {
-        m_heap.push_back(entry);
-        SiftUp(m_heap.size() - 1);
+        Push(endTime, sequence, instance);
         if (m_heap.size() >= m_splitAt)
             Split();
         return;
     }
-    Place(entry);
+    Place(tEntry {endTime, sequence, instance});
     Refill();
+}
+
+void cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *instance)
+{
+    // The new entry is held in its parts until its place is found: written whole and read
+    // straight back, it would wait for its own parts' stores.
+    std::size_t position = m_heap.size();
+    m_heap.emplace_back();
+    while (position > 0) {
+        const std::size_t parent = (position - 1) / kArity;
+        const tEntry &above = m_heap[parent];
+        if (!(time < above.time || (time == above.time && sequence < above.sequence)))
+            break;
+        m_heap[position] = above;
+        position = parent;
+    }
+    m_heap[position] = tEntry {time, sequence, instance};
 }
 
 cActInstance *cEventCalendar::PopFirst()
@@ -37,19 +53,6 @@ cActInstance *cEventCalendar::PopFirst()
         __builtin_prefetch(next + 64);
     }
     return first;
-}
-
-void cEventCalendar::SiftUp(std::size_t position)
-{
-    const tEntry moving = m_heap[position];
-    while (position > 0) {
-        const std::size_t parent = (position - 1) / kArity;
-        if (!Earlier(moving, m_heap[parent]))
-            break;
-        m_heap[position] = m_heap[parent];
-        position = parent;
-    }
-    m_heap[position] = moving;
 }
 
 void cEventCalendar::SiftDown(std::size_t position)

@@ -61,7 +61,8 @@ private:
     }
     // The slot of a time; an infinite or not-a-number time lands past every bucket.
     double SlotOf(double time) const { return __builtin_floor((time - m_base) * m_perSlot); }
-    void SiftUp(std::size_t position);
+    // Into the heap, in its place.
+    void Push(double time, std::uint64_t sequence, cActInstance *instance);
     void SiftDown(std::size_t position);
     void MakeHeap();
     // Into the entry's bucket, or the overflow past the last one (a later slot than the
