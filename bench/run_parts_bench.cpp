@@ -64,7 +64,7 @@ void CalendarScheduleAndPop(benchmark::State &state)
     cEventCalendar calendar;
     std::mt19937_64 random(1);
     std::uniform_real_distribution<double> duration(3.0, 30.0);
-    cActInstance haul("Haul", 0, nullptr, 0.0, tResPool{});
+    cActInstance haul(0, nullptr, 0.0, tResPool{});
     cActInstance *instance = &haul;
     double now = 0.0;
     for (std::int64_t i = 0; i < state.range(0); ++i)

@@ -1,17 +1,24 @@
 #include "engine/cActInstance.h"
 
+#include "engine/cNodeAct.h"
 #include "engine/cResType.h"
 
 #include <utility>
 
-cActInstance::cActInstance(
-    const std::string &activityName, int number, cNodeAct *activity, double startTime, tResPool &&resources)
-    : ActivityName(activityName)
-    , StartTime(startTime)
+cActInstance::cActInstance(int number, cNodeAct *activity, double startTime, tResPool &&resources)
+    : StartTime(startTime)
     , Number(number)
     , Activity(activity)
     , Resources(std::move(resources))
 { }
+
+const std::string &cActInstance::ActivityName() const
+{
+    static const std::string none;
+    if (m_keptName || !Activity)
+        return m_keptName ? m_activityName : none;
+    return Activity->Name();
+}
 
 namespace {
 void Describe(const cRes &r, double &count, double &resNum, bool &hasResNum)

@@ -14,8 +14,18 @@ class cNodeAct;
 class cActInstance : public tRecycled<cActInstance>
 {
 public:
-    cActInstance(const std::string &activityName, int number, cNodeAct *activity, double startTime,
-        tResPool &&resources);
+    cActInstance(int number, cNodeAct *activity, double startTime, tResPool &&resources);
+
+    // The name of the activity at the start (empty without an activity). Kept apart only when
+    // the activity is renamed meanwhile: a start copies no name.
+    const std::string &ActivityName() const;
+    // The activity, called so far, is about to be renamed.
+    void KeepActivityName(const std::string &name)
+    {
+        if (!m_keptName)
+            m_activityName = name;
+        m_keptName = true;
+    }
 
     // The first held resource of the type, for the Activity.Type forms of the language. After
     // the end has handed the resources on, answers from what the instance held then.
@@ -24,7 +34,6 @@ public:
     // each type for FindHeld (only the ONEND statements can still ask).
     void HandOver(tResPool &into, bool keepRecord);
 
-    std::string ActivityName;
     double StartTime = 0.0;
     double EndTime = 0.0;
     double Duration = 0.0;
@@ -35,6 +44,8 @@ public:
     tResPool Resources;
 
 private:
+    std::string m_activityName;
+    bool m_keptName = false;
     struct tHeldRecord
     {
         const cResType *type;

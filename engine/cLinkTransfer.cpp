@@ -61,8 +61,10 @@ tResList cLink::DrawGeneric(cNodeQueue &queue)
     }
     m_drawCount = 0;
     tResList result;
-    if (drawn->GetAmount() != 0.0)
+    if (drawn->GetAmount() != 0.0) {
+        result.reserve(1); // the one entry, without the path that grows a vector
         result.push_back(std::move(drawn));
+    }
     return result;
 }
 

@@ -51,6 +51,16 @@ void cNodeAct::ForgetInstances()
     m_freeSlots.clear();
 }
 
+bool cNodeAct::Rename(const std::string &newName)
+{
+    // The running instances keep the name they started under.
+    const std::string oldName = Name();
+    for (cActInstance *instance : m_instances)
+        if (instance)
+            instance->KeepActivityName(oldName);
+    return cNode::Rename(newName);
+}
+
 bool cNodeAct::RemoveResource(cRes *r)
 {
     return cReleasers::RemoveResource(r);
@@ -77,7 +87,7 @@ void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, doubl
 cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, double duration)
 {
     auto instance =
-        std::make_unique<cActInstance>(Name(), TotInst, this, startTime, std::move(resources));
+        std::make_unique<cActInstance>(TotInst, this, startTime, std::move(resources));
     if (startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)

@@ -19,6 +19,7 @@ public:
     cNodeAct();
     ~cNodeAct() override;
 
+    bool Rename(const std::string &newName) override;
     bool RemoveResource(cRes *r) override;
     // Editor hook: instances started or ended.
     virtual void InstancesChanged();

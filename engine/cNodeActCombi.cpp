@@ -42,7 +42,8 @@ bool cNodeActCombi::CanAttempt() const
 void cNodeActCombi::AppendAttemptTrace(cEventTrace::eAttempt result)
 {
     cNetwork *network = cNetwork::Instance();
-    network->GetEventTrace().AppendAttempt(network->GetSimTime(), Name(), result);
+    if (network->TraceHasRoom())
+        network->GetEventTrace().AppendAttempt(network->GetSimTime(), Name(), result);
 }
 
 bool cNodeActCombi::Attempt()

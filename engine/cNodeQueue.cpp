@@ -154,7 +154,8 @@ double cNodeQueue::DrawAmount(double x)
 void cNodeQueue::AppendDrawTrace()
 {
     cNetwork *network = cNetwork::Instance();
-    network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
+    if (network->TraceHasRoom())
+        network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
 }
 
 void cNodeQueue::OnDrawFrom()

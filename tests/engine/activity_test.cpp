@@ -58,12 +58,18 @@ TEST_F(Activities, StartValuesAndFirstInstanceNumber)
     StartRun();
     cActInstance &first = haul.StartInstance({}, 0.0, 2.0);
     EXPECT_EQ(first.Number, 0);
-    EXPECT_EQ(first.ActivityName, "Haul");
+    EXPECT_EQ(first.ActivityName(), "Haul");
     EXPECT_EQ(first.EndTime, 2.0);
     EXPECT_EQ(haul.StartInstance({}, 1.0, 2.0).Number, 1);
     EXPECT_EQ(haul.TotInst, 2);
     EXPECT_EQ(haul.CurInst, 2);
     EXPECT_EQ(net.GetCalendar().Count(), 2u);
+    // Renamed while it runs, the instance keeps the name it started under, through a second
+    // rename too; an instance started afterwards has the new name.
+    ASSERT_TRUE(haul.Rename("Haul2"));
+    ASSERT_TRUE(haul.Rename("Haul3"));
+    EXPECT_EQ(first.ActivityName(), "Haul");
+    EXPECT_EQ(haul.StartInstance({}, 2.0, 2.0).ActivityName(), "Haul3");
 }
 
 TEST_F(Activities, IntervalAndDurationStatistics)

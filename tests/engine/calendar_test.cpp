@@ -36,7 +36,7 @@ void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &en
     double now = 0.0;
     for (int step = 0; step < steps; ++step) {
         if (action(random) != 0 || reference.empty()) {
-            made.push_back(std::make_unique<cActInstance>("A", step, nullptr, 0.0, tResPool {}));
+            made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool {}));
             const double end = endTime(random, now);
             calendar.Schedule(made.back().get(), end);
             reference.emplace(end, made.back().get());
@@ -103,7 +103,7 @@ TEST(EventCalendar, RemovingFromALargeCalendarKeepsTheOrder)
     std::vector<std::unique_ptr<cActInstance>> made;
     const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
     for (int i = 0; i < 20000; ++i) {
-        made.push_back(std::make_unique<cActInstance>("A", i, nullptr, 0.0, tResPool {}));
+        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool {}));
         const double end =
             i % 97 == 0 ? 1e7 + i : std::uniform_real_distribution<double>(0, 50)(random);
         if (i % 3 == 0)
@@ -131,7 +131,7 @@ TEST(EventCalendar, RemoveActivityKeepsTheOthersInOrder)
     std::vector<std::unique_ptr<cActInstance>> made;
     const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
     for (int i = 0; i < 12; ++i) {
-        made.push_back(std::make_unique<cActInstance>("A", i, nullptr, 0.0, tResPool {}));
+        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool {}));
         if (i % 3 == 0)
             made.back()->Activity = const_cast<cNodeAct *>(gone);
         calendar.Schedule(made.back().get(), double(12 - i) * 0.5);
