@@ -221,7 +221,7 @@ double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std:
 // is a power of two, whose lower neighbour is nearer, and the far ranges) is left to pow.
 double cFunctions::PowHalf(double y)
 {
-    if (!(y >= 0x1p-1000 && y <= 0x1p1000)) // zero, negative, tiny, huge, not a number
+    if (!(y >= 0x1p-900 && y <= 0x1p900)) // zero, negative, tiny, huge, not a number
         return std::pow(y, 0.5);
     const double s = std::sqrt(y);
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);

@@ -396,7 +396,7 @@ TEST(RandomStreams, PowHalfIsPowToTheBit)
         const double y = std::bit_cast<double>(random());
         ASSERT_TRUE(same(y) || std::isnan(y)) << y;
     }
-    for (const double y : {0.0, -0.0, 1.0, 4.0, 0.25, 0x1p-1000, 0x1p1000, 0x1p-1074,
+    for (const double y : {0.0, -0.0, 1.0, 4.0, 0.25, 0x1p-900, 0x1p900, 0x1.8p-900, 0x1p-1074,
                            std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                            std::numeric_limits<double>::infinity(), -1.0})
         ASSERT_TRUE(same(y)) << y;
