@@ -15,10 +15,13 @@ if [ "${TALLYFLOW_SANITIZE:-OFF}" = "ON" ]; then
 fi
 # Optimised builds are profile-guided (TALLYFLOW_PGO=OFF builds without): an instrumented
 # build runs the training models first, and this build is optimised from the counts.
-if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ]; then
-    counts=$(bash scripts/profile.sh "$build_dir")
+if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ] &&
+    counts=$(bash scripts/profile.sh "$build_dir"); then
     args+=(-DTALLYFLOW_PROFILE=use "-DTALLYFLOW_PROFILE_DIR=$counts")
 else
+    if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ]; then
+        echo "build.sh: no profile counts; building without profile-guided optimisation" >&2
+    fi
     args+=(-DTALLYFLOW_PROFILE=)
 fi
 # shellcheck disable=SC2206

@@ -16,6 +16,10 @@ counts="$tree/counts"
 extra=(${CMAKE_ARGS:-})
 cmake -S . -B "$tree" -G Ninja "${extra[@]}" -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=ON \
     -DTALLYFLOW_PROFILE=generate -DTALLYFLOW_PROFILE_DIR="$counts" >/dev/null
+if ! cmake --build "$tree" --target help | grep -q '^tallyflow_bench'; then
+    echo "no model runner in this configuration (the window is not built)" >&2
+    exit 1
+fi
 cmake --build "$tree" -j "$(nproc)" --target tallyflow_bench >&2
 # Counts of an earlier training would add up with these ones.
 rm -rf "$counts"
