@@ -183,7 +183,10 @@ void cNodeAct::EndInstance(cActInstance &ending)
     CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
     SetInContext(false);
     Clear();
-    SwapPool(gathering); // the pool is empty again: the accumulation becomes it
+    // The pool is empty again: the accumulation becomes it. Without one, the pool keeps its
+    // room for the next start's resources.
+    if (!gathering.empty())
+        SwapPool(gathering);
     InstancesChanged();
 }
 
