@@ -15,8 +15,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-
-#include <chrono>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
@@ -24,6 +22,7 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
+#include <chrono>
 #include <functional>
 
 namespace {

@@ -15,9 +15,9 @@ cActInstance::cActInstance(int number, cNodeAct *activity, double startTime, tRe
 const std::string &cActInstance::ActivityName() const
 {
     static const std::string none;
-    if (m_keptName || !Activity)
-        return m_keptName ? m_activityName : none;
-    return Activity->Name();
+    if (m_keptName)
+        return m_activityName;
+    return Activity ? Activity->Name() : none;
 }
 
 namespace {

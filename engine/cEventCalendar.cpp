@@ -28,7 +28,7 @@ void cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *ins
     while (position > 0) {
         const std::size_t parent = (position - 1) / kArity;
         const tEntry &above = m_heap[parent];
-        if (!(time < above.time || (time == above.time && sequence < above.sequence)))
+        if (!Earlier(time, sequence, above))
             break;
         m_heap[position] = above;
         position = parent;

@@ -50,10 +50,11 @@ private:
     static constexpr std::size_t kBuckets = 1024;
     // Emptied storage kept for buckets to fill, rather than growing each one from nothing.
     static constexpr std::size_t kSpares = 4;
-    static bool Earlier(const tEntry &a, const tEntry &b)
+    static bool Earlier(double time, std::uint64_t sequence, const tEntry &b)
     {
-        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+        return time < b.time || (time == b.time && sequence < b.sequence);
     }
+    static bool Earlier(const tEntry &a, const tEntry &b) { return Earlier(a.time, a.sequence, b); }
     // The same, without a branch: which child is earliest cannot be predicted.
     static bool EarlierFlat(const tEntry &a, const tEntry &b)
     {

@@ -16,7 +16,6 @@ class cNodeActCombi;
 class cNodeQueue;
 class cReleasers;
 
-
 class cLink : public cNetworkElement,
               public cHomogHolder,
               public cLinkDraw,

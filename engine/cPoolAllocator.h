@@ -1,6 +1,6 @@
 #pragma once
-// Recycles the small blocks the run allocates and frees at every event (calendar and pool
-// nodes, instances, generic amounts), so that a long run does not spend its time in malloc.
+// Recycles the small blocks the run allocates and frees at every event (instances, generic
+// amounts, pool entries), so that a long run does not spend its time in malloc.
 // One free list per block size and thread: a block freed on another thread simply joins that
 // thread's list. The lists keep their blocks until the thread ends.
 #include <cstddef>
@@ -68,29 +68,6 @@ template <class T> struct tRecycled
         else
             ::operator delete(p);
     }
-};
-
-template <class T> struct tPoolAllocator
-{
-    using value_type = T;
-
-    tPoolAllocator() noexcept = default;
-    template <class U> tPoolAllocator(const tPoolAllocator<U> &) noexcept { }
-
-    T *allocate(std::size_t n)
-    {
-        if (n != 1)
-            return std::allocator<T>().allocate(n);
-        return static_cast<T *>(cFreeList<sizeof(T), alignof(T)>::Take());
-    }
-    void deallocate(T *p, std::size_t n) noexcept
-    {
-        if (n != 1)
-            std::allocator<T>().deallocate(p, n);
-        else
-            cFreeList<sizeof(T), alignof(T)>::Give(p);
-    }
-    template <class U> bool operator==(const tPoolAllocator<U> &) const noexcept { return true; }
 };
 
 // For the short vectors of the run (pool entries, drawn resources): capacities of one to

@@ -221,19 +221,18 @@ double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std:
 // is a power of two, whose lower neighbour is nearer, and the far ranges) is left to pow.
 double cFunctions::PowHalf(double y)
 {
-    if (!(y >= 0x1p-900 && y <= 0x1p900)) // zero, negative, tiny, huge, not a number
-        return std::pow(y, 0.5);
-    const double s = std::sqrt(y);
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-    constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
-    if ((bits & kMantissa) == 0)
-        return std::pow(y, 0.5);
-    // s * s - y is exact here (one rounding of a value that needs no more than 53 bits); the
-    // exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
-    const double r = std::fma(s, s, -y);
-    const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
-    if (std::fabs(r) < 0.8 * s * lastPlace)
-        return s;
+    // Zero, negative, tiny, huge and not-a-number values are left to pow.
+    if (y >= 0x1p-900 && y <= 0x1p900) {
+        const double s = std::sqrt(y);
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
+        constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
+        // s * s - y is exact here (one rounding of a value that needs no more than 53 bits);
+        // the exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
+        const double r = std::fma(s, s, -y);
+        const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
+        if ((bits & kMantissa) != 0 && std::fabs(r) < 0.8 * s * lastPlace)
+            return s;
+    }
     return std::pow(y, 0.5);
 }
 

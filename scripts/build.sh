@@ -15,15 +15,15 @@ if [ "${TALLYFLOW_SANITIZE:-OFF}" = "ON" ]; then
 fi
 # Optimised builds are profile-guided (TALLYFLOW_PGO=OFF builds without): an instrumented
 # build runs the training models first, and this build is optimised from the counts.
-if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ] &&
-    counts=$(bash scripts/profile.sh "$build_dir"); then
-    args+=(-DTALLYFLOW_PROFILE=use "-DTALLYFLOW_PROFILE_DIR=$counts")
-else
-    if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ]; then
+profile=(-DTALLYFLOW_PROFILE=)
+if [ "${TALLYFLOW_SANITIZE:-OFF}" != "ON" ] && [ "${TALLYFLOW_PGO:-ON}" = "ON" ]; then
+    if counts=$(bash scripts/profile.sh "$build_dir"); then
+        profile=(-DTALLYFLOW_PROFILE=use "-DTALLYFLOW_PROFILE_DIR=$counts")
+    else
         echo "build.sh: no profile counts; building without profile-guided optimisation" >&2
     fi
-    args+=(-DTALLYFLOW_PROFILE=)
 fi
+args+=("${profile[@]}")
 # shellcheck disable=SC2206
 args+=(${CMAKE_ARGS:-})
 cmake -S . -B "$build_dir" "${args[@]}" >/dev/null
