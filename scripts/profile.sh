@@ -16,7 +16,10 @@ counts="$tree/counts"
 extra=(${CMAKE_ARGS:-})
 cmake -S . -B "$tree" -G Ninja "${extra[@]}" -DTALLYFLOW_TESTS=OFF -DTALLYFLOW_BENCH=ON \
     -DTALLYFLOW_PROFILE=generate -DTALLYFLOW_PROFILE_DIR="$counts" >/dev/null
-if ! cmake --build "$tree" --target help | grep -q '^tallyflow_bench'; then
+# Read whole before searching: grep -q stops reading at the first match, and the writer it
+# leaves behind would fail the pipe under pipefail.
+targets=$(cmake --build "$tree" --target help)
+if ! grep -q '^tallyflow_bench' <<<"$targets"; then
     echo "no model runner in this configuration (the window is not built)" >&2
     exit 1
 fi
