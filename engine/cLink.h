@@ -98,6 +98,10 @@ public:
     std::string GetStrengthText() const { return m_strength.GetText(); }
     void SetStrengthText(const std::string &t) { SetExpressionText("STRENGTH", t); }
 
+    // Off: a generic release makes a new amount and hands it through RemoveResource, as the
+    // plain path does (for the tests that compare the two).
+    static void SetTransferShortcuts(bool enabled) { s_transferShortcuts = enabled; }
+
     // ENOUGH in the link's context, for the Combi's attempt.
     double EvaluateEnough() const;
     // STRENGTH with no context element, for the Fork's choice.
@@ -112,6 +116,8 @@ private:
     void Attach(cNode *&end, cNode *node, bool asSuccessor);
     void Detach(cNode *&end, bool asSuccessor);
     void CacheEnds();
+
+    static inline bool s_transferShortcuts = true;
 
     // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;

@@ -73,7 +73,8 @@ public:
 
 private:
     void StatisticsStep();
-    void ReceiveGeneric(tResPtr r);
+    // Only the amount joins the content; the caller drops r.
+    void ReceiveGeneric(const cRes &r);
     void ReceiveCharacterized(tResPtr r);
     std::size_t RankingPosition(cResChar *r) const;
     double RankOf(const cResChar *r) const;
