@@ -42,8 +42,9 @@ public:
     // Applies op to the successor as a receiver (nothing when it is none).
     virtual void ForSuccessor(const std::function<void(cNodeReceiver &)> &op);
 
-    tResList Draw() override;
-    void Release() override;
+    // Final: the nodes call them on a cLink, directly.
+    tResList Draw() final;
+    void Release() final;
 
     // Connection rules; each returns the resulting kind: 0 draw, 1 release, 2 flow, 3 types
     // differ (nothing attached), 7 invalid pair (nothing changes), 8 an end is missing. A

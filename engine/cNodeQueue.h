@@ -29,7 +29,8 @@ public:
     // Takes r out of the content; null when r is not there. The caller owns the result.
     virtual tResPtr DrawResource(cResChar *r);
     // Takes up to x from a generic content; returns what was taken.
-    virtual double DrawAmount(double x);
+    // Final: the draw of a link calls it directly.
+    virtual double DrawAmount(double x) final;
     virtual void OnEntry();
     virtual void OnDrawFrom();
 
