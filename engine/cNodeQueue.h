@@ -28,8 +28,8 @@ public:
     virtual void ContentChanged();
     // Takes r out of the content; null when r is not there. The caller owns the result.
     virtual tResPtr DrawResource(cResChar *r);
-    // Takes up to x from a generic content; returns what was taken.
-    // Final: the draw of a link calls it directly.
+    // Takes up to x from a generic content; returns what was taken. Final: a link's draw
+    // calls it directly.
     virtual double DrawAmount(double x) final;
     virtual void OnEntry();
     virtual void OnDrawFrom();
