@@ -42,8 +42,9 @@ public:
     // Applies op to the successor as a receiver (nothing when it is none).
     virtual void ForSuccessor(const std::function<void(cNodeReceiver &)> &op);
 
-    tResList Draw() override;
-    void Release() override;
+    // Final: the nodes call them on a cLink, directly.
+    tResList Draw() final;
+    void Release() final;
 
     // Connection rules; each returns the resulting kind: 0 draw, 1 release, 2 flow, 3 types
     // differ (nothing attached), 7 invalid pair (nothing changes), 8 an end is missing. A
@@ -98,6 +99,10 @@ public:
     std::string GetStrengthText() const { return m_strength.GetText(); }
     void SetStrengthText(const std::string &t) { SetExpressionText("STRENGTH", t); }
 
+    // Off: a generic release makes a new amount and hands it through RemoveResource, as the
+    // plain path does (for the tests that compare the two).
+    static void SetTransferShortcuts(bool enabled) { s_transferShortcuts = enabled; }
+
     // ENOUGH in the link's context, for the Combi's attempt.
     double EvaluateEnough() const;
     // STRENGTH with no context element, for the Fork's choice.
@@ -112,6 +117,8 @@ private:
     void Attach(cNode *&end, cNode *node, bool asSuccessor);
     void Detach(cNode *&end, bool asSuccessor);
     void CacheEnds();
+
+    static inline bool s_transferShortcuts = true;
 
     // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;

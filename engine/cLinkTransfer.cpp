@@ -103,10 +103,17 @@ void cLink::Release()
 
 void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
 {
-    auto released = std::make_unique<cResGen>(BoundResType(), m_releaseAmt.Evaluate(Name()));
+    // The type as it was before the ONFLOW statements ran.
+    cResType *type = BoundResType();
+    const double amount = m_releaseAmt.Evaluate(Name());
     RunOnFlow();
-    pool.RemoveResource(released.get());
-    receiver.Receive(std::move(released));
+    if (!s_transferShortcuts) {
+        auto released = std::make_unique<cResGen>(type, amount);
+        pool.RemoveResource(released.get());
+        receiver.Receive(std::move(released));
+        return;
+    }
+    receiver.Receive(pool.GiveAmount(type, amount));
 }
 
 void cLink::ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver)

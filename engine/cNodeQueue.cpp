@@ -60,7 +60,7 @@ void cNodeQueue::Receive(tResPtr r)
     StatisticsStep();
     cResType *type = BoundResType();
     if (type && type->IsGeneric())
-        ReceiveGeneric(std::move(r));
+        ReceiveGeneric(*r);
     else
         ReceiveCharacterized(std::move(r));
     if (CurCount > MaxCont)
@@ -68,9 +68,9 @@ void cNodeQueue::Receive(tResPtr r)
     ContentChanged();
 }
 
-void cNodeQueue::ReceiveGeneric(tResPtr r)
+void cNodeQueue::ReceiveGeneric(const cRes &r)
 {
-    const double amount = r->GetAmount();
+    const double amount = r.GetAmount();
     if (m_content.empty())
         m_content.push_back(std::make_unique<cResGen>(BoundResType(), 0.0));
     static_cast<cResGen &>(*m_content.front()).AddAmount(amount);

@@ -28,8 +28,9 @@ public:
     virtual void ContentChanged();
     // Takes r out of the content; null when r is not there. The caller owns the result.
     virtual tResPtr DrawResource(cResChar *r);
-    // Takes up to x from a generic content; returns what was taken.
-    virtual double DrawAmount(double x);
+    // Takes up to x from a generic content; returns what was taken. Final: a link's draw
+    // calls it directly.
+    virtual double DrawAmount(double x) final;
     virtual void OnEntry();
     virtual void OnDrawFrom();
 
@@ -73,7 +74,8 @@ public:
 
 private:
     void StatisticsStep();
-    void ReceiveGeneric(tResPtr r);
+    // Only the amount joins the content; the caller drops r.
+    void ReceiveGeneric(const cRes &r);
     void ReceiveCharacterized(tResPtr r);
     std::size_t RankingPosition(cResChar *r) const;
     double RankOf(const cResChar *r) const;

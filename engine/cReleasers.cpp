@@ -35,29 +35,52 @@ bool cReleasers::RemoveResource(cRes *r)
     return false;
 }
 
+tResPtr cReleasers::GiveAmount(cResType *type, double amount)
+{
+    auto it = m_pool.find(type);
+    if (it != m_pool.end()) {
+        auto &entry = static_cast<cResGen &>(*it->second);
+        if (amount < entry.GetAmount()) {
+            entry.TakeAmount(amount);
+        } else {
+            tResPtr taken = std::move(it->second);
+            m_pool.erase(it);
+            entry.SetAmount(amount);
+            return taken;
+        }
+    }
+    return std::make_unique<cResGen>(type, amount);
+}
+
+void cReleasers::AddGeneric(tResPtr &r)
+{
+    const cResType *type = r->GetType();
+    // With no entry of the type, its first place is where a multimap would insert.
+    auto it = m_pool.lower_bound(type);
+    if (it != m_pool.end() && it->first == type)
+        static_cast<cResGen &>(*it->second).AddAmount(r->GetAmount());
+    else
+        m_pool.insert(it, type, std::move(r));
+}
+
 void cReleasers::AddResources(tResList &&resources)
 {
     if (resources.empty())
         return;
     if (IsGenericEntry(*resources.front())) {
-        AddResource(std::move(resources.front()));
+        AddGeneric(resources.front());
         return;
     }
     for (tResPtr &r : resources)
         m_pool.emplace(r->GetType(), std::move(r));
 }
 
-void cReleasers::AddResource(tResPtr r)
+void cReleasers::AddResource(tResPtr &&r)
 {
-    if (!IsGenericEntry(*r)) {
-        m_pool.emplace(r->GetType(), std::move(r));
-        return;
-    }
-    auto it = m_pool.find(r->GetType());
-    if (it == m_pool.end())
-        m_pool.emplace(r->GetType(), std::move(r));
+    if (IsGenericEntry(*r))
+        AddGeneric(r);
     else
-        static_cast<cResGen &>(*it->second).Add(static_cast<const cResGen &>(*r));
+        m_pool.emplace(r->GetType(), std::move(r));
 }
 
 void cReleasers::AddPool(tResPool &&resources)
@@ -102,7 +125,9 @@ const cRes *cReleasers::FirstOf(const cResType *type) const
 
 tResPool cReleasers::TakeAll()
 {
-    return std::exchange(m_pool, {});
+    tResPool taken; // returned in place: one swap, no vector moved twice
+    taken.swap(m_pool);
+    return taken;
 }
 
 void cReleasers::Clear()

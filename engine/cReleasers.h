@@ -17,10 +17,17 @@ public:
     // to the caller). False when the pool has no entry of r's type.
     virtual bool RemoveResource(cRes *r);
 
+    // The generic release of amount: the pool gives it up as RemoveResource of a new cResGen of
+    // that amount would, and the cResGen carrying it is returned. An amount that takes the
+    // whole entry takes the entry itself: no amount has an identity, so nothing tells the two
+    // apart. Every override of RemoveResource behaves as the pool's for a generic amount.
+    tResPtr GiveAmount(cResType *type, double amount);
+
     // Generic first resource: only it is taken (merged into the entry of its type); otherwise
     // every resource of the list becomes its own entry, in list order.
     void AddResources(tResList &&resources);
-    void AddResource(tResPtr r);
+    // Takes r, or only its amount when merged (the caller drops what is left).
+    void AddResource(tResPtr &&r);
     // Pools move by reference: no empty husk to destroy at every event.
     void AddPool(tResPool &&resources);
     // The entries of the type, in pool order; not owned by the caller.
@@ -38,5 +45,8 @@ public:
     const tResPool &GetPool() const { return m_pool; }
 
 private:
+    // Merges a generic resource into the entry of its type, or makes it the entry.
+    void AddGeneric(tResPtr &r);
+
     tResPool m_pool;
 };

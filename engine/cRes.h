@@ -1,7 +1,8 @@
 #pragma once
 // Resources. A resource is owned by whatever holds it at the moment (a queue's content, a
 // pool, an activity instance, a compound, a receiver during Receive); ownership moves as a
-// unique_ptr. Generic resources move as amounts: a draw or release makes a new cResGen.
+// unique_ptr. Generic resources move as amounts: a draw makes a new cResGen, and so does a
+// release, unless it takes the giver's whole entry, which then leaves carrying the amount.
 #include "engine/cPoolAllocator.h"
 #include "engine/cResPool.h"
 
@@ -42,8 +43,9 @@ private:
     cResType *m_type = nullptr;
 };
 
-// Draws and releases make and drop one at every step: recycled, not freed.
-class cResGen : public cRes, public tRecycled<cResGen>
+// Draws and releases make and drop one at every step: recycled, not freed. Final, so that
+// the amount operations on a known cResGen are plain calls.
+class cResGen final : public cRes, public tRecycled<cResGen>
 {
 public:
     cResGen(cResType *type, double amount)
@@ -58,6 +60,8 @@ public:
     virtual void Take(const cResGen &other);
 
     double GetAmount() const override { return m_amount; }
+    // A generic amount has no identity: a pool's entry may leave carrying another amount.
+    void SetAmount(double x) { m_amount = x; }
 
 private:
     double m_amount = 0.0;

@@ -95,6 +95,11 @@ public:
     {
         return m_entries.insert(upper_bound(type), tEntry {type, std::move(r)});
     }
+    // At a place the caller found with lower_bound or upper_bound of the same type.
+    iterator insert(const_iterator position, const cResType *type, std::unique_ptr<cRes> &&r)
+    {
+        return m_entries.insert(position, tEntry {type, std::move(r)});
+    }
     iterator erase(const_iterator position) { return m_entries.erase(position); }
 
 private:

@@ -1,5 +1,9 @@
 #include "engine_fixture.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 class Links : public EngineTest
 {
 protected:
@@ -135,6 +139,62 @@ TEST_F(Links, GenericReleaseGivesTheAmountWhateverThePoolHeld)
     link.Release();
     EXPECT_EQ(q.CurCount, 2.0);
     EXPECT_TRUE(haul.IsEmpty());
+}
+
+// A release that takes the pool's whole entry hands the entry itself on; the plain path makes
+// a new amount and removes it through RemoveResource. Every amount left behind, received and
+// counted must be the same, for a queue and for a Normal as the receiver, whatever the pool
+// held against the released amount (less, equal, more, none, a zero, a negative).
+TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
+{
+    struct tCase
+    {
+        double held; // NaN: no entry
+        const char *amount;
+    };
+    const double none = std::nan("");
+    const tCase cases[] = {{3, "1"}, {1, "1"},    {1, "2"},    {2.5, "0.5"}, {2, "0"},
+                           {0, "0"}, {0, "1"},    {none, "1"}, {none, "0"},  {1, "0-1"},
+                           {-1, "0-1"}, {0.1, "0.3-0.2"}};
+    int serial = 0;
+    auto run = [&](const tCase &c, bool shortcuts) {
+        cLink::SetTransferShortcuts(shortcuts);
+        const std::string n = std::to_string(serial++);
+        cNodeActNormal &load = Make<cNodeActNormal>("Load" + n);
+        cNodeQueue &q = Queue("Q" + n, soil);
+        cNodeActNormal &haul = Make<cNodeActNormal>("Haul" + n);
+        cLink &toQueue = Connect(load, q, "A" + n);
+        cLink &toHaul = Connect(load, haul, "B" + n, soil);
+        toQueue.SetReleaseAmtText(c.amount);
+        toHaul.SetReleaseAmtText(c.amount);
+        net.SetTime(0.0);
+        Fill(q, 4.0);
+        net.SetTime(2.0);
+        std::string digest;
+        auto add = [&digest](double x) {
+            char buffer[32];
+            digest.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+            digest += ' ';
+        };
+        for (cLink *link : {&toQueue, &toHaul}) {
+            if (!std::isnan(c.held))
+                load.AddResource(std::make_unique<cResGen>(soil, c.held));
+            link->Release();
+            add(load.CountOf(soil));
+            add(double(load.GetPool().size()));
+        }
+        for (double x : {q.CurCount, q.TotCount, q.MaxCont, q.GetArea(), haul.CountOf(soil),
+                         double(haul.GetPool().size())})
+            add(x);
+        load.Clear();
+        haul.Clear();
+        return digest;
+    };
+    for (const tCase &c : cases) {
+        const std::string plain = run(c, false);
+        EXPECT_EQ(run(c, true), plain) << c.held << " " << c.amount;
+    }
+    cLink::SetTransferShortcuts(true);
 }
 
 TEST_F(Links, CharacterizedReleaseByOrderAndWhere)

@@ -1,10 +1,13 @@
+#include "engine/cReleasers.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <random>
+#include <string>
 
 namespace {
 // The pool must keep exactly the order of a multimap on the type (equal types in insertion
@@ -49,4 +52,56 @@ TEST(ResPool, KeepsTheOrderOfAMultimap)
 {
     CompareWithMultimap(3, 2000);  // walked
     CompareWithMultimap(40, 5000); // halved
+}
+
+// The pool's own generic operations against the plain ones they stand in for: a merge or insert
+// of a generic amount against AddPool of a one-entry pool (find, then insert after the
+// entries of the type), and the generic release against RemoveResource of a new amount. Both
+// pools must hold the same entries in the same order after every step.
+TEST(ResPool, GenericAddAndGiveMatchThePlainOperations)
+{
+    std::vector<std::unique_ptr<cResType>> types;
+    for (int i = 0; i < 4; ++i)
+        types.push_back(std::make_unique<cResTypeGen>("G" + std::to_string(i)));
+    for (int i = 0; i < 2; ++i)
+        types.push_back(std::make_unique<cResTypeCompound>("C" + std::to_string(i)));
+    const double amounts[] = {0.0, 0.5, 1.0, 2.0, -1.0};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pickType(0, types.size() - 1);
+    std::uniform_int_distribution<std::size_t> pickAmount(0, std::size(amounts) - 1);
+    std::uniform_int_distribution<int> action(0, 2);
+    cReleasers fast;
+    cReleasers plain;
+    auto describe = [](const cReleasers &pool) {
+        std::vector<std::pair<const cResType *, double>> entries;
+        for (const auto &[type, r] : pool.GetPool()) {
+            EXPECT_EQ(type, r->GetType());
+            entries.emplace_back(type, r->GetAmount());
+        }
+        return entries;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        cResType *type = types[pickType(random)].get();
+        const double amount = amounts[pickAmount(random)];
+        if (!type->IsGeneric()) {
+            auto *compound = static_cast<cResTypeCompound *>(type);
+            fast.AddResource(std::make_unique<cResCompound>(compound));
+            tResPool one;
+            one.emplace(type, std::make_unique<cResCompound>(compound));
+            plain.AddPool(std::move(one));
+        } else if (action(random) == 0) {
+            fast.AddResource(std::make_unique<cResGen>(type, amount));
+            tResPool one;
+            one.emplace(type, std::make_unique<cResGen>(type, amount));
+            plain.AddPool(std::move(one));
+        } else {
+            const tResPtr given = fast.GiveAmount(type, amount);
+            auto removed = std::make_unique<cResGen>(type, amount);
+            plain.RemoveResource(removed.get());
+            ASSERT_EQ(given->GetType(), type);
+            ASSERT_EQ(given->GetAmount(), amount);
+        }
+        ASSERT_EQ(describe(fast), describe(plain)) << "step " << step;
+    }
+    EXPECT_GT(fast.GetPool().size(), 4u); // both kinds of entry were in play
 }

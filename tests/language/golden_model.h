@@ -5,6 +5,7 @@
 // runs (stored texts) and by the comparisons of the fast paths with the plain ones.
 #include "network_fixture.h"
 
+#include "engine/cLink.h"
 #include "language/cExpression.h"
 #include "language/cNameResolver.h"
 
@@ -22,6 +23,7 @@ protected:
     {
         cNameBinding::SetEnabled(on);
         cExpression::SetShortcuts(on);
+        cLink::SetTransferShortcuts(on);
     }
 
     static std::string Number(double value)
