@@ -90,6 +90,8 @@ void cNetwork::RunLoop()
 void cNetwork::AttemptScan()
 {
     long starts = 0;
+    // Counted down rather than divided at every start.
+    long startsUntilEvents = kStartsBetweenEvents;
     for (;;) {
         bool succeeded = false;
         bool zeroDurationStart = false;
@@ -98,7 +100,9 @@ void cNetwork::AttemptScan()
                 continue;
             while (combi->Attempt()) {
                 succeeded = true;
-                if (++starts % kStartsBetweenEvents == 0) {
+                if (--startsUntilEvents == 0) {
+                    startsUntilEvents = kStartsBetweenEvents;
+                    starts += kStartsBetweenEvents;
                     if (starts >= kMaxStartsPerScan)
                         FailEndlessStarts(*combi, SimTime);
                     ProcessEvents();
