@@ -226,5 +226,6 @@ void cNetwork::BeforeTimeAdvance()
 void cNetwork::AfterTimeAdvance()
 {
     RunStatements(m_afterTimeAdvance);
-    RunIfHooks();
+    if (!m_ifHooks.empty()) // as RunIfHooks would find, without the call at every advance
+        RunIfHooks();
 }
