@@ -22,26 +22,18 @@ void cEventCalendar::Schedule(cActInstance *instance, double endTime)
 void cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *instance)
 {
     // The new entry is held in its parts until its place is found: written whole and read
-    // straight back, it would wait for its own parts' stores. The new last place takes the
-    // entry or the parent it displaces, written once.
+    // straight back, it would wait for its own parts' stores.
     std::size_t position = m_heap.size();
-    if (position > 0) {
+    m_heap.emplace_back();
+    while (position > 0) {
         const std::size_t parent = (position - 1) / kArity;
-        if (Earlier(time, sequence, m_heap[parent])) {
-            m_heap.push_back(m_heap[parent]);
-            position = parent;
-            while (position > 0) {
-                const std::size_t above = (position - 1) / kArity;
-                if (!Earlier(time, sequence, m_heap[above]))
-                    break;
-                m_heap[position] = m_heap[above];
-                position = above;
-            }
-            m_heap[position] = tEntry {time, sequence, instance};
-            return;
-        }
+        const tEntry &above = m_heap[parent];
+        if (!Earlier(time, sequence, above))
+            break;
+        m_heap[position] = above;
+        position = parent;
     }
-    m_heap.push_back(tEntry {time, sequence, instance});
+    m_heap[position] = tEntry {time, sequence, instance};
 }
 
 cActInstance *cEventCalendar::PopFirst()

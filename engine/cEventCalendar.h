@@ -55,7 +55,7 @@ private:
     // times, not-a-number included, in fewer steps.
     static bool Earlier(double time, std::uint64_t sequence, const tEntry &b)
     {
-        return time < b.time || (sequence < b.sequence && time <= b.time);
+        return time < b.time || (time <= b.time && sequence < b.sequence);
     }
     static bool Earlier(const tEntry &a, const tEntry &b) { return Earlier(a.time, a.sequence, b); }
     // The same, without a branch: which child is earliest cannot be predicted.
