@@ -39,10 +39,10 @@ void cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *ins
 cActInstance *cEventCalendar::PopFirst()
 {
     cActInstance *first = m_heap.front().instance;
-    m_heap.front() = m_heap.back();
+    const tEntry last = m_heap.back();
     m_heap.pop_back();
     if (!m_heap.empty())
-        SiftDown(0);
+        SiftDown(0, last);
     else
         Refill();
     // The next end is now known and comes after the whole of this one: its instance, written
@@ -55,38 +55,46 @@ cActInstance *cEventCalendar::PopFirst()
     return first;
 }
 
-void cEventCalendar::SiftDown(std::size_t position)
+void cEventCalendar::SiftDown(std::size_t position, const tEntry &moving)
 {
-    const tEntry moving = m_heap[position];
+    tEntry *heap = m_heap.data();
     const std::size_t size = m_heap.size();
-    for (;;) {
-        const std::size_t firstChild = position * kArity + 1;
-        if (firstChild >= size)
-            break;
-        std::size_t best = firstChild;
-        if (firstChild + kArity <= size) {
-            // Two pairs, then their winners: the same earliest child, in fewer steps.
-            const tEntry *c = &m_heap[firstChild];
-            const std::size_t left = EarlierFlat(c[1], c[0]) ? 1 : 0;
-            const std::size_t right = EarlierFlat(c[3], c[2]) ? 3 : 2;
-            best = firstChild + (EarlierFlat(c[right], c[left]) ? right : left);
-        } else {
-            for (std::size_t child = firstChild + 1; child < size; ++child)
-                best = EarlierFlat(m_heap[child], m_heap[best]) ? child : best;
+    std::size_t firstChild = position * kArity + 1;
+    for (; firstChild + kArity <= size; firstChild = position * kArity + 1) {
+        // Two pairs, then their winners: the same earliest child, in fewer steps.
+        const tEntry *c = heap + firstChild;
+        const std::size_t left = EarlierFlat(c[1], c[0]) ? 1 : 0;
+        const std::size_t right = EarlierFlat(c[3], c[2]) ? 3 : 2;
+        const std::size_t best = firstChild + (EarlierFlat(c[right], c[left]) ? right : left);
+        if (!Earlier(heap[best], moving)) {
+            heap[position] = moving;
+            return;
         }
-        if (!Earlier(m_heap[best], moving))
-            break;
-        m_heap[position] = m_heap[best];
+        heap[position] = heap[best];
         position = best;
     }
-    m_heap[position] = moving;
+    // One to three children, the first the earliest unless a later one is earlier still;
+    // theirs lie past the end.
+    if (firstChild < size) {
+        const tEntry *c = heap + firstChild;
+        const std::size_t children = size - firstChild;
+        std::size_t best = children > 1 && EarlierFlat(c[1], c[0]) ? 1 : 0;
+        if (children > 2 && EarlierFlat(c[2], c[best]))
+            best = 2;
+        best += firstChild;
+        if (Earlier(heap[best], moving)) {
+            heap[position] = heap[best];
+            position = best;
+        }
+    }
+    heap[position] = moving;
 }
 
 void cEventCalendar::MakeHeap()
 {
     for (std::size_t i = m_heap.size() / kArity + 1; i-- > 0;)
         if (i < m_heap.size())
-            SiftDown(i);
+            SiftDown(i, tEntry(m_heap[i]));
 }
 
 void cEventCalendar::Place(const tEntry &entry)

@@ -50,21 +50,25 @@ private:
     static constexpr std::size_t kBuckets = 1024;
     // Emptied storage kept for buckets to fill, rather than growing each one from nothing.
     static constexpr std::size_t kSpares = 4;
+    // Earlier in (end time, sequence). With the earlier sequence, an equal time is earlier
+    // too: the same answer as "less, or equal with the earlier sequence" for every pair of
+    // times, not-a-number included, in fewer steps.
     static bool Earlier(double time, std::uint64_t sequence, const tEntry &b)
     {
-        return time < b.time || (time == b.time && sequence < b.sequence);
+        return time < b.time || (time <= b.time && sequence < b.sequence);
     }
     static bool Earlier(const tEntry &a, const tEntry &b) { return Earlier(a.time, a.sequence, b); }
     // The same, without a branch: which child is earliest cannot be predicted.
     static bool EarlierFlat(const tEntry &a, const tEntry &b)
     {
-        return (a.time < b.time) | ((a.time == b.time) & (a.sequence < b.sequence));
+        return (a.time < b.time) | ((a.sequence < b.sequence) & (a.time <= b.time));
     }
     // The slot of a time; an infinite or not-a-number time lands past every bucket.
     double SlotOf(double time) const { return __builtin_floor((time - m_base) * m_perSlot); }
     // Into the heap, in its place.
     void Push(double time, std::uint64_t sequence, cActInstance *instance);
-    void SiftDown(std::size_t position);
+    // The entry into its place at or below the position, whose entry it replaces.
+    void SiftDown(std::size_t position, const tEntry &moving);
     void MakeHeap();
     // Into the entry's bucket, or the overflow past the last one (a later slot than the
     // current one).

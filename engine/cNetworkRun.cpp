@@ -90,6 +90,8 @@ void cNetwork::RunLoop()
 void cNetwork::AttemptScan()
 {
     long starts = 0;
+    // Counted down rather than divided at every start.
+    long startsUntilEvents = kStartsBetweenEvents;
     for (;;) {
         bool succeeded = false;
         bool zeroDurationStart = false;
@@ -98,7 +100,9 @@ void cNetwork::AttemptScan()
                 continue;
             while (combi->Attempt()) {
                 succeeded = true;
-                if (++starts % kStartsBetweenEvents == 0) {
+                if (--startsUntilEvents == 0) {
+                    startsUntilEvents = kStartsBetweenEvents;
+                    starts += kStartsBetweenEvents;
                     if (starts >= kMaxStartsPerScan)
                         FailEndlessStarts(*combi, SimTime);
                     ProcessEvents();
@@ -222,5 +226,6 @@ void cNetwork::BeforeTimeAdvance()
 void cNetwork::AfterTimeAdvance()
 {
     RunStatements(m_afterTimeAdvance);
-    RunIfHooks();
+    if (!m_ifHooks.empty()) // as RunIfHooks would find, without the call at every advance
+        RunIfHooks();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -141,4 +142,149 @@ TEST(EventCalendar, RemoveActivityKeepsTheOthersInOrder)
     while (!calendar.IsEmpty())
         order.push_back(calendar.PopFirst()->Number);
     EXPECT_EQ(order, (std::vector<int> {11, 10, 8, 7, 5, 4, 2, 1}));
+}
+
+namespace {
+// The calendar's heap as it was first written (one four-ary heap, "less, or equal with the
+// earlier sequence", the last entry sifted down from the top at a pop), kept as the plain path
+// the calendar's faster code must follow entry for entry: where times are not ordered (not a
+// number) the order of the pops depends on where each entry sits, so only the same heap gives
+// the same pops.
+class tPlainHeap
+{
+public:
+    void Schedule(cActInstance *instance, double time)
+    {
+        std::size_t position = m_heap.size();
+        m_heap.push_back({time, m_next++, instance});
+        const tEntry entry = m_heap.back();
+        while (position > 0) {
+            const std::size_t parent = (position - 1) / 4;
+            if (!Earlier(entry, m_heap[parent]))
+                break;
+            m_heap[position] = m_heap[parent];
+            position = parent;
+        }
+        m_heap[position] = entry;
+    }
+    double FirstTime() const { return m_heap.front().time; }
+    cActInstance *PopFirst()
+    {
+        cActInstance *first = m_heap.front().instance;
+        m_heap.front() = m_heap.back();
+        m_heap.pop_back();
+        if (!m_heap.empty())
+            SiftDown(0);
+        return first;
+    }
+    void Remove(const cActInstance *instance)
+    {
+        if (std::erase_if(m_heap, [&](const tEntry &entry) { return entry.instance == instance; }) == 0)
+            return;
+        for (std::size_t i = m_heap.size() / 4 + 1; i-- > 0;)
+            if (i < m_heap.size())
+                SiftDown(i);
+    }
+    std::size_t Count() const { return m_heap.size(); }
+
+private:
+    struct tEntry
+    {
+        double time;
+        std::uint64_t sequence;
+        cActInstance *instance;
+    };
+    static bool Earlier(const tEntry &a, const tEntry &b)
+    {
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    }
+    void SiftDown(std::size_t position)
+    {
+        const tEntry moving = m_heap[position];
+        for (;;) {
+            const std::size_t firstChild = position * 4 + 1;
+            if (firstChild >= m_heap.size())
+                break;
+            std::size_t best = firstChild;
+            if (firstChild + 4 <= m_heap.size()) {
+                const tEntry *c = &m_heap[firstChild];
+                const std::size_t left = Earlier(c[1], c[0]) ? 1 : 0;
+                const std::size_t right = Earlier(c[3], c[2]) ? 3 : 2;
+                best = firstChild + (Earlier(c[right], c[left]) ? right : left);
+            } else {
+                for (std::size_t child = firstChild + 1; child < m_heap.size(); ++child)
+                    best = Earlier(m_heap[child], m_heap[best]) ? child : best;
+            }
+            if (!Earlier(m_heap[best], moving))
+                break;
+            m_heap[position] = m_heap[best];
+            position = best;
+        }
+        m_heap[position] = moving;
+    }
+
+    std::vector<tEntry> m_heap;
+    std::uint64_t m_next = 0;
+};
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// Below the size at which the calendar splits, schedules, pops and removals give the plain
+// heap's pops exactly, with ties, both zeros, infinities and not-a-number times among them,
+// whether the calendar stays at a handful of entries or grows to hundreds.
+TEST(EventCalendar, FollowsThePlainHeapEntryForEntry)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> odd {0.0, -0.0, inf, -inf, nan, -nan};
+    struct tCase
+    {
+        const char *name;
+        int size;        // entries kept about
+        int oddPerMille; // times from the odd values
+    };
+    for (const tCase &c : {tCase {"a handful, ordered", 11, 0}, tCase {"a handful, odd", 11, 30},
+                           tCase {"hundreds, ordered", 600, 0}, tCase {"hundreds, odd", 600, 5},
+                           tCase {"a few, mostly odd", 5, 400}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(99);
+        cEventCalendar calendar;
+        tPlainHeap plain;
+        std::vector<std::unique_ptr<cActInstance>> made;
+        std::vector<cActInstance *> scheduled;
+        double now = 0.0;
+        for (int step = 0; step < 40000; ++step) {
+            const int roll = std::uniform_int_distribution<int>(0, 999)(random);
+            const bool grow = plain.Count() < std::size_t(c.size);
+            if (plain.Count() == 0 || (grow ? roll < 600 : roll < 400)) {
+                double time = now + std::uniform_int_distribution<int>(0, 12)(random) * 0.5;
+                if (std::uniform_int_distribution<int>(0, 999)(random) < c.oddPerMille)
+                    time = odd[std::uniform_int_distribution<std::size_t>(0, 5)(random)];
+                made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool {}));
+                calendar.Schedule(made.back().get(), time);
+                plain.Schedule(made.back().get(), time);
+                scheduled.push_back(made.back().get());
+            } else if (roll < 990) {
+                ASSERT_TRUE(SameBits(calendar.FirstTime(), plain.FirstTime())) << step;
+                if (std::isfinite(plain.FirstTime()))
+                    now = plain.FirstTime();
+                ASSERT_EQ(calendar.PopFirst(), plain.PopFirst()) << step;
+            } else { // removed whether or not it is still there
+                const cActInstance *gone = scheduled[std::uniform_int_distribution<std::size_t>(
+                    0, scheduled.size() - 1)(random)];
+                calendar.Remove(gone);
+                plain.Remove(gone);
+            }
+            ASSERT_EQ(calendar.Count(), plain.Count()) << step;
+        }
+        while (plain.Count() != 0) {
+            ASSERT_TRUE(SameBits(calendar.FirstTime(), plain.FirstTime()));
+            ASSERT_EQ(calendar.PopFirst(), plain.PopFirst());
+        }
+        EXPECT_TRUE(calendar.IsEmpty());
+    }
 }

@@ -38,8 +38,10 @@ TEST_F(Runaway, CombiWhoseDrawTakesNothingIsStoppedWithAnError)
     EXPECT_EQ(e.GetMessage(),
         "Combi \"Load\" started 1000000 instances at time 0.00 and would "
         "go on without end: its draws take nothing from its queues.");
-    // The user's stop was looked for all along the scan.
+    // The user's stop was looked for all along the scan: once as the cycle began, then after
+    // every thousand starts up to the last.
     EXPECT_GE(net.processEvents, 999);
+    EXPECT_EQ(net.processEvents, 1 + 999);
 }
 
 TEST_F(Runaway, HugeCountOfCharacterizedResourcesIsRefused)
