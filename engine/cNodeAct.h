@@ -86,6 +86,7 @@ protected:
     void RunStatements(const tStatementList &statements);
     // The BEFOREEND or ONEND line of the current instance.
     void AppendEndTrace(bool beforeEnd);
+    void AppendEndTraceLine(bool beforeEnd);
 
 private:
     // Running mean and sample deviation, one sample at a time.
