@@ -5,19 +5,51 @@
 
 #include <utility>
 
+struct cActInstance::tKept
+{
+    struct tHeldRecord
+    {
+        const cResType *type;
+        double count;
+        double resNum;
+        bool hasResNum;
+    };
+    std::string activityName;
+    bool keptName = false;
+    std::vector<tHeldRecord> handedOver;
+};
+
 cActInstance::cActInstance(int number, cNodeAct *activity, double startTime, tResPool &&resources)
     : StartTime(startTime)
     , Number(number)
     , Activity(activity)
     , Resources(std::move(resources))
+    , m_firstHeld(Resources.empty() ? nullptr : Resources.begin()->second.get())
 { }
+
+cActInstance::~cActInstance() = default;
+
+cActInstance::tKept &cActInstance::Kept()
+{
+    if (!m_kept)
+        m_kept = std::make_unique<tKept>();
+    return *m_kept;
+}
 
 const std::string &cActInstance::ActivityName() const
 {
     static const std::string none;
-    if (m_keptName)
-        return m_activityName;
+    if (m_kept && m_kept->keptName)
+        return m_kept->activityName;
     return Activity ? Activity->Name() : none;
+}
+
+void cActInstance::KeepActivityName(const std::string &name)
+{
+    tKept &kept = Kept();
+    if (!kept.keptName)
+        kept.activityName = name;
+    kept.keptName = true;
 }
 
 namespace {
@@ -37,7 +69,9 @@ bool cActInstance::FindHeld(
         Describe(*it->second, count, resNum, hasResNum);
         return true;
     }
-    for (const tHeldRecord &record : m_handedOver) {
+    if (!m_kept)
+        return false;
+    for (const tKept::tHeldRecord &record : m_kept->handedOver) {
         if (record.type == type) {
             count = record.count;
             resNum = record.resNum;
@@ -48,14 +82,21 @@ bool cActInstance::FindHeld(
     return false;
 }
 
+void cActInstance::RecordHeld(bool keepRecord)
+{
+    if (m_kept)
+        m_kept->handedOver.clear();
+    if (!keepRecord)
+        return;
+    for (auto it = Resources.begin(); it != Resources.end(); it = Resources.upper_bound(it->first)) {
+        tKept::tHeldRecord record {it->first, 0.0, 0.0, false};
+        Describe(*it->second, record.count, record.resNum, record.hasResNum);
+        Kept().handedOver.push_back(record);
+    }
+}
+
 void cActInstance::HandOver(tResPool &into, bool keepRecord)
 {
-    m_handedOver.clear();
-    for (auto it = Resources.begin(); keepRecord && it != Resources.end();
-         it = Resources.upper_bound(it->first)) {
-        tHeldRecord record {it->first, 0.0, 0.0, false};
-        Describe(*it->second, record.count, record.resNum, record.hasResNum);
-        m_handedOver.push_back(record);
-    }
+    RecordHeld(keepRecord);
     into.swap(Resources);
 }

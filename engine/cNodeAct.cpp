@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace {
 // Makes an instance current in the expression context for one scope, then restores what was
@@ -154,9 +155,15 @@ void cNodeAct::EndInstance(cActInstance &ending)
 {
     // Held here for the whole end: a hook that resets the model must not pull it away.
     // The release reads the held resources, written when the instance started: they can be on
-    // their way from memory while the BEFOREEND point runs.
-    for (const auto &held : ending.Resources)
-        __builtin_prefetch(held.second.get());
+    // their way from memory while the BEFOREEND point runs. The first one and the pool's
+    // storage are known from the instance alone, so they come at the same time.
+    if (!ending.Resources.empty()) {
+        __builtin_prefetch(ending.FirstHeldHint());
+        __builtin_prefetch(&*ending.Resources.begin());
+        for (auto held = std::next(ending.Resources.begin()); held != ending.Resources.end();
+             ++held)
+            __builtin_prefetch(held->second.get());
+    }
     assert(m_instances[ending.Slot] == &ending);
     m_instances[ending.Slot] = nullptr;
     std::unique_ptr<cActInstance> instance(&ending);
@@ -169,12 +176,12 @@ void cNodeAct::EndInstance(cActInstance &ending)
     }
     // An accumulation a Consolidator gathers meanwhile must survive this release.
     tResPool gathering;
-    SwapPool(gathering);
-    {
-        tResPool held;
-        instance->HandOver(held, !m_onEnd.empty());
-        SwapPool(held); // the pool is empty: the instance's resources become it
-    }
+    if (!IsEmpty())
+        SwapPool(gathering);
+    // The pool is empty: the instance's resources become it, and the instance keeps the
+    // pool's empty room.
+    instance->RecordHeld(!m_onEnd.empty());
+    SwapPool(instance->Resources);
     ReleaseWave();
     {
         tCurrentInstance current(instance.get());
@@ -208,9 +215,15 @@ void cNodeAct::RunStatements(const tStatementList &statements)
 
 void cNodeAct::AppendEndTrace(bool beforeEnd)
 {
+    if (cNetwork::Instance()->TraceHasRoom())
+        AppendEndTraceLine(beforeEnd);
+}
+
+// Apart from the check, so that the hook points, which run at every end and mostly find the
+// trace full, stay small enough to be inlined.
+[[gnu::noinline]] void cNodeAct::AppendEndTraceLine(bool beforeEnd)
+{
     cNetwork *network = cNetwork::Instance();
-    if (!network->TraceHasRoom())
-        return;
     const cActInstance *current = network->GetContext().GetCurrentInstance();
     network->GetEventTrace().AppendInstance(network->GetSimTime(), beforeEnd, Name(),
                                             current ? current->Number : 0);

@@ -65,7 +65,7 @@ bool cNodeActCombi::Attempt()
     BeforeDraws();
     for (cLink *link : links)
         AddResources(link->Draw());
-    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
+    StartInstance(TakePool(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
     SetInContext(false);
     return true;

@@ -145,6 +145,43 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
     EXPECT_EQ(trace[2], "3.00,ONEND,Haul(0),,,,\n");
 }
 
+// The end hands the held resources on before ONEND; what the ONEND statements ask of them is
+// answered from a record of the instance, made only when there are such statements.
+TEST_F(Activities, OnEndSeesWhatTheEndHandedOn)
+{
+    struct tAsking : cNodeActNormal
+    {
+        void OnEnd() override
+        {
+            cNodeActNormal::OnEnd();
+            asked.push_back(cExpression("Haul.Soil.Count").Evaluate({}));
+            asked.push_back(cExpression("Haul.Truck.Count").Evaluate({}));
+        }
+        std::vector<double> asked;
+    };
+    auto &haul = Make<tAsking>("Haul");
+    auto &a = Make<cNodeQueue>("A");
+    a.SetResType(soil);
+    Connect(haul, a, "L1");
+    StartRun();
+    for (const bool withStatement : {true, false}) {
+        SCOPED_TRACE(withStatement);
+        haul.asked.clear();
+        if (withStatement)
+            haul.AddOnEnd(std::make_unique<cStatement>("PRINT log \"x\""));
+        tResPool held;
+        held.emplace(soil, std::make_unique<cResGen>(soil, 2.5));
+        held.emplace(truck, std::make_unique<cResCompound>(truck));
+        const int number = haul.StartInstance(std::move(held), 0.0, 3.0).Number;
+        ASSERT_TRUE(haul.EndInstance(number));
+        const std::vector<double> expected =
+            withStatement ? std::vector<double> {2.5, 1.0} : std::vector<double> {0.0, 0.0};
+        EXPECT_EQ(haul.asked, expected);
+        haul.Reset();
+    }
+    EXPECT_EQ(a.CurCount, 2.0); // the release amount, 1, from each end
+}
+
 TEST_F(Activities, DurationPropertyFollowsTheCurrentInstance)
 {
     cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
