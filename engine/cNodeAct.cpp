@@ -99,6 +99,9 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     // An end time that is not a number equals no clock value: the run would never end it.
     if (std::isnan(duration))
         Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
+    // So is an infinite duration that meets the opposite infinite clock.
+    if (std::isnan(startTime + duration))
+        Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
     instance->Duration = duration;
     m_lastDuration = duration;
     instance->EndTime = startTime + duration;

@@ -299,6 +299,29 @@ TEST_F(Run, EndConditionOnTheClock)
     EXPECT_EQ(a.CurInst, 0);
 }
 
+// An end at an infinite clock followed by a start with the opposite infinite duration.
+TEST_F(Run, EndTimeThatIsNotANumberStopsTheRunInsteadOfHanging)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &load = Combi("Load", "0", "10^400");
+    cNodeActNormal &haul = Make<cNodeActNormal>("Haul");
+    haul.SetDurationText("0-10^400");
+    Connect(q, load, "L1");
+    Connect(load, haul, "L2", soil);
+    Connect(haul, q, "L3");
+    StartRun();
+    Fill(q, 1);
+    try {
+        net.Simulate();
+        FAIL() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetCode(), 2);
+        EXPECT_EQ(e.GetMessage(), "The end time of activity Haul is not a number.");
+    }
+    EXPECT_EQ(net.GetSimTime(), HUGE_VAL);
+    EXPECT_EQ(haul.CurInst, 0);
+}
+
 TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
 {
     cNodeQueue &q = Queue("Q", soil);
