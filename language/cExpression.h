@@ -61,7 +61,6 @@ private:
         eKind kind = eKind::Number;
         eOperation operation = eOperation::Not;
         std::int32_t argumentCount = 0;
-        std::int32_t memoSlot = -1; // a name's place among the memo's operands
         double value = 0.0;
         std::string text;
         mutable cNameBinding binding;
@@ -105,6 +104,17 @@ private:
     // result. Valid only after steps that succeeded, while the name generation is the one the
     // fields were found in, and only when every name reads a field whatever the context.
     static constexpr std::int32_t kMemoNames = 4;
+    // The memo's own form of the steps reads and writes one table of values: the names'
+    // operands first, then the step results, then the numbers.
+    static constexpr std::int32_t kMemoValues = 32;
+    struct cMemoStep
+    {
+        eOperation operation = eOperation::Not;
+        bool exact = false;
+        std::uint8_t a = 0; // the first operand's place in the table
+        std::uint8_t b = 0;
+        std::uint8_t slot = 0;
+    };
     struct cMemo
     {
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
@@ -114,6 +124,7 @@ private:
         double result = 0.0;
         std::uint64_t generation = 0;
         bool valid = false;
+        double values[kMemoValues] = {};
     };
 
     void Compile(std::string_view contextName);
@@ -130,18 +141,21 @@ private:
     template <typename tName> double RunStepsWith(double *results, const tName &name) const;
     double RunStepsAnyLength(std::string_view contextName) const;
     double ReadMemoField(std::int32_t i) const;
-    bool MemoOperandsSame() const;
     bool MemoUsable() const;
-    double RunMemoWithFields() const;
+    double EvaluateMemo(std::string_view contextName) const;
+    double RunMemoSteps() const;
+    bool BuildMemoSteps();
+    double RunSample() const;
     double RunMemo(std::string_view contextName) const;
     bool FindMemoFields() const;
     double RunPlain(std::string_view contextName) const;
     static double ApplyOperation(eOperation operation, const double *values);
 
     // What Evaluate can answer without walking the list: a lone number, a lone name, a list
-    // whose operators all fold into one number, a lone function of numbers, or the
-    // precompiled steps of a list that evaluates without a stack error.
-    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Steps };
+    // whose operators all fold into one number, a lone function of numbers (a prepared
+    // sample, when it is one), or the precompiled steps of a list that evaluates without a
+    // stack error.
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps };
 
     static inline std::atomic<bool> s_shortcuts{true};
 
@@ -149,6 +163,7 @@ private:
     std::vector<cToken> postfix;
     std::vector<cStep> m_steps;
     double m_folded = 0.0;
+    cFunctions::cConstantSample m_sample;
     eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;
@@ -158,4 +173,5 @@ private:
     std::int32_t m_memoNames = 0;
     // Used on the user-interface thread only, never while IF conditions are evaluated.
     mutable cMemo m_memo;
+    std::vector<cMemoStep> m_memoSteps;
 };

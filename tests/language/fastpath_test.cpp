@@ -150,6 +150,43 @@ TEST_F(FastPaths, FunctionsAndDeepExpressions)
     });
 }
 
+// A Uniform or Triangular of numbers is prepared once; every edge of its parameters must give
+// what the function row gives, its errors included (Uniform before it draws, Triangular after).
+TEST_F(FastPaths, PreparedSamplesAtTheEdgesOfTheirParameters)
+{
+    ExpectSameAsPlain({
+        "Uniform(0,0)", "Uniform(5,5)", "Uniform(0-5,0-3)", "Uniform(0-1,1)", "Uniform(0,0.000001)",
+        "Uniform(0.0000001,0.0000002)", "Uniform(1e10,1e11)", "Uniform(1e300,1e308)",
+        "Uniform(nan,1)", "Uniform(0,nan)", "Uniform(inf,inf)", "Uniform(1,inf)",
+        "Uniform(0-inf,inf)", "Uniform(2/3,7/3)", "Triangular(1,1,1)", "Triangular(0,0,1)",
+        "Triangular(0,1,1)", "Triangular(0-3,0-2,0-1)", "Triangular(0,nan,1)",
+        "Triangular(nan,nan,nan)", "Triangular(0,1,inf)", "Triangular(0,0.000001,0.000002)",
+        "Triangular(1e10,2e10,3e10)", "Triangular(1,3,2)", "Triangular(3,2,1)", "Uniform(3,2)",
+        "Uniform(1+1,3)", "sUniform(3,5,0)", "sTriangular(10,12,15,0)",
+    });
+}
+
+// Many draws in a row, so that both sides of the mode, the roots left to pow and the rare
+// rounding cases all come up: the prepared sample against the function row, bit for bit.
+TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
+{
+    for (const char *text : {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)",
+                             "Triangular(8,10,12)", "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)"}) {
+        SCOPED_TRACE(text);
+        const cExpression expression(text, true);
+        const auto draw = [&expression, this](bool shortcuts) {
+            cExpression::SetShortcuts(shortcuts);
+            Reseed();
+            std::vector<std::uint64_t> bits;
+            for (int i = 0; i < 200000; ++i)
+                bits.push_back(std::bit_cast<std::uint64_t>(expression.Evaluate()));
+            cExpression::SetShortcuts(true);
+            return bits;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
 // Bindings inside the steps follow renames and removals as the plain path does.
 TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
 {
@@ -183,6 +220,12 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.TotInst-Load.CurInst>=2", "1/Q1.CurCount", "Q1.CurCount%Q2.CurCount",
         "Q1.CurCount*Q2.CurCount-Load.TotInst", "Q1.CurCount==Q1.CurCount", "nDraws*2+1",
         "Q1.CurCount+x", "PredNode.CurCount-1",
+        // numbers and results in every operand position, a power, and more numbers than the
+        // memo's table holds (no memo)
+        "(Q1.CurCount+1)*(2-Load.TotInst)/(Q2.CurCount+3)-0.5",
+        "2^Q1.CurCount-Q1.CurCount^0.5+Load.CurInst%3",
+        "Q1.CurCount/3*3+Q2.CurCount/7*7>=Load.TotInst&Load.CurInst<1|Q1.CurCount!=4",
+        "Q1.CurCount+1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22+23+24+25+26+27",
     };
     std::vector<std::unique_ptr<cExpression>> expressions;
     for (const char *text : texts)
