@@ -505,10 +505,19 @@ std::vector<std::string> cExpression::GetPostfix() const
 
 // The operands are read through the fields found for them; when their bits are those of the
 // last evaluation, so is the result. Left alone while other threads may evaluate.
-[[gnu::always_inline]] inline double cExpression::ReadMemoField(std::int32_t i) const
+[[gnu::always_inline]] inline std::uint64_t cExpression::ReadMemoField(std::int32_t i) const
 {
-    return m_memo.isInt[i] ? *static_cast<const int *>(m_memo.fields[i])
-                           : *static_cast<const double *>(m_memo.fields[i]);
+    return m_memo.isInt[i] ? std::uint32_t(*static_cast<const int *>(m_memo.fields[i]))
+                           : std::bit_cast<std::uint64_t>(
+                                 *static_cast<const double *>(m_memo.fields[i]));
+}
+
+// The value that ReadMemoField's bits stand for.
+[[gnu::always_inline]] inline double cExpression::MemoOperand(std::int32_t i,
+                                                              std::uint64_t bits) const
+{
+    return m_memo.isInt[i] ? double(std::int32_t(std::uint32_t(bits)))
+                           : std::bit_cast<double>(bits);
 }
 
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
@@ -523,21 +532,22 @@ std::vector<std::string> cExpression::GetPostfix() const
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
     if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+        // Tested one by one, the most frequent first: cheaper than a jump through a table.
         double value;
-        switch (m_shape) {
-        case eShape::Name:
+        if (m_shape == eShape::Name) {
             if (postfix.front().binding.ReadField(contextName, value))
                 return value;
-            break;
-        case eShape::Steps:
+        } else if (m_shape == eShape::Steps) {
             if (m_memoNames > 0)
                 return EvaluateMemo(contextName);
-            break;
-        case eShape::Folded: return m_folded;
-        case eShape::Number: return postfix.front().value;
-        case eShape::Call: return RunCall();
-        case eShape::Sample: return RunSample();
-        case eShape::General: break;
+        } else if (m_shape == eShape::Sample) {
+            return RunSample();
+        } else if (m_shape == eShape::Call) {
+            return RunCall();
+        } else if (m_shape == eShape::Folded) {
+            return m_folded;
+        } else if (m_shape == eShape::Number) {
+            return postfix.front().value;
         }
     }
     return EvaluateFully(contextName);
@@ -549,17 +559,16 @@ double cExpression::EvaluateAny(std::string_view contextName) const
     return cNumberText::Round6Positive(cFunctions::Sample(m_sample, CurrentStreams()));
 }
 
-// The operands are read into the table as they are compared.
+// The fields' bits are compared as they are read, and kept for the steps.
 [[gnu::noinline]] double cExpression::EvaluateMemo(std::string_view contextName) const
 {
     if (!MemoUsable())
         return EvaluateFully(contextName);
     bool same = true;
     for (std::int32_t i = 0; i < m_memoNames; ++i) {
-        const double operand = ReadMemoField(i);
-        same &= std::bit_cast<std::uint64_t>(operand) ==
-                std::bit_cast<std::uint64_t>(m_memo.operands[i]);
-        m_memo.values[i] = operand;
+        const std::uint64_t bits = ReadMemoField(i);
+        same &= bits == m_memo.operands[i];
+        m_memo.fresh[i] = bits;
     }
     return same ? m_memo.result : RunMemoSteps();
 }
@@ -628,6 +637,8 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
     return WithDetail([this] {
         m_memo.valid = false; // until the steps succeed
         double *values = m_memo.values;
+        for (std::int32_t i = 0; i < m_memoNames; ++i)
+            values[i] = MemoOperand(i, m_memo.fresh[i]);
         double value = 0.0;
         for (const cMemoStep &step : m_memoSteps) {
             value = Binary(step.operation, values[step.a], values[step.b]);
@@ -635,7 +646,7 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
                 value = cNumberText::Round6(value);
             values[step.slot] = value;
         }
-        std::copy_n(values, kMemoNames, m_memo.operands);
+        std::copy_n(m_memo.fresh, kMemoNames, m_memo.operands);
         m_memo.result = value;
         m_memo.valid = true;
         return value;

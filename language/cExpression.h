@@ -120,7 +120,10 @@ private:
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
         const void *fields[kMemoNames] = {};
         bool isInt[kMemoNames] = {};
-        double operands[kMemoNames] = {};
+        // The fields' bits (an int's zero-extended) when the result was worked out, and as
+        // read by the last check.
+        std::uint64_t operands[kMemoNames] = {};
+        std::uint64_t fresh[kMemoNames] = {};
         double result = 0.0;
         std::uint64_t generation = 0;
         bool valid = false;
@@ -140,7 +143,8 @@ private:
     double RunSteps(std::string_view contextName, double *results) const;
     template <typename tName> double RunStepsWith(double *results, const tName &name) const;
     double RunStepsAnyLength(std::string_view contextName) const;
-    double ReadMemoField(std::int32_t i) const;
+    std::uint64_t ReadMemoField(std::int32_t i) const;
+    double MemoOperand(std::int32_t i, std::uint64_t bits) const;
     bool MemoUsable() const;
     double EvaluateMemo(std::string_view contextName) const;
     double RunMemoSteps() const;

@@ -211,6 +211,48 @@ TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
     EXPECT_EQ(onLink.Evaluate("L7"), plain(onLink, "L7"));
 }
 
+// A link evaluates its expressions with its own name, which a binding knows by where its
+// characters lie: a prefix of them, the same text elsewhere and the characters after a rename
+// must all give what the plain path gives.
+TEST_F(FastPaths, ALinksOwnNameIsKnownByWhereItLies)
+{
+    cLink &link = *net.FindLink("L1");
+    const cExpression lone("PredNode.CurCount", true);
+    const cExpression count("nDraws", true);
+    const cExpression steps("PredNode.CurCount*2+nDraws", true);
+    const std::string elsewhere = link.Name();
+    // The contexts in turn, fast (the first one binds), then each one plain.
+    const auto expectPlain = [](const cExpression &e, std::vector<std::string_view> contexts) {
+        std::vector<double> fast;
+        for (const std::string_view context : contexts)
+            fast.push_back(e.Evaluate(context));
+        cExpression::SetShortcuts(false);
+        cNameBinding::SetEnabled(false);
+        for (std::size_t i = 0; i < contexts.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast[i]),
+                      std::bit_cast<std::uint64_t>(e.Evaluate(contexts[i])))
+                << i << " '" << contexts[i] << "'";
+        cNameBinding::SetEnabled(true);
+        cExpression::SetShortcuts(true);
+    };
+    const std::string_view own = link.Name();
+    const std::string_view prefix = own.substr(0, 1);
+    for (const cExpression *e : {&lone, &count, &steps}) {
+        expectPlain(*e, {own, prefix, own, elsewhere, own, prefix});
+        expectPlain(*e, {elsewhere, own, prefix, own});
+    }
+    EXPECT_EQ(lone.Evaluate(own), 4);
+    // The same characters, now another name: the rename makes every binding stale.
+    for (const cExpression *e : {&lone, &count, &steps})
+        e->Evaluate(own);
+    link.Rename("L7");
+    for (const cExpression *e : {&lone, &count, &steps})
+        expectPlain(*e, {own, link.Name(), elsewhere, own});
+    Fill(*net.FindQueue("Q1"), 2);
+    EXPECT_EQ(lone.Evaluate(link.Name()), 6);
+    EXPECT_EQ(lone.Evaluate(elsewhere), 0); // no link is called L1 any more
+}
+
 // An expression of operators over field reads keeps its last operands and result. After every
 // change of what it reads (values that are not numbers and signed zeros included, renames, a
 // field name that becomes a VARIABLE) it gives what the plain walk gives, twice in a row.
