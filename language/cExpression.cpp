@@ -439,10 +439,12 @@ void cExpression::ChooseMemo()
         m_memo.names[names++] = std::int32_t(i);
     }
     m_memoNames = names;
-    if (!BuildMemoSteps()) {
+    if (names == 0 || !BuildMemoSteps()) {
         m_memoNames = 0;
         m_memoSteps.clear();
+        return;
     }
+    m_shape = eShape::Memo;
 }
 
 // The steps over the table of values; the numbers are written into it once, here. False when
@@ -537,9 +539,8 @@ double cExpression::EvaluateAny(std::string_view contextName) const
         if (m_shape == eShape::Name) {
             if (postfix.front().binding.ReadField(contextName, value))
                 return value;
-        } else if (m_shape == eShape::Steps) {
-            if (m_memoNames > 0)
-                return EvaluateMemo(contextName);
+        } else if (m_shape == eShape::Memo) {
+            return EvaluateMemo(contextName);
         } else if (m_shape == eShape::Sample) {
             return RunSample();
         } else if (m_shape == eShape::Call) {
@@ -607,8 +608,8 @@ template <typename tRun>
                 return postfix.front().binding.Resolve(postfix.front().text, contextName);
             case eShape::Call:
             case eShape::Sample: return RunCall();
-            case eShape::Steps:
-                return m_memoNames > 0 ? RunMemo(contextName) : RunStepsAnyLength(contextName);
+            case eShape::Memo: return RunMemo(contextName);
+            case eShape::Steps: return RunStepsAnyLength(contextName);
             case eShape::Folded: return m_folded;
             case eShape::Number: return postfix.front().value;
             case eShape::General: break;

@@ -158,8 +158,8 @@ private:
     // What Evaluate can answer without walking the list: a lone number, a lone name, a list
     // whose operators all fold into one number, a lone function of numbers (a prepared
     // sample, when it is one), or the precompiled steps of a list that evaluates without a
-    // stack error.
-    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps };
+    // stack error (with a memo, when it may have one).
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
     static inline std::atomic<bool> s_shortcuts{true};
 
@@ -173,7 +173,7 @@ private:
     std::int32_t m_maxDepth = 0;
     // The most step results held at once.
     std::int32_t m_maxResults = 0;
-    // The names the memo compares; 0 for an expression without a memo.
+    // The names the memo compares; 0 for an expression without a memo (one that is not Memo).
     std::int32_t m_memoNames = 0;
     // Used on the user-interface thread only, never while IF conditions are evaluated.
     mutable cMemo m_memo;

@@ -115,6 +115,7 @@ TEST_F(FastPaths, ErrorsAndValuesThatAreNotFinite)
         "nan+1", "0-inf", "inf>1", "nan==nan", "nan!=nan", "nan&1", "nan|0", "1e308*10",
         "0-1e308*10", "(0-1)^0.5", "inf-inf", "Beta(2,3)", "sBeta(1,2,3)", "NormalInv(1,2,3)",
         "Uniform(6,5)", "Triangular(2,1,3)", "Pert(1,2,1)", "Gamma(0-1,1)", "Uniform[1,2]",
+        "10/0+1", "5%0*2-Q1.CurCount",
     });
 }
 
