@@ -341,8 +341,10 @@ void cExpression::Compile(std::string_view contextName)
         postfix.push_back(std::move(token));
     }
     ComputeMaxDepth();
-    if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Number)
+    if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Number) {
         m_shape = eShape::Number;
+        m_folded = postfix.front().value; // read by Evaluate without going through the list
+    }
     else if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Name)
         m_shape = eShape::Name;
     else
@@ -524,7 +526,7 @@ std::vector<std::string> cExpression::GetPostfix() const
 
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
 {
-    return m_memo.valid && m_memo.generation == cNameGeneration::Current() &&
+    return m_memo.generation == cNameGeneration::Current() &&
            !cNameBindingFreeze::IsActive();
 }
 
@@ -636,7 +638,8 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
 [[gnu::noinline]] double cExpression::RunMemoSteps() const
 {
     return WithDetail([this] {
-        m_memo.valid = false; // until the steps succeed
+        const std::uint64_t generation = m_memo.generation;
+        m_memo.generation = cMemo::kInvalid; // until the steps succeed
         double *values = m_memo.values;
         for (std::int32_t i = 0; i < m_memoNames; ++i)
             values[i] = MemoOperand(i, m_memo.fresh[i]);
@@ -649,7 +652,7 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
         }
         std::copy_n(m_memo.fresh, kMemoNames, m_memo.operands);
         m_memo.result = value;
-        m_memo.valid = true;
+        m_memo.generation = generation;
         return value;
     });
 }
@@ -659,7 +662,7 @@ double cExpression::RunMemo(std::string_view contextName) const
 {
     if (cNameBindingFreeze::IsActive())
         return RunStepsAnyLength(contextName);
-    m_memo.valid = false;
+    m_memo.generation = cMemo::kInvalid;
     const double value = RunStepsAnyLength(contextName);
     if (!FindMemoFields())
         return value;
@@ -667,7 +670,6 @@ double cExpression::RunMemo(std::string_view contextName) const
         m_memo.operands[i] = ReadMemoField(i);
     m_memo.result = value;
     m_memo.generation = cNameGeneration::Current();
-    m_memo.valid = true;
     return value;
 }
 

@@ -3,9 +3,9 @@
 // Owned by the model element (or, for IF hooks, shared by the hook). Changed only by SetText,
 // which builds the new list aside and replaces the old one only when compiling and the check
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
-// one expression may be evaluated on several threads at once; its one kept state, the memo of
-// the last operands and result, is used on the user-interface thread only and left alone while
-// IF conditions are evaluated side by side.
+// one expression may be evaluated on several threads at once; its one kept state, the memo (the
+// last operands and result, and the table its steps work in), is used on the user-interface
+// thread only and left alone while IF conditions are evaluated side by side.
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
@@ -34,7 +34,7 @@ public:
     double Evaluate(std::string_view contextName = {}) const
     {
         if (m_shape == eShape::Number && s_shortcuts.load(std::memory_order_relaxed))
-            return postfix.front().value;
+            return m_folded;
         return EvaluateAny(contextName);
     }
     std::string GetText() const { return text; }
@@ -117,6 +117,9 @@ private:
     };
     struct cMemo
     {
+        // No generation is all ones.
+        static constexpr std::uint64_t kInvalid = ~std::uint64_t(0);
+
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
         const void *fields[kMemoNames] = {};
         bool isInt[kMemoNames] = {};
@@ -125,8 +128,8 @@ private:
         std::uint64_t operands[kMemoNames] = {};
         std::uint64_t fresh[kMemoNames] = {};
         double result = 0.0;
-        std::uint64_t generation = 0;
-        bool valid = false;
+        // The name generation the fields were found in; kInvalid while no result holds.
+        std::uint64_t generation = kInvalid;
         double values[kMemoValues] = {};
     };
 
@@ -166,6 +169,7 @@ private:
     std::string text;
     std::vector<cToken> postfix;
     std::vector<cStep> m_steps;
+    // The value of a Folded list, and a lone Number's.
     double m_folded = 0.0;
     cFunctions::cConstantSample m_sample;
     eShape m_shape = eShape::General;
