@@ -1,7 +1,8 @@
 // Evaluation speed of compiled expressions: the shapes a simulation run evaluates most (an end
 // condition over activity statistics, with its operands unchanged and changing, sampled
-// durations, the link expressions PredNode.CurCount, nDraws and 1), a long arithmetic
-// expression, and the six-decimal rounding against its text form.
+// durations, the link expressions PredNode.CurCount, nDraws and 1, with the link's own name
+// and with a copy of it), a long arithmetic expression, and the six-decimal rounding against
+// its text form.
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -28,9 +29,10 @@ void EvaluateText(benchmark::State &state, const char *text)
 
 // A queue SoilPile drawn from by the Combi Load through the link dSoil, as in the earthmoving
 // model; the expression is evaluated on behalf of contextName. With changing, Load.TotInst
-// grows before every evaluation, so that no kept result holds.
+// grows before every evaluation, so that no kept result holds. With ownName, the context is the
+// link's own name, as the link passes it; otherwise a copy of its text.
 void EvaluateInModel(benchmark::State &state, const char *text, const char *contextName,
-                     bool changing = false)
+                     bool changing = false, bool ownName = false)
 {
     cNetwork network;
     network.GetContext().GetStreams().SetSeed(1);
@@ -48,7 +50,8 @@ void EvaluateInModel(benchmark::State &state, const char *text, const char *cont
     link->SetSuccessor(load.get());
     pile->Receive(std::make_unique<cResGen>(soil, 1000.0));
     const cExpression expression(text, false, contextName);
-    const std::string context = contextName;
+    const std::string copy = contextName;
+    const std::string &context = ownName ? link->Name() : copy;
     for (auto _ : state) {
         if (changing)
             ++load->TotInst;
@@ -94,7 +97,10 @@ BENCHMARK_CAPTURE(EvaluateInModel, EndConditionChanging, "Load.TotInst-Load.CurI
                   true);
 BENCHMARK_CAPTURE(EvaluateInModel, NameTimesNumber, "SoilPile.CurCount*2", "");
 BENCHMARK_CAPTURE(EvaluateInModel, PredNodeCurCount, "PredNode.CurCount", "dSoil");
+BENCHMARK_CAPTURE(EvaluateInModel, PredNodeCurCountOwnName, "PredNode.CurCount", "dSoil", false,
+                  true);
 BENCHMARK_CAPTURE(EvaluateInModel, DrawCount, "nDraws", "dSoil");
+BENCHMARK_CAPTURE(EvaluateInModel, DrawCountOwnName, "nDraws", "dSoil", false, true);
 BENCHMARK_CAPTURE(EvaluateInModel, One, "1", "dSoil");
 BENCHMARK(Round6);
 BENCHMARK(Round6ViaText);

@@ -341,8 +341,10 @@ void cExpression::Compile(std::string_view contextName)
         postfix.push_back(std::move(token));
     }
     ComputeMaxDepth();
-    if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Number)
+    if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Number) {
         m_shape = eShape::Number;
+        m_folded = postfix.front().value; // read by Evaluate without going through the list
+    }
     else if (postfix.size() == 1 && postfix.front().kind == cToken::eKind::Name)
         m_shape = eShape::Name;
     else
@@ -413,9 +415,11 @@ void cExpression::BuildSteps()
     m_maxResults = maxResults;
     m_folded = stack.front().value;
     m_shape = m_steps.empty() ? eShape::Folded : eShape::Steps;
-    if (m_steps.size() == 1 && m_steps.front().constant && m_steps.front().function)
-        m_shape = eShape::Call;
-    else if (m_shape == eShape::Steps)
+    if (m_steps.size() == 1 && m_steps.front().constant && m_steps.front().function) {
+        const cStep &call = m_steps.front();
+        m_shape = cFunctions::Prepare(call.operation, call.values, m_sample) ? eShape::Sample
+                                                                             : eShape::Call;
+    } else if (m_shape == eShape::Steps)
         ChooseMemo();
 }
 
@@ -436,9 +440,42 @@ void cExpression::ChooseMemo()
             return;
         m_memo.names[names++] = std::int32_t(i);
     }
-    for (std::int32_t k = 0; k < names; ++k)
-        postfix[std::size_t(m_memo.names[k])].memoSlot = k;
     m_memoNames = names;
+    if (names == 0 || !BuildMemoSteps()) {
+        m_memoNames = 0;
+        m_memoSteps.clear();
+        return;
+    }
+    m_shape = eShape::Memo;
+}
+
+// The steps over the table of values; the numbers are written into it once, here. False when
+// the table is too small.
+bool cExpression::BuildMemoSteps()
+{
+    std::int32_t constants = kMemoNames + m_maxResults;
+    const auto place = [this, &constants](const cOperand &operand, std::uint8_t &index) {
+        std::int32_t at = constants;
+        if (operand.name != cOperand::kNone)
+            at = std::int32_t(std::find(m_memo.names, m_memo.names + m_memoNames, operand.name) -
+                              m_memo.names);
+        else if (operand.result != cOperand::kNone)
+            at = kMemoNames + operand.result;
+        else if (constants < kMemoValues)
+            m_memo.values[constants++] = operand.value;
+        index = std::uint8_t(at);
+        return at < kMemoValues;
+    };
+    for (const cStep &step : m_steps) {
+        cMemoStep memoStep;
+        memoStep.operation = step.operation;
+        memoStep.exact = step.exact;
+        memoStep.slot = std::uint8_t(kMemoNames + step.slot);
+        if (!place(step.operands[1], memoStep.a) || !place(step.operands[0], memoStep.b))
+            return false;
+        m_memoSteps.push_back(memoStep);
+    }
+    return true;
 }
 
 void cExpression::SetShortcuts(bool enabled)
@@ -472,50 +509,71 @@ std::vector<std::string> cExpression::GetPostfix() const
 
 // The operands are read through the fields found for them; when their bits are those of the
 // last evaluation, so is the result. Left alone while other threads may evaluate.
-[[gnu::always_inline]] inline double cExpression::ReadMemoField(std::int32_t i) const
+[[gnu::always_inline]] inline std::uint64_t cExpression::ReadMemoField(std::int32_t i) const
 {
-    return m_memo.isInt[i] ? *static_cast<const int *>(m_memo.fields[i])
-                           : *static_cast<const double *>(m_memo.fields[i]);
+    return m_memo.isInt[i] ? std::uint32_t(*static_cast<const int *>(m_memo.fields[i]))
+                           : std::bit_cast<std::uint64_t>(
+                                 *static_cast<const double *>(m_memo.fields[i]));
 }
 
-[[gnu::always_inline]] inline bool cExpression::MemoOperandsSame() const
+// The value that ReadMemoField's bits stand for.
+[[gnu::always_inline]] inline double cExpression::MemoOperand(std::int32_t i,
+                                                              std::uint64_t bits) const
 {
-    for (std::int32_t i = 0; i < m_memoNames; ++i)
-        if (std::bit_cast<std::uint64_t>(ReadMemoField(i)) !=
-            std::bit_cast<std::uint64_t>(m_memo.operands[i]))
-            return false;
-    return true;
+    return m_memo.isInt[i] ? double(std::int32_t(std::uint32_t(bits)))
+                           : std::bit_cast<double>(bits);
 }
 
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
 {
-    return m_memo.valid && m_memo.generation == cNameGeneration::Current() &&
+    return m_memo.generation == cNameGeneration::Current() &&
            !cNameBindingFreeze::IsActive();
 }
 
-// What needs no call: a field read, a number, a memo that holds. Nothing here throws, so that
-// it needs no handler; everything else, a nesting too deep included, is left to EvaluateFully
-// and, for a memo whose fields hold but whose operands changed, to RunMemoWithFields.
+// What needs no call: a field read, a number. Nothing here throws, so that it needs no handler
+// and no frame; everything else, a nesting too deep included, is left to EvaluateFully, and a
+// memo and a prepared sample to the calls that take them whole.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
     if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+        // Tested one by one, the most frequent first: cheaper than a jump through a table.
         double value;
-        switch (m_shape) {
-        case eShape::Name:
+        if (m_shape == eShape::Name) {
             if (postfix.front().binding.ReadField(contextName, value))
                 return value;
-            break;
-        case eShape::Steps:
-            if (m_memoNames > 0 && MemoUsable())
-                return MemoOperandsSame() ? m_memo.result : RunMemoWithFields();
-            break;
-        case eShape::Folded: return m_folded;
-        case eShape::Number: return postfix.front().value;
-        case eShape::Call: return RunCall();
-        case eShape::General: break;
+        } else if (m_shape == eShape::Memo) {
+            return EvaluateMemo(contextName);
+        } else if (m_shape == eShape::Sample) {
+            return RunSample();
+        } else if (m_shape == eShape::Call) {
+            return RunCall();
+        } else if (m_shape == eShape::Folded) {
+            return m_folded;
+        } else if (m_shape == eShape::Number) {
+            return postfix.front().value;
         }
     }
     return EvaluateFully(contextName);
+}
+
+// Nothing in a prepared sample throws.
+[[gnu::noinline]] double cExpression::RunSample() const
+{
+    return cNumberText::Round6Positive(cFunctions::Sample(m_sample, CurrentStreams()));
+}
+
+// The fields' bits are compared as they are read, and kept for the steps.
+[[gnu::noinline]] double cExpression::EvaluateMemo(std::string_view contextName) const
+{
+    if (!MemoUsable())
+        return EvaluateFully(contextName);
+    bool same = true;
+    for (std::int32_t i = 0; i < m_memoNames; ++i) {
+        const std::uint64_t bits = ReadMemoField(i);
+        same &= bits == m_memo.operands[i];
+        m_memo.fresh[i] = bits;
+    }
+    return same ? m_memo.result : RunMemoSteps();
 }
 
 // Every failure of an evaluation carries the text of the expression as its detail.
@@ -550,9 +608,10 @@ template <typename tRun>
             switch (m_shape) {
             case eShape::Name:
                 return postfix.front().binding.Resolve(postfix.front().text, contextName);
-            case eShape::Call: return RunCall();
-            case eShape::Steps:
-                return m_memoNames > 0 ? RunMemo(contextName) : RunStepsAnyLength(contextName);
+            case eShape::Call:
+            case eShape::Sample: return RunCall();
+            case eShape::Memo: return RunMemo(contextName);
+            case eShape::Steps: return RunStepsAnyLength(contextName);
             case eShape::Folded: return m_folded;
             case eShape::Number: return postfix.front().value;
             case eShape::General: break;
@@ -575,22 +634,25 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
 }
 
 // The fields still hold, only their values changed: the steps take the values read through
-// them.
-[[gnu::noinline]] double cExpression::RunMemoWithFields() const
+// them, already in the table.
+[[gnu::noinline]] double cExpression::RunMemoSteps() const
 {
     return WithDetail([this] {
-        double operands[kMemoNames];
+        const std::uint64_t generation = m_memo.generation;
+        m_memo.generation = cMemo::kInvalid; // until the steps succeed
+        double *values = m_memo.values;
         for (std::int32_t i = 0; i < m_memoNames; ++i)
-            operands[i] = ReadMemoField(i);
-        m_memo.valid = false; // until the steps succeed
-        double results[kLocalResults];
-        const double value = RunStepsWith(results, [&operands](const cToken &name) {
-            return operands[name.memoSlot];
-        });
-        for (std::int32_t i = 0; i < m_memoNames; ++i)
-            m_memo.operands[i] = operands[i];
+            values[i] = MemoOperand(i, m_memo.fresh[i]);
+        double value = 0.0;
+        for (const cMemoStep &step : m_memoSteps) {
+            value = Binary(step.operation, values[step.a], values[step.b]);
+            if (!step.exact)
+                value = cNumberText::Round6(value);
+            values[step.slot] = value;
+        }
+        std::copy_n(m_memo.fresh, kMemoNames, m_memo.operands);
         m_memo.result = value;
-        m_memo.valid = true;
+        m_memo.generation = generation;
         return value;
     });
 }
@@ -600,7 +662,7 @@ double cExpression::RunMemo(std::string_view contextName) const
 {
     if (cNameBindingFreeze::IsActive())
         return RunStepsAnyLength(contextName);
-    m_memo.valid = false;
+    m_memo.generation = cMemo::kInvalid;
     const double value = RunStepsAnyLength(contextName);
     if (!FindMemoFields())
         return value;
@@ -608,7 +670,6 @@ double cExpression::RunMemo(std::string_view contextName) const
         m_memo.operands[i] = ReadMemoField(i);
     m_memo.result = value;
     m_memo.generation = cNameGeneration::Current();
-    m_memo.valid = true;
     return value;
 }
 

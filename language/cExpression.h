@@ -3,9 +3,9 @@
 // Owned by the model element (or, for IF hooks, shared by the hook). Changed only by SetText,
 // which builds the new list aside and replaces the old one only when compiling and the check
 // evaluation succeed. Evaluate is const and keeps all scratch state on the caller's stack, so
-// one expression may be evaluated on several threads at once; its one kept state, the memo of
-// the last operands and result, is used on the user-interface thread only and left alone while
-// IF conditions are evaluated side by side.
+// one expression may be evaluated on several threads at once; its one kept state, the memo (the
+// last operands and result, and the table its steps work in), is used on the user-interface
+// thread only and left alone while IF conditions are evaluated side by side.
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
@@ -34,7 +34,7 @@ public:
     double Evaluate(std::string_view contextName = {}) const
     {
         if (m_shape == eShape::Number && s_shortcuts.load(std::memory_order_relaxed))
-            return postfix.front().value;
+            return m_folded;
         return EvaluateAny(contextName);
     }
     std::string GetText() const { return text; }
@@ -61,7 +61,6 @@ private:
         eKind kind = eKind::Number;
         eOperation operation = eOperation::Not;
         std::int32_t argumentCount = 0;
-        std::int32_t memoSlot = -1; // a name's place among the memo's operands
         double value = 0.0;
         std::string text;
         mutable cNameBinding binding;
@@ -105,15 +104,33 @@ private:
     // result. Valid only after steps that succeeded, while the name generation is the one the
     // fields were found in, and only when every name reads a field whatever the context.
     static constexpr std::int32_t kMemoNames = 4;
+    // The memo's own form of the steps reads and writes one table of values: the names'
+    // operands first, then the step results, then the numbers.
+    static constexpr std::int32_t kMemoValues = 32;
+    struct cMemoStep
+    {
+        eOperation operation = eOperation::Not;
+        bool exact = false;
+        std::uint8_t a = 0; // the first operand's place in the table
+        std::uint8_t b = 0;
+        std::uint8_t slot = 0;
+    };
     struct cMemo
     {
+        // No generation is all ones.
+        static constexpr std::uint64_t kInvalid = ~std::uint64_t(0);
+
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
         const void *fields[kMemoNames] = {};
         bool isInt[kMemoNames] = {};
-        double operands[kMemoNames] = {};
+        // The fields' bits (an int's zero-extended) when the result was worked out, and as
+        // read by the last check.
+        std::uint64_t operands[kMemoNames] = {};
+        std::uint64_t fresh[kMemoNames] = {};
         double result = 0.0;
-        std::uint64_t generation = 0;
-        bool valid = false;
+        // The name generation the fields were found in; kInvalid while no result holds.
+        std::uint64_t generation = kInvalid;
+        double values[kMemoValues] = {};
     };
 
     void Compile(std::string_view contextName);
@@ -129,33 +146,40 @@ private:
     double RunSteps(std::string_view contextName, double *results) const;
     template <typename tName> double RunStepsWith(double *results, const tName &name) const;
     double RunStepsAnyLength(std::string_view contextName) const;
-    double ReadMemoField(std::int32_t i) const;
-    bool MemoOperandsSame() const;
+    std::uint64_t ReadMemoField(std::int32_t i) const;
+    double MemoOperand(std::int32_t i, std::uint64_t bits) const;
     bool MemoUsable() const;
-    double RunMemoWithFields() const;
+    double EvaluateMemo(std::string_view contextName) const;
+    double RunMemoSteps() const;
+    bool BuildMemoSteps();
+    double RunSample() const;
     double RunMemo(std::string_view contextName) const;
     bool FindMemoFields() const;
     double RunPlain(std::string_view contextName) const;
     static double ApplyOperation(eOperation operation, const double *values);
 
     // What Evaluate can answer without walking the list: a lone number, a lone name, a list
-    // whose operators all fold into one number, a lone function of numbers, or the
-    // precompiled steps of a list that evaluates without a stack error.
-    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Steps };
+    // whose operators all fold into one number, a lone function of numbers (a prepared
+    // sample, when it is one), or the precompiled steps of a list that evaluates without a
+    // stack error (with a memo, when it may have one).
+    enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
     static inline std::atomic<bool> s_shortcuts{true};
 
     std::string text;
     std::vector<cToken> postfix;
     std::vector<cStep> m_steps;
+    // The value of a Folded list, and a lone Number's.
     double m_folded = 0.0;
+    cFunctions::cConstantSample m_sample;
     eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;
     // The most step results held at once.
     std::int32_t m_maxResults = 0;
-    // The names the memo compares; 0 for an expression without a memo.
+    // The names the memo compares; 0 for an expression without a memo (one that is not Memo).
     std::int32_t m_memoNames = 0;
     // Used on the user-interface thread only, never while IF conditions are evaluated.
     mutable cMemo m_memo;
+    std::vector<cMemoStep> m_memoSteps;
 };

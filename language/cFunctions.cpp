@@ -208,6 +208,27 @@ double cFunctions::ApplyFunction(const std::string &name, std::span<const double
     return Apply(it->second.operation, values.data(), streams);
 }
 
+bool cFunctions::Prepare(eOperation function, const double *values, cConstantSample &sample)
+{
+    using eKind = cConstantSample::eKind;
+    if (function == eOperation::Uniform) {
+        const double min = Arg<2>(values, 0), max = Arg<2>(values, 1);
+        if (min > max)
+            return false;
+        sample = {eKind::Uniform, min, max, max - min, 0.0, 0.0, 0.0};
+        return true;
+    }
+    if (function == eOperation::Triangular) {
+        const double min = Arg<3>(values, 0), mode = Arg<3>(values, 1), max = Arg<3>(values, 2);
+        if (mode > max || min > max || min > mode)
+            return false;
+        sample = {eKind::Triangular, min, max, max - min, mode - min, max - mode,
+                  (mode - min) / (max - min)};
+        return true;
+    }
+    return false;
+}
+
 double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std::int32_t stream)
 {
     if (min > max)

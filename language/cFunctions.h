@@ -24,6 +24,34 @@ public:
     static double ApplyFunction(const std::string &name, std::span<const double> values,
                                 cRandomStreams &streams);
 
+    // A Uniform or Triangular of numbers on stream 0 whose parameter check passes, prepared
+    // once: the differences and the Triangular's threshold are the doubles that every call
+    // works out again, so that Sample gives the bits the function row gives and draws alike.
+    struct cConstantSample
+    {
+        enum class eKind : std::uint8_t { None, Uniform, Triangular };
+
+        eKind kind = eKind::None;
+        double min = 0.0;
+        double max = 0.0;
+        double range = 0.0;     // max - min
+        double lower = 0.0;     // mode - min
+        double upper = 0.0;     // max - mode
+        double threshold = 0.0; // lower / range
+    };
+    // False, with nothing prepared, for any other function or a check that fails (the row then
+    // raises its message at every call, Triangular after its draw). values as for Apply.
+    static bool Prepare(eOperation function, const double *values, cConstantSample &sample);
+    static double Sample(const cConstantSample &sample, cRandomStreams &streams)
+    {
+        const double u = streams.NextUniform(0);
+        if (sample.kind == cConstantSample::eKind::Uniform)
+            return u * sample.range + sample.min;
+        if (u <= sample.threshold)
+            return sample.min + PowHalf(u * sample.range * sample.lower);
+        return sample.max - PowHalf((1 - u) * sample.range * sample.upper);
+    }
+
     // std::pow(y, 0.5) to the last bit, mostly without calling pow (see the definition).
     static double PowHalf(double y);
 

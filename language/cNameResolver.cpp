@@ -298,6 +298,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
 {
     m_generation = cNetwork::GetNameGeneration();
     m_context.assign(contextName);
+    m_linkName = &s_noLinkName;
     m_kind = eKind::Constant;
     m_value = 0.0;
     m_contextFree = true;
@@ -341,6 +342,9 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
     // Every rule from here on depends on whether the context is a link.
     m_contextFree = false;
     const cLink *link = contextName.empty() ? nullptr : network->FindLink(contextName);
+    if (link && link->Name().data() == contextName.data() &&
+        link->Name().size() == contextName.size())
+        m_linkName = contextName.data();
     if (link && first == "PredNode" && link->GetPredecessor()) {
         cNode *predecessor = link->GetPredecessor();
         if (parts.count == 2) {

@@ -103,7 +103,14 @@ private:
     [[gnu::always_inline]] bool Holds(std::string_view contextName) const
     {
         return m_generation == cNameGeneration::Current() &&
-               (m_contextFree || SameShortContext(contextName));
+               (m_contextFree || SameLinkName(contextName) || SameShortContext(contextName));
+    }
+    // A link's own name, passed as it is (as a link evaluates its expressions), is known by
+    // where its characters are: while the generation holds, the link the binding was made for
+    // is registered under that name, and its name's characters stay where they were.
+    [[gnu::always_inline]] bool SameLinkName(std::string_view contextName) const
+    {
+        return contextName.data() == m_linkName && contextName.size() == m_context.size();
     }
     // Element names are short (at most 15 bytes): compared as two words that may overlap
     // rather than byte by byte or through a call.
@@ -152,6 +159,10 @@ private:
     std::uint16_t m_partLength = 0;
     // What the name resolves to was settled before the context was looked at.
     bool m_contextFree = false;
+    // The characters of the name of the link that the context named when the binding was
+    // made, when the context was that very name; otherwise a place no context points to.
+    static inline const char s_noLinkName = '\0';
+    const char *m_linkName = &s_noLinkName;
     double m_value = 0.0;
     const cResType *m_type = nullptr;
     std::string m_context;

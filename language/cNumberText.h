@@ -28,6 +28,20 @@ public:
             return value;
         return Round6Exact(value);
     }
+    // The same, inline for the positive values of ordinary size that samples give, which are
+    // seldom integers: the double product settles all but products exactly on a half (see
+    // Round6Exact, which this is the first step of for such values).
+    static double Round6Positive(double value)
+    {
+        constexpr double kIntegerUnit = 0x1p52;
+        if (value >= 0x1p-21 && value < 0x1p33) {
+            const double product = value * 1e6;
+            const double nearest = (product + kIntegerUnit) - kIntegerUnit;
+            if (product < kIntegerUnit && std::fabs(product - nearest) != 0.5)
+                return nearest / 1e6;
+        }
+        return Round6(value);
+    }
     // The same for any value.
     static double Round6Exact(double value);
     // The same through the text form; the reference for Round6.

@@ -115,6 +115,7 @@ TEST_F(FastPaths, ErrorsAndValuesThatAreNotFinite)
         "nan+1", "0-inf", "inf>1", "nan==nan", "nan!=nan", "nan&1", "nan|0", "1e308*10",
         "0-1e308*10", "(0-1)^0.5", "inf-inf", "Beta(2,3)", "sBeta(1,2,3)", "NormalInv(1,2,3)",
         "Uniform(6,5)", "Triangular(2,1,3)", "Pert(1,2,1)", "Gamma(0-1,1)", "Uniform[1,2]",
+        "10/0+1", "5%0*2-Q1.CurCount",
     });
 }
 
@@ -150,6 +151,43 @@ TEST_F(FastPaths, FunctionsAndDeepExpressions)
     });
 }
 
+// A Uniform or Triangular of numbers is prepared once; every edge of its parameters must give
+// what the function row gives, its errors included (Uniform before it draws, Triangular after).
+TEST_F(FastPaths, PreparedSamplesAtTheEdgesOfTheirParameters)
+{
+    ExpectSameAsPlain({
+        "Uniform(0,0)", "Uniform(5,5)", "Uniform(0-5,0-3)", "Uniform(0-1,1)", "Uniform(0,0.000001)",
+        "Uniform(0.0000001,0.0000002)", "Uniform(1e10,1e11)", "Uniform(1e300,1e308)",
+        "Uniform(nan,1)", "Uniform(0,nan)", "Uniform(inf,inf)", "Uniform(1,inf)",
+        "Uniform(0-inf,inf)", "Uniform(2/3,7/3)", "Triangular(1,1,1)", "Triangular(0,0,1)",
+        "Triangular(0,1,1)", "Triangular(0-3,0-2,0-1)", "Triangular(0,nan,1)",
+        "Triangular(nan,nan,nan)", "Triangular(0,1,inf)", "Triangular(0,0.000001,0.000002)",
+        "Triangular(1e10,2e10,3e10)", "Triangular(1,3,2)", "Triangular(3,2,1)", "Uniform(3,2)",
+        "Uniform(1+1,3)", "sUniform(3,5,0)", "sTriangular(10,12,15,0)",
+    });
+}
+
+// Many draws in a row, so that both sides of the mode, the roots left to pow and the rare
+// rounding cases all come up: the prepared sample against the function row, bit for bit.
+TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
+{
+    for (const char *text : {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)",
+                             "Triangular(8,10,12)", "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)"}) {
+        SCOPED_TRACE(text);
+        const cExpression expression(text, true);
+        const auto draw = [&expression, this](bool shortcuts) {
+            cExpression::SetShortcuts(shortcuts);
+            Reseed();
+            std::vector<std::uint64_t> bits;
+            for (int i = 0; i < 200000; ++i)
+                bits.push_back(std::bit_cast<std::uint64_t>(expression.Evaluate()));
+            cExpression::SetShortcuts(true);
+            return bits;
+        };
+        EXPECT_EQ(draw(true), draw(false));
+    }
+}
+
 // Bindings inside the steps follow renames and removals as the plain path does.
 TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
 {
@@ -174,6 +212,48 @@ TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
     EXPECT_EQ(onLink.Evaluate("L7"), plain(onLink, "L7"));
 }
 
+// A link evaluates its expressions with its own name, which a binding knows by where its
+// characters lie: a prefix of them, the same text elsewhere and the characters after a rename
+// must all give what the plain path gives.
+TEST_F(FastPaths, ALinksOwnNameIsKnownByWhereItLies)
+{
+    cLink &link = *net.FindLink("L1");
+    const cExpression lone("PredNode.CurCount", true);
+    const cExpression count("nDraws", true);
+    const cExpression steps("PredNode.CurCount*2+nDraws", true);
+    const std::string elsewhere = link.Name();
+    // The contexts in turn, fast (the first one binds), then each one plain.
+    const auto expectPlain = [](const cExpression &e, std::vector<std::string_view> contexts) {
+        std::vector<double> fast;
+        for (const std::string_view context : contexts)
+            fast.push_back(e.Evaluate(context));
+        cExpression::SetShortcuts(false);
+        cNameBinding::SetEnabled(false);
+        for (std::size_t i = 0; i < contexts.size(); ++i)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(fast[i]),
+                      std::bit_cast<std::uint64_t>(e.Evaluate(contexts[i])))
+                << i << " '" << contexts[i] << "'";
+        cNameBinding::SetEnabled(true);
+        cExpression::SetShortcuts(true);
+    };
+    const std::string_view own = link.Name();
+    const std::string_view prefix = own.substr(0, 1);
+    for (const cExpression *e : {&lone, &count, &steps}) {
+        expectPlain(*e, {own, prefix, own, elsewhere, own, prefix});
+        expectPlain(*e, {elsewhere, own, prefix, own});
+    }
+    EXPECT_EQ(lone.Evaluate(own), 4);
+    // The same characters, now another name: the rename makes every binding stale.
+    for (const cExpression *e : {&lone, &count, &steps})
+        e->Evaluate(own);
+    link.Rename("L7");
+    for (const cExpression *e : {&lone, &count, &steps})
+        expectPlain(*e, {own, link.Name(), elsewhere, own});
+    Fill(*net.FindQueue("Q1"), 2);
+    EXPECT_EQ(lone.Evaluate(link.Name()), 6);
+    EXPECT_EQ(lone.Evaluate(elsewhere), 0); // no link is called L1 any more
+}
+
 // An expression of operators over field reads keeps its last operands and result. After every
 // change of what it reads (values that are not numbers and signed zeros included, renames, a
 // field name that becomes a VARIABLE) it gives what the plain walk gives, twice in a row.
@@ -183,6 +263,12 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.TotInst-Load.CurInst>=2", "1/Q1.CurCount", "Q1.CurCount%Q2.CurCount",
         "Q1.CurCount*Q2.CurCount-Load.TotInst", "Q1.CurCount==Q1.CurCount", "nDraws*2+1",
         "Q1.CurCount+x", "PredNode.CurCount-1",
+        // numbers and results in every operand position, a power, and more numbers than the
+        // memo's table holds (no memo)
+        "(Q1.CurCount+1)*(2-Load.TotInst)/(Q2.CurCount+3)-0.5",
+        "2^Q1.CurCount-Q1.CurCount^0.5+Load.CurInst%3",
+        "Q1.CurCount/3*3+Q2.CurCount/7*7>=Load.TotInst&Load.CurInst<1|Q1.CurCount!=4",
+        "Q1.CurCount+1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22+23+24+25+26+27",
     };
     std::vector<std::unique_ptr<cExpression>> expressions;
     for (const char *text : texts)

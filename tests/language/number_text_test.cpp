@@ -123,11 +123,14 @@ std::vector<std::string> CompareSlice(std::uint64_t seed, std::size_t count)
         const std::string text = reference.Format(value);
         const double expected = reference.Read(text);
         const double rounded = cNumberText::Round6(value);
+        const double positive = cNumberText::Round6Positive(value);
         const std::string formatted = cNumberText::FormatFixed6(value);
-        if (Bits(rounded) != Bits(expected) || formatted != text) {
-            char line[200];
-            std::snprintf(line, sizeof line, "value %a printf %.40s format %.40s round6 %a expected %a",
-                          value, text.c_str(), formatted.c_str(), rounded, expected);
+        if (Bits(rounded) != Bits(expected) || Bits(positive) != Bits(expected) ||
+            formatted != text) {
+            char line[240];
+            std::snprintf(line, sizeof line,
+                          "value %a printf %.40s format %.40s round6 %a positive %a expected %a",
+                          value, text.c_str(), formatted.c_str(), rounded, positive, expected);
             failures.emplace_back(line);
         }
     }
@@ -159,10 +162,14 @@ TEST(NumberText, SpecialValuesRoundLikeTheirText)
                             -0.0078125, 0.0234375, 2147483648.5, 9007199254740993.0, 1e300,
                             -1.7976931348623157e308, kInf, -kInf, quiet, -quiet, 1.0, -1.0,
                             7.0, 200000.0, -123456789.0, 4294967295.0, 8589934591.0, 0.5,
-                            std::bit_cast<double>(std::uint64_t(0x7ff0000000000123))};
+                            std::bit_cast<double>(std::uint64_t(0x7ff0000000000123)),
+                            // the edges of the range that Round6Positive settles inline
+                            0x1p-21, 0x1.fffffffffffffp-22, 0x1p33, 0x1.fffffffffffffp32,
+                            4503599627.370496, 4503599627.3704967, 4503599627.3704953};
     for (const double value : cases) {
         SCOPED_TRACE(reference.Format(value));
         EXPECT_EQ(Bits(cNumberText::Round6(value)), Bits(reference.Round6(value)));
+        EXPECT_EQ(Bits(cNumberText::Round6Positive(value)), Bits(reference.Round6(value)));
         EXPECT_EQ(Bits(cNumberText::Round6ViaText(value)), Bits(reference.Round6(value)));
         EXPECT_EQ(cNumberText::FormatFixed6(value), reference.Format(value));
     }

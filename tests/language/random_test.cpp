@@ -419,3 +419,49 @@ TEST(RandomStreams, PowHalfIsPowToTheBit)
     for (int i = 0; i < 1000000; ++i)
         ASSERT_TRUE(same(unit(random) * 5.0 * 2.0)) << i;
 }
+
+// A prepared Uniform or Triangular against its function row, before any rounding: the same
+// bits and the same stream positions over many draws; parameters whose check fails are not
+// prepared, and other functions are not either.
+TEST(RandomStreams, PreparedSampleIsTheFunctionRowToTheBit)
+{
+    struct cCase
+    {
+        eOperation function;
+        std::vector<double> values; // last argument first, as the evaluator passes them
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const cCase cases[] = {
+        {eOperation::Uniform, {5, 3}},          {eOperation::Uniform, {2, 1}},
+        {eOperation::Uniform, {0.3, -7}},       {eOperation::Uniform, {1, 1}},
+        {eOperation::Uniform, {1, nan}},        {eOperation::Uniform, {inf, 1}},
+        {eOperation::Triangular, {15, 12, 10}}, {eOperation::Triangular, {12, 10, 8}},
+        {eOperation::Triangular, {4.7, 2.3, 1.1}}, {eOperation::Triangular, {1, 0, 0}},
+        {eOperation::Triangular, {1, 1, 0}},    {eOperation::Triangular, {1, 1, 1}},
+        {eOperation::Triangular, {1, nan, 0}},  {eOperation::Triangular, {-1, -2.5, -3}},
+    };
+    for (const cCase &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.function)) + " " + std::to_string(c.values[0]));
+        cFunctions::cConstantSample sample;
+        ASSERT_TRUE(cFunctions::Prepare(c.function, c.values.data(), sample));
+        cRandomStreams prepared, row;
+        prepared.SetSeed(7);
+        row.SetSeed(7);
+        const cFunctions::tImplementation implementation = cFunctions::Find(c.function);
+        for (int i = 0; i < 200000; ++i) {
+            const double expected = implementation(c.values.data(), row);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(cFunctions::Sample(sample, prepared)),
+                      std::bit_cast<std::uint64_t>(expected))
+                << i;
+        }
+        EXPECT_EQ(prepared.NextUniform(0), row.NextUniform(0));
+    }
+    cFunctions::cConstantSample sample;
+    const double refused[][3] = {{3, 5, 0}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}};
+    EXPECT_FALSE(cFunctions::Prepare(eOperation::Uniform, refused[0], sample));
+    for (int k = 1; k < 4; ++k)
+        EXPECT_FALSE(cFunctions::Prepare(eOperation::Triangular, refused[k], sample)) << k;
+    EXPECT_FALSE(cFunctions::Prepare(eOperation::sUniform, refused[0], sample));
+    EXPECT_FALSE(cFunctions::Prepare(eOperation::Normal, refused[0], sample));
+}
