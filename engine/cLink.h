@@ -43,7 +43,7 @@ public:
     virtual void ForSuccessor(const std::function<void(cNodeReceiver &)> &op);
 
     // Final: the nodes call them on a cLink, directly.
-    tResList Draw() final;
+    cDrawn Draw() final;
     void Release() final;
 
     // Connection rules; each returns the resulting kind: 0 draw, 1 release, 2 flow, 3 types
@@ -109,8 +109,8 @@ public:
     double EvaluateStrength() const;
 
 private:
-    tResList DrawGeneric(cNodeQueue &queue);
-    tResList DrawCharacterized(cNodeQueue &queue);
+    cDrawn DrawGeneric(cNodeQueue &queue);
+    cDrawn DrawCharacterized(cNodeQueue &queue);
     void ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver);
     void ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver);
     int Connect(cNode *node, bool asSuccessor);

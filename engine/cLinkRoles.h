@@ -15,7 +15,7 @@ public:
     virtual ~cLinkDraw() = default;
 
     // Draws from the predecessor queue by the draw expressions.
-    virtual tResList Draw() = 0;
+    virtual cDrawn Draw() = 0;
 
     int GetDrawCount() const { return m_drawCount; }
 

@@ -34,7 +34,7 @@ std::vector<T *> SortByKey(
 }
 } // namespace
 
-tResList cLink::Draw()
+cDrawn cLink::Draw()
 {
     cNodeQueue *queue = m_predecessorQueue;
     if (!queue || !queue->BoundResType())
@@ -42,7 +42,7 @@ tResList cLink::Draw()
     return queue->BoundResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
 }
 
-tResList cLink::DrawGeneric(cNodeQueue &queue)
+cDrawn cLink::DrawGeneric(cNodeQueue &queue)
 {
     auto drawn = std::make_unique<cResGen>(BoundResType(), 0.0);
     int stepsWithoutProgress = 0;
@@ -60,15 +60,12 @@ tResList cLink::DrawGeneric(cNodeQueue &queue)
         }
     }
     m_drawCount = 0;
-    tResList result;
-    if (drawn->GetAmount() != 0.0) {
-        result.reserve(1); // the one entry, without the path that grows a vector
-        result.push_back(std::move(drawn));
-    }
-    return result;
+    if (drawn->GetAmount() == 0.0)
+        return {};
+    return cDrawn(std::move(drawn));
 }
 
-tResList cLink::DrawCharacterized(cNodeQueue &queue)
+cDrawn cLink::DrawCharacterized(cNodeQueue &queue)
 {
     std::vector<cResChar *> content;
     content.reserve(queue.GetContent().size());
@@ -87,7 +84,7 @@ tResList cLink::DrawCharacterized(cNodeQueue &queue)
         RunOnFlow();
     }
     m_drawCount = 0;
-    return result;
+    return cDrawn(std::move(result));
 }
 
 void cLink::Release()

@@ -49,10 +49,8 @@ void cNodeQueue::MarkDrawingCombis()
 void cNodeQueue::StatisticsStep()
 {
     const double t = Now();
-    m_previousCount = CurCount;
+    m_area = m_area + (t - m_lastUpdateTime) * CurCount;
     m_lastUpdateTime = t;
-    m_area = m_area + (t - m_lastChangeTime) * CurCount;
-    m_lastChangeTime = t;
 }
 
 void cNodeQueue::Receive(tResPtr r)
@@ -151,17 +149,20 @@ double cNodeQueue::DrawAmount(double x)
     return drawn;
 }
 
-void cNodeQueue::AppendDrawTrace()
+// Apart from the check, so that the draw point, which runs at every draw and mostly finds the
+// trace full, stays small.
+[[gnu::noinline]] void cNodeQueue::AppendDrawTrace()
 {
     cNetwork *network = cNetwork::Instance();
-    if (network->TraceHasRoom())
-        network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
+    network->GetEventTrace().AppendDraw(network->GetSimTime(), Name(), CurCount, TotCount);
 }
 
 void cNodeQueue::OnDrawFrom()
 {
-    AppendDrawTrace();
-    cNetwork::Instance()->Notify();
+    cNetwork *network = cNetwork::Instance();
+    if (network->TraceHasRoom())
+        AppendDrawTrace();
+    network->Notify();
 }
 
 void cNodeQueue::OnEntry()
@@ -225,7 +226,7 @@ void cNodeQueue::DestroyContent()
 void cNodeQueue::Reset()
 {
     CurCount = TotCount = MinCont = MaxCont = 0.0;
-    m_previousCount = m_lastChangeTime = m_lastUpdateTime = m_area = 0.0;
+    m_lastUpdateTime = m_area = 0.0;
     m_onEntry.clear();
     DestroyContent();
     if (BoundResType() && BoundResType()->IsGeneric())

@@ -80,14 +80,14 @@ private:
     std::size_t RankingPosition(cResChar *r) const;
     double RankOf(const cResChar *r) const;
     void DestroyContent();
+    // The draw line; the caller found room in the trace.
     void AppendDrawTrace();
 
     cExpression m_initialContent;
     cExpression m_ranking;
     tStatementList m_onEntry;
     std::deque<tResPtr> m_content;
-    double m_previousCount = 0.0;
-    double m_lastChangeTime = 0.0;
+    // The time of the last statistics step, where the content's area was last added up.
     double m_lastUpdateTime = 0.0;
     double m_area = 0.0;
 };

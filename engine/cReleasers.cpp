@@ -52,7 +52,7 @@ tResPtr cReleasers::GiveAmount(cResType *type, double amount)
     return std::make_unique<cResGen>(type, amount);
 }
 
-void cReleasers::AddGeneric(tResPtr &r)
+[[gnu::noinline]] void cReleasers::PlaceGeneric(tResPtr &r)
 {
     const cResType *type = r->GetType();
     // With no entry of the type, its first place is where a multimap would insert.
@@ -73,6 +73,14 @@ void cReleasers::AddResources(tResList &&resources)
     }
     for (tResPtr &r : resources)
         m_pool.emplace(r->GetType(), std::move(r));
+}
+
+void cReleasers::AddResources(cDrawn &&drawn)
+{
+    if (drawn.Amount())
+        AddResource(std::move(drawn.Amount()));
+    else
+        AddResources(std::move(drawn.Resources()));
 }
 
 void cReleasers::AddResource(tResPtr &&r)

@@ -26,6 +26,8 @@ public:
     // Generic first resource: only it is taken (merged into the entry of its type); otherwise
     // every resource of the list becomes its own entry, in list order.
     void AddResources(tResList &&resources);
+    // The same for what a draw gave.
+    void AddResources(cDrawn &&drawn);
     // Takes r, or only its amount when merged (the caller drops what is left).
     void AddResource(tResPtr &&r);
     // Pools move by reference: no empty husk to destroy at every event.
@@ -45,8 +47,14 @@ public:
     const tResPool &GetPool() const { return m_pool; }
 
 private:
-    // Merges a generic resource into the entry of its type, or makes it the entry.
-    void AddGeneric(tResPtr &r);
+    // Merges a generic resource into the entry of its type, or makes it the entry; the common
+    // case inline, the search apart.
+    void AddGeneric(tResPtr &r)
+    {
+        if (!m_pool.TryAppend(r->GetType(), r))
+            PlaceGeneric(r);
+    }
+    void PlaceGeneric(tResPtr &r);
 
     tResPool m_pool;
 };

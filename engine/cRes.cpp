@@ -29,6 +29,33 @@ void cResGen::Take(const cResGen &other)
     TakeAmount(other.GetAmount());
 }
 
+cDrawn::cDrawn(tResPtr amount)
+    : m_amount(std::move(amount))
+{ }
+
+cDrawn::cDrawn(tResList resources)
+    : m_resources(std::move(resources))
+{ }
+
+bool cDrawn::empty() const
+{
+    return !m_amount && m_resources.empty();
+}
+
+std::size_t cDrawn::size() const
+{
+    return (m_amount ? 1 : 0) + m_resources.size();
+}
+
+cDrawn::operator tResList() &&
+{
+    if (!m_amount)
+        return std::move(m_resources);
+    tResList list;
+    list.push_back(std::move(m_amount));
+    return list;
+}
+
 cResChar::cResChar(cResTypeChar *type)
     : cRes(type)
 {

@@ -25,6 +25,28 @@ using tResList = std::vector<tResPtr, tSmallPoolAllocator<tResPtr>>;
 // The pool layout: one entry per generic type, one per characterized resource.
 using tResPool = cResPool;
 
+// What a draw hands its Combi: a generic draw its one amount, held without a list (a list of
+// one would be made and freed at every draw); a characterized draw the resources in draw order.
+class cDrawn
+{
+public:
+    cDrawn() = default;
+    explicit cDrawn(tResPtr amount);
+    explicit cDrawn(tResList resources);
+
+    bool empty() const;
+    std::size_t size() const;
+    // The one generic amount, or null.
+    tResPtr &Amount() { return m_amount; }
+    tResList &Resources() { return m_resources; }
+    // The draw as one list, the amount as its only entry.
+    operator tResList() &&;
+
+private:
+    tResPtr m_amount;
+    tResList m_resources;
+};
+
 class cRes
 {
 public:

@@ -101,6 +101,18 @@ public:
         return m_entries.insert(position, tEntry {type, std::move(r)});
     }
     iterator erase(const_iterator position) { return m_entries.erase(position); }
+    // The common generic add, inline: r's type goes after every entry (or the pool is empty)
+    // and there is room, so r goes last, where a multimap would put it. False, with nothing
+    // changed, otherwise.
+    bool TryAppend(const cResType *type, std::unique_ptr<cRes> &r)
+    {
+        if (m_entries.size() == m_entries.capacity())
+            return false;
+        if (!m_entries.empty() && !std::less<const cResType *>()(m_entries.back().first, type))
+            return false;
+        m_entries.emplace_back(type, std::move(r));
+        return true;
+    }
 
 private:
     tEntries m_entries;

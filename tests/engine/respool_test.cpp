@@ -105,3 +105,58 @@ TEST(ResPool, GenericAddAndGiveMatchThePlainOperations)
     }
     EXPECT_GT(fast.GetPool().size(), 4u); // both kinds of entry were in play
 }
+
+// What a draw gives, added to a pool, against the list of one the plain path made: merged into
+// an entry of the type, placed before, between and after other types, and a characterized draw
+// (every resource its own entry). The draw as a list holds the same resources in the same order.
+TEST(ResPool, ADrawJoinsAPoolAsItsListWould)
+{
+    std::vector<std::unique_ptr<cResType>> types;
+    for (int i = 0; i < 4; ++i)
+        types.push_back(std::make_unique<cResTypeGen>("G" + std::to_string(i)));
+    auto *compound = new cResTypeCompound("C");
+    types.emplace_back(compound);
+    auto describe = [](const cReleasers &pool) {
+        std::vector<std::pair<const cResType *, double>> entries;
+        for (const auto &[type, r] : pool.GetPool())
+            entries.emplace_back(type, r->GetAmount());
+        return entries;
+    };
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::size_t> pickType(0, types.size() - 1);
+    cReleasers fast;
+    cReleasers plain;
+    for (int step = 0; step < 400; ++step) {
+        cResType *type = types[pickType(random)].get();
+        if (type->IsGeneric()) {
+            const double amount = 1.0 + step % 3;
+            fast.AddResources(cDrawn(std::make_unique<cResGen>(type, amount)));
+            tResList one;
+            one.push_back(std::make_unique<cResGen>(type, amount));
+            plain.AddResources(std::move(one));
+        } else {
+            tResList two;
+            for (int i = 0; i < 2; ++i)
+                two.push_back(std::make_unique<cResCompound>(compound));
+            fast.AddResources(cDrawn(std::move(two)));
+            tResList same;
+            for (int i = 0; i < 2; ++i)
+                same.push_back(std::make_unique<cResCompound>(compound));
+            plain.AddResources(std::move(same));
+        }
+        ASSERT_EQ(describe(fast), describe(plain)) << "step " << step;
+        if (step % 7 == 6) { // emptied now and then, so that new entries meet every neighbour
+            fast.Clear();
+            plain.Clear();
+        }
+    }
+
+    auto *amount = new cResGen(types[0].get(), 2.0);
+    cDrawn generic{tResPtr(amount)};
+    EXPECT_EQ(generic.size(), 1u);
+    tResList asList = std::move(generic);
+    ASSERT_EQ(asList.size(), 1u);
+    EXPECT_EQ(asList[0].get(), amount);
+    EXPECT_TRUE(cDrawn().empty());
+    EXPECT_TRUE(tResList(cDrawn()).empty());
+}
