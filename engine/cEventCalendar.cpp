@@ -10,8 +10,7 @@ void cEventCalendar::Schedule(cActInstance *instance, double endTime)
 {
     const std::uint64_t sequence = m_nextSequence++;
     if (!m_split || SlotOf(endTime) <= m_currentSlot) {
-        Push(endTime, sequence, instance);
-        if (m_heap.size() >= m_splitAt)
+        if (Push(endTime, sequence, instance) >= m_splitAt)
             Split();
         return;
     }
@@ -19,21 +18,25 @@ void cEventCalendar::Schedule(cActInstance *instance, double endTime)
     Refill();
 }
 
-void cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *instance)
+std::size_t cEventCalendar::Push(double time, std::uint64_t sequence, cActInstance *instance)
 {
     // The new entry is held in its parts until its place is found: written whole and read
     // straight back, it would wait for its own parts' stores.
     std::size_t position = m_heap.size();
     m_heap.emplace_back();
+    // The entries' stores cannot move the storage: its address is read once.
+    tEntry *heap = m_heap.data();
+    const std::size_t size = position + 1;
     while (position > 0) {
         const std::size_t parent = (position - 1) / kArity;
-        const tEntry &above = m_heap[parent];
+        const tEntry &above = heap[parent];
         if (!Earlier(time, sequence, above))
             break;
-        m_heap[position] = above;
+        heap[position] = above;
         position = parent;
     }
-    m_heap[position] = tEntry {time, sequence, instance};
+    heap[position] = tEntry {time, sequence, instance};
+    return size;
 }
 
 cActInstance *cEventCalendar::PopFirst()

@@ -65,8 +65,8 @@ private:
     }
     // The slot of a time; an infinite or not-a-number time lands past every bucket.
     double SlotOf(double time) const { return __builtin_floor((time - m_base) * m_perSlot); }
-    // Into the heap, in its place.
-    void Push(double time, std::uint64_t sequence, cActInstance *instance);
+    // Into the heap, in its place; returns the heap's new size.
+    std::size_t Push(double time, std::uint64_t sequence, cActInstance *instance);
     // The entry into its place at or below the position, whose entry it replaces.
     void SiftDown(std::size_t position, const tEntry &moving);
     void MakeHeap();

@@ -97,14 +97,14 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     if (duration == -1.0)
         duration = m_duration.Evaluate(Name());
     // An end time that is not a number equals no clock value: the run would never end it.
-    if (std::isnan(duration))
-        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
-    // So is an infinite duration that meets the opposite infinite clock.
-    if (std::isnan(startTime + duration))
-        Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
+    // A duration that is not a number gives one, and so does an infinite duration that meets
+    // the opposite infinite clock: one test on the way, the cause told apart after.
+    const double endTime = startTime + duration;
+    if (std::isnan(endTime)) [[unlikely]]
+        FailEndTime(duration);
     instance->Duration = duration;
     m_lastDuration = duration;
-    instance->EndTime = startTime + duration;
+    instance->EndTime = endTime;
     m_durationStats.Add(duration, AveDur, MinDur, MaxDur);
     cActInstance &started = *instance;
     if (m_freeSlots.empty()) {
@@ -125,6 +125,13 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     CurInst = CurInst + 1;
     TotInst = TotInst + 1;
     return started;
+}
+
+[[gnu::noinline, gnu::cold]] void cNodeAct::FailEndTime(double duration)
+{
+    if (std::isnan(duration))
+        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
+    Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
 }
 
 const cActInstance *cNodeAct::FindInstance(int number) const
@@ -154,6 +161,25 @@ bool cNodeAct::EndInstance(int number)
     return true;
 }
 
+// Inline at every end; only the rare end around a gathering pool makes a second copy.
+[[gnu::always_inline]] inline void cNodeAct::ReleaseHeld(cActInstance &instance)
+{
+    // The pool is empty: the instance's resources become it, and the instance keeps the
+    // pool's empty room, as the pool keeps it afterwards for the next start's resources.
+    instance.RecordHeld(!m_onEnd.empty());
+    SwapPool(instance.Resources);
+    // The list itself stays where it is: the walks read it afresh.
+    const std::vector<cLink *> &links = GetOutLinkList();
+    ReleaseWave(links);
+    {
+        tCurrentInstance current(&instance);
+        OnEnd();
+    }
+    CallSuccessors<&cNodeReceiver::AfterRelease>(links);
+    SetInContext(false);
+    Clear();
+}
+
 void cNodeAct::EndInstance(cActInstance &ending)
 {
     // Held here for the whole end: a hook that resets the model must not pull it away.
@@ -177,32 +203,25 @@ void cNodeAct::EndInstance(cActInstance &ending)
         tCurrentInstance current(instance.get());
         BeforeEnd();
     }
-    // An accumulation a Consolidator gathers meanwhile must survive this release.
-    tResPool gathering;
-    if (!IsEmpty())
-        SwapPool(gathering);
-    // The pool is empty: the instance's resources become it, and the instance keeps the
-    // pool's empty room.
-    instance->RecordHeld(!m_onEnd.empty());
-    SwapPool(instance->Resources);
-    ReleaseWave();
-    {
-        tCurrentInstance current(instance.get());
-        OnEnd();
-    }
-    CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
-    SetInContext(false);
-    Clear();
-    // The pool is empty again: the accumulation becomes it. Without one, the pool keeps its
-    // room for the next start's resources.
-    if (!gathering.empty())
-        SwapPool(gathering);
+    if (IsEmpty())
+        ReleaseHeld(*instance);
+    else
+        ReleaseHeldKeepingPool(*instance);
     InstancesChanged();
 }
 
-void cNodeAct::ReleaseWave()
+// An accumulation a Consolidator gathers meanwhile must survive this release: it waits apart,
+// then becomes the pool again.
+void cNodeAct::ReleaseHeldKeepingPool(cActInstance &instance)
 {
-    const std::vector<cLink *> &links = GetOutLinkList();
+    tResPool gathering;
+    SwapPool(gathering);
+    ReleaseHeld(instance);
+    SwapPool(gathering);
+}
+
+void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
+{
     CallSuccessors<&cNodeReceiver::BeginReceive>(links);
     for (cLink *link : links)
         if (link->GetReceiver())

@@ -108,7 +108,13 @@ private:
         }
     };
 
-    void ReleaseWave();
+    // The end's release, its ONEND point and the receivers' AfterRelease, from an empty pool;
+    // and the same around a pool that holds something.
+    inline void ReleaseHeld(cActInstance &instance);
+    void ReleaseHeldKeepingPool(cActInstance &instance);
+    void ReleaseWave(const std::vector<cLink *> &links);
+    // The start's end time is not a number: the error for its cause.
+    [[noreturn]] void FailEndTime(double duration);
 
     int m_lastInstanceNumber = 0;
     double m_lastDuration = 0.0;

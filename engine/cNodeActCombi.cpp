@@ -48,7 +48,8 @@ void cNodeActCombi::AppendAttemptTrace(cEventTrace::eAttempt result)
 
 bool cNodeActCombi::Attempt()
 {
-    if (m_semaphore.Evaluate({}) == 0.0) {
+    // The default semaphore is the number 1: open, with nothing to evaluate.
+    if (!m_defaultSemaphore && m_semaphore.Evaluate({}) == 0.0) {
         AppendAttemptTrace(cEventTrace::eAttempt::FailSemaphore);
         return false;
     }

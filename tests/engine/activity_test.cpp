@@ -287,6 +287,25 @@ TEST_F(Combis, ClosedSemaphoreKeepsThePendingFlag)
     EXPECT_TRUE(load->CanAttempt()); // an own semaphore is tried every time
 }
 
+// The semaphore "1" is taken as open without evaluating it: that must follow the text, also
+// through a text that fails to compile and leaves the previous one.
+TEST_F(Combis, DefaultSemaphoreFollowsTheText)
+{
+    Fill(*pile, 3.0);
+    Fill(*trucks, 2.0);
+    load->SetSemaphoreText("0");
+    EXPECT_THROW(load->SetSemaphoreText("1+"), cException);
+    EXPECT_EQ(load->GetSemaphoreText(), "0");
+    EXPECT_FALSE(load->Attempt());
+    EXPECT_EQ(net.GetTrace().back(), "0.00,ATTEMPT,Load,Fail-Semaphore,,,,\n");
+    load->SetSemaphoreText("1");
+    EXPECT_TRUE(load->Attempt());
+    EXPECT_EQ(load->TotInst, 1);
+    load->SetSemaphoreText("2-2");
+    EXPECT_FALSE(load->Attempt());
+    EXPECT_EQ(net.GetTrace().back(), "0.00,ATTEMPT,Load,Fail-Semaphore,,,,\n");
+}
+
 TEST_F(Combis, ResetMakesTheCombiPendingAgain)
 {
     load->SetAttemptPending(false);
