@@ -128,10 +128,12 @@ private:
 };
 
 // Calls Op on the successor of every link of the list that is a receiver, in name order. The
-// operation is a template argument, so each call is a plain virtual call.
+// operation is a template argument, so each call is a plain virtual call. By index: a hook
+// (or the window, while a run waits in one) may connect a link meanwhile, and the list's
+// storage moves.
 template <void (cNodeReceiver::*Op)()> void CallSuccessors(const std::vector<cLink *> &links)
 {
-    for (cLink *link : links)
-        if (cNodeReceiver *receiver = link->GetReceiver())
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (cNodeReceiver *receiver = links[i]->GetReceiver())
             (receiver->*Op)();
 }

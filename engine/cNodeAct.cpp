@@ -223,9 +223,9 @@ void cNodeAct::ReleaseHeldKeepingPool(cActInstance &instance)
 void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
 {
     CallSuccessors<&cNodeReceiver::BeginReceive>(links);
-    for (cLink *link : links)
-        if (link->GetReceiver())
-            link->Release();
+    for (std::size_t i = 0; i < links.size(); ++i) // by index, as CallSuccessors walks
+        if (links[i]->GetReceiver())
+            links[i]->Release();
     CallSuccessors<&cNodeReceiver::EndReceive>(links);
 }
 

@@ -1,6 +1,10 @@
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 // Records the calls a release wave makes, to check their order.
@@ -143,6 +147,44 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_EQ(trace[1], "3.00,BEFOREEND,Haul(0),,,,\n");
     EXPECT_EQ(trace[2], "3.00,ONEND,Haul(0),,,,\n");
+}
+
+// A receiver's hook that connects links to the ending activity in the middle of its release
+// moves the activity's link list: the walks go on over the list as it is now.
+TEST_F(Activities, LinksConnectedDuringTheReleaseWaveDoNotDerailIt)
+{
+    class tConnectingQueue : public tProbeQueue
+    {
+    public:
+        std::function<void()> onEnd;
+        void EndReceive() override
+        {
+            tProbeQueue::EndReceive();
+            if (onEnd)
+                std::exchange(onEnd, nullptr)();
+        }
+    };
+    auto &haul = Make<tProbeNormal>("Haul");
+    auto &a = Make<tConnectingQueue>("A");
+    a.SetResType(soil);
+    auto &b = Make<tProbeQueue>("B");
+    b.SetResType(soil);
+    Connect(haul, a, "L1");
+    Connect(haul, b, "L2");
+    a.onEnd = [&] {
+        for (int i = 0; i < 40; ++i)
+            Connect(haul, b, "M" + std::to_string(10 + i));
+    };
+    StartRun();
+    tResPool held;
+    held.emplace(soil, std::make_unique<cResGen>(soil, 1.0));
+    haul.StartInstance(std::move(held), 0.0, 3.0);
+    net.SetTime(3.0);
+    ASSERT_TRUE(haul.EndInstance(0));
+    EXPECT_EQ(haul.GetOutLinkList().size(), 42u);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "End B"), 41);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "After B"), 41);
+    EXPECT_EQ(a.CurCount + b.CurCount, 2.0); // one unit each way, as RELEASEAMT gives
 }
 
 // The end hands the held resources on before ONEND; what the ONEND statements ask of them is
