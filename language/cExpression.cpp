@@ -18,9 +18,6 @@ namespace {
 constexpr int kExpressionError = 2;
 constexpr int kLocalStackDepth = 32;
 constexpr int kLocalResults = 16;
-// Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
-// stack overflows; legitimate nesting stays far below.
-constexpr int kMaxNesting = 256;
 constexpr std::string_view kRemotePrefix = "GET(\"";
 constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
 
@@ -481,6 +478,7 @@ bool cExpression::BuildMemoSteps()
 void cExpression::SetShortcuts(bool enabled)
 {
     s_shortcuts = enabled;
+    s_shortcutDepth = enabled ? kMaxNesting : 0;
 }
 
 // The deepest stack the evaluation reaches before it ends or fails.
@@ -538,7 +536,7 @@ template <cExpression::eMemoFields tFields>
 // memo and a prepared sample to the calls that take them whole.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
-    if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+    if (cNestedEvaluation::Depth() < s_shortcutDepth.load(std::memory_order_relaxed)) {
         // Tested one by one, the most frequent first: cheaper than a jump through a table.
         double value;
         if (m_shape == eShape::Name) {

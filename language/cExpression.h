@@ -168,7 +168,13 @@ private:
     // stack error (with a memo, when it may have one).
     enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
+    // Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
+    // stack overflows; legitimate nesting stays far below.
+    static constexpr int kMaxNesting = 256;
     static inline std::atomic<bool> s_shortcuts{true};
+    // The nesting below which EvaluateAny may answer by itself: kMaxNesting with the shortcuts,
+    // 0 without, so that one comparison tests both.
+    static inline std::atomic<int> s_shortcutDepth{kMaxNesting};
 
     std::string text;
     std::vector<cToken> postfix;
