@@ -18,9 +18,6 @@ namespace {
 constexpr int kExpressionError = 2;
 constexpr int kLocalStackDepth = 32;
 constexpr int kLocalResults = 16;
-// Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
-// stack overflows; legitimate nesting stays far below.
-constexpr int kMaxNesting = 256;
 constexpr std::string_view kRemotePrefix = "GET(\"";
 constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
 
@@ -481,6 +478,7 @@ bool cExpression::BuildMemoSteps()
 void cExpression::SetShortcuts(bool enabled)
 {
     s_shortcuts = enabled;
+    s_shortcutDepth = enabled ? kMaxNesting : 0;
 }
 
 // The deepest stack the evaluation reaches before it ends or fails.
@@ -509,19 +507,22 @@ std::vector<std::string> cExpression::GetPostfix() const
 
 // The operands are read through the fields found for them; when their bits are those of the
 // last evaluation, so is the result. Left alone while other threads may evaluate.
+// tFields tells the type of every field when they are all of one.
+template <cExpression::eMemoFields tFields>
 [[gnu::always_inline]] inline std::uint64_t cExpression::ReadMemoField(std::int32_t i) const
 {
-    return m_memo.isInt[i] ? std::uint32_t(*static_cast<const int *>(m_memo.fields[i]))
-                           : std::bit_cast<std::uint64_t>(
-                                 *static_cast<const double *>(m_memo.fields[i]));
+    const bool isInt = tFields == eMemoFields::Mixed ? m_memo.isInt[i] : tFields == eMemoFields::Ints;
+    return isInt ? std::uint32_t(*static_cast<const int *>(m_memo.fields[i]))
+                 : std::bit_cast<std::uint64_t>(*static_cast<const double *>(m_memo.fields[i]));
 }
 
 // The value that ReadMemoField's bits stand for.
+template <cExpression::eMemoFields tFields>
 [[gnu::always_inline]] inline double cExpression::MemoOperand(std::int32_t i,
                                                               std::uint64_t bits) const
 {
-    return m_memo.isInt[i] ? double(std::int32_t(std::uint32_t(bits)))
-                           : std::bit_cast<double>(bits);
+    const bool isInt = tFields == eMemoFields::Mixed ? m_memo.isInt[i] : tFields == eMemoFields::Ints;
+    return isInt ? double(std::int32_t(std::uint32_t(bits))) : std::bit_cast<double>(bits);
 }
 
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
@@ -535,14 +536,14 @@ std::vector<std::string> cExpression::GetPostfix() const
 // memo and a prepared sample to the calls that take them whole.
 double cExpression::EvaluateAny(std::string_view contextName) const
 {
-    if (cNestedEvaluation::Depth() < kMaxNesting && s_shortcuts.load(std::memory_order_relaxed)) {
+    if (cNestedEvaluation::Depth() < s_shortcutDepth.load(std::memory_order_relaxed)) {
         // Tested one by one, the most frequent first: cheaper than a jump through a table.
         double value;
         if (m_shape == eShape::Name) {
             if (postfix.front().binding.ReadField(contextName, value))
                 return value;
         } else if (m_shape == eShape::Memo) {
-            return EvaluateMemo(contextName);
+            return m_memoCheck(*this, contextName);
         } else if (m_shape == eShape::Sample) {
             return RunSample();
         } else if (m_shape == eShape::Call) {
@@ -562,18 +563,39 @@ double cExpression::EvaluateAny(std::string_view contextName) const
     return cNumberText::Round6Positive(cFunctions::Sample(m_sample, CurrentStreams()));
 }
 
-// The fields' bits are compared as they are read, and kept for the steps.
-[[gnu::noinline]] double cExpression::EvaluateMemo(std::string_view contextName) const
+// The fields' bits are compared as they are read; the steps read them again. tNames is the
+// number of names, 0 for any.
+template <std::int32_t tNames, cExpression::eMemoFields tFields>
+double cExpression::EvaluateMemo(const cExpression &expression, std::string_view contextName)
 {
-    if (!MemoUsable())
-        return EvaluateFully(contextName);
-    bool same = true;
-    for (std::int32_t i = 0; i < m_memoNames; ++i) {
-        const std::uint64_t bits = ReadMemoField(i);
-        same &= bits == m_memo.operands[i];
-        m_memo.fresh[i] = bits;
-    }
-    return same ? m_memo.result : RunMemoSteps();
+    const cMemo &memo = expression.m_memo;
+    if (!expression.MemoUsable())
+        return expression.EvaluateFully(contextName);
+    const std::int32_t names = tNames != 0 ? tNames : expression.m_memoNames;
+    std::uint64_t differ = 0;
+    for (std::int32_t i = 0; i < names; ++i)
+        differ |= expression.ReadMemoField<tFields>(i) ^ memo.operands[i];
+    return differ == 0 ? memo.result : expression.RunMemoSteps<tNames, tFields>();
+}
+
+// The one every expression starts with, named by the header.
+template double cExpression::EvaluateMemo<0, cExpression::eMemoFields::Mixed>(
+    const cExpression &expression, std::string_view contextName);
+
+// Fields all of one type, as many as there are, are checked without a test of the count or
+// the type per field.
+cExpression::tMemoCheck cExpression::ChooseMemoCheck() const
+{
+    using enum eMemoFields;
+    static constexpr tMemoCheck kInts[] = {&EvaluateMemo<1, Ints>, &EvaluateMemo<2, Ints>,
+                                          &EvaluateMemo<3, Ints>, &EvaluateMemo<4, Ints>};
+    static constexpr tMemoCheck kDoubles[] = {&EvaluateMemo<1, Doubles>, &EvaluateMemo<2, Doubles>,
+                                             &EvaluateMemo<3, Doubles>, &EvaluateMemo<4, Doubles>};
+    static_assert(std::size(kInts) == kMemoNames && std::size(kDoubles) == kMemoNames);
+    const auto ints = std::count(m_memo.isInt, m_memo.isInt + m_memoNames, true);
+    if (ints == m_memoNames)
+        return kInts[m_memoNames - 1];
+    return ints == 0 ? kDoubles[m_memoNames - 1] : &EvaluateMemo<0, Mixed>;
 }
 
 // Every failure of an evaluation carries the text of the expression as its detail.
@@ -634,15 +656,17 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
 }
 
 // The fields still hold, only their values changed: the steps take the values read through
-// them, already in the table.
+// them. Steps that fail leave no result: the operands are already the new ones.
+template <std::int32_t tNames, cExpression::eMemoFields tFields>
 [[gnu::noinline]] double cExpression::RunMemoSteps() const
 {
-    return WithDetail([this] {
-        const std::uint64_t generation = m_memo.generation;
-        m_memo.generation = cMemo::kInvalid; // until the steps succeed
-        double *values = m_memo.values;
-        for (std::int32_t i = 0; i < m_memoNames; ++i)
-            values[i] = MemoOperand(i, m_memo.fresh[i]);
+    double *values = m_memo.values;
+    const std::int32_t names = tNames != 0 ? tNames : m_memoNames;
+    for (std::int32_t i = 0; i < names; ++i) {
+        m_memo.operands[i] = ReadMemoField<tFields>(i);
+        values[i] = MemoOperand<tFields>(i, m_memo.operands[i]);
+    }
+    try {
         double value = 0.0;
         for (const cMemoStep &step : m_memoSteps) {
             value = Binary(step.operation, values[step.a], values[step.b]);
@@ -650,11 +674,16 @@ double cExpression::RunStepsAnyLength(std::string_view contextName) const
                 value = cNumberText::Round6(value);
             values[step.slot] = value;
         }
-        std::copy_n(m_memo.fresh, kMemoNames, m_memo.operands);
         m_memo.result = value;
-        m_memo.generation = generation;
         return value;
-    });
+    } catch (cException &e) {
+        m_memo.generation = cMemo::kInvalid;
+        e.SetDetail(text);
+        throw;
+    } catch (...) {
+        m_memo.generation = cMemo::kInvalid;
+        throw;
+    }
 }
 
 // The steps resolve every name; the fields are found anew once they succeed.
@@ -667,7 +696,8 @@ double cExpression::RunMemo(std::string_view contextName) const
     if (!FindMemoFields())
         return value;
     for (std::int32_t i = 0; i < m_memoNames; ++i)
-        m_memo.operands[i] = ReadMemoField(i);
+        m_memo.operands[i] = ReadMemoField<eMemoFields::Mixed>(i);
+    m_memoCheck = ChooseMemoCheck();
     m_memo.result = value;
     m_memo.generation = cNameGeneration::Current();
     return value;

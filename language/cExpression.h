@@ -123,10 +123,8 @@ private:
         std::int32_t names[kMemoNames] = {}; // their indices in postfix
         const void *fields[kMemoNames] = {};
         bool isInt[kMemoNames] = {};
-        // The fields' bits (an int's zero-extended) when the result was worked out, and as
-        // read by the last check.
+        // The fields' bits (an int's zero-extended) when the result was worked out.
         std::uint64_t operands[kMemoNames] = {};
-        std::uint64_t fresh[kMemoNames] = {};
         double result = 0.0;
         // The name generation the fields were found in; kInvalid while no result holds.
         std::uint64_t generation = kInvalid;
@@ -146,11 +144,17 @@ private:
     double RunSteps(std::string_view contextName, double *results) const;
     template <typename tName> double RunStepsWith(double *results, const tName &name) const;
     double RunStepsAnyLength(std::string_view contextName) const;
-    std::uint64_t ReadMemoField(std::int32_t i) const;
-    double MemoOperand(std::int32_t i, std::uint64_t bits) const;
+    enum class eMemoFields : std::uint8_t { Mixed, Ints, Doubles };
+    template <eMemoFields tFields> std::uint64_t ReadMemoField(std::int32_t i) const;
+    template <eMemoFields tFields> double MemoOperand(std::int32_t i, std::uint64_t bits) const;
     bool MemoUsable() const;
-    double EvaluateMemo(std::string_view contextName) const;
-    double RunMemoSteps() const;
+    // The check of a memo's operands, chosen for the fields found: as many names as there
+    // are and all of one type, or any mix.
+    using tMemoCheck = double (*)(const cExpression &expression, std::string_view contextName);
+    template <std::int32_t tNames, eMemoFields tFields>
+    static double EvaluateMemo(const cExpression &expression, std::string_view contextName);
+    tMemoCheck ChooseMemoCheck() const;
+    template <std::int32_t tNames, eMemoFields tFields> double RunMemoSteps() const;
     bool BuildMemoSteps();
     double RunSample() const;
     double RunMemo(std::string_view contextName) const;
@@ -164,7 +168,13 @@ private:
     // stack error (with a memo, when it may have one).
     enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
+    // Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
+    // stack overflows; legitimate nesting stays far below.
+    static constexpr int kMaxNesting = 256;
     static inline std::atomic<bool> s_shortcuts{true};
+    // The nesting below which EvaluateAny may answer by itself: kMaxNesting with the shortcuts,
+    // 0 without, so that one comparison tests both.
+    static inline std::atomic<int> s_shortcutDepth{kMaxNesting};
 
     std::string text;
     std::vector<cToken> postfix;
@@ -181,5 +191,6 @@ private:
     std::int32_t m_memoNames = 0;
     // Used on the user-interface thread only, never while IF conditions are evaluated.
     mutable cMemo m_memo;
+    mutable tMemoCheck m_memoCheck = &EvaluateMemo<0, eMemoFields::Mixed>;
     std::vector<cMemoStep> m_memoSteps;
 };

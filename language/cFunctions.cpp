@@ -236,27 +236,6 @@ double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std:
     return streams.NextUniform(stream) * (max - min) + min;
 }
 
-// The square root is correctly rounded; pow(y, 0.5) is within 0.54 of a last place of the exact
-// root. So where the exact root lies less than 0.4 of a last place from the square root, both
-// are the same double, and only the rest (a root near the midpoint of two doubles, a root that
-// is a power of two, whose lower neighbour is nearer, and the far ranges) is left to pow.
-double cFunctions::PowHalf(double y)
-{
-    // Zero, negative, tiny, huge and not-a-number values are left to pow.
-    if (y >= 0x1p-900 && y <= 0x1p900) {
-        const double s = std::sqrt(y);
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-        constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
-        // s * s - y is exact here (one rounding of a value that needs no more than 53 bits);
-        // the exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
-        const double r = std::fma(s, s, -y);
-        const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
-        if ((bits & kMantissa) != 0 && std::fabs(r) < 0.8 * s * lastPlace)
-            return s;
-    }
-    return std::pow(y, 0.5);
-}
-
 double cFunctions::Triangular(double min, double mode, double max, cRandomStreams &streams,
                               std::int32_t stream)
 {

@@ -4,6 +4,8 @@
 // cRandomStreams::NextUniform, so they are safe on several threads while its locking is on.
 #include "language/cExpressionContext.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -52,8 +54,27 @@ public:
         return sample.max - PowHalf((1 - u) * sample.range * sample.upper);
     }
 
-    // std::pow(y, 0.5) to the last bit, mostly without calling pow (see the definition).
-    static double PowHalf(double y);
+    // std::pow(y, 0.5) to the last bit, mostly without calling pow. The square root is
+    // correctly rounded; pow(y, 0.5) is within 0.54 of a last place of the exact root. So where
+    // the exact root lies less than 0.455 of a last place from the square root (its other
+    // neighbour more than 0.545 away), both are the same double, and only the rest (a root near
+    // the midpoint of two doubles, a root that is a power of two, whose lower neighbour is
+    // nearer, and the far ranges) is left to pow. Inline, so that a sample calls nothing else.
+    static double PowHalf(double y)
+    {
+        // Zero, negative, tiny, huge and not-a-number values are left to pow.
+        if (y >= 0x1p-900 && y <= 0x1p900) {
+            const double s = std::sqrt(y);
+            const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
+            constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
+            // The exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
+            const double r = SquareLess(s, y);
+            const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
+            if ((bits & kMantissa) != 0 && std::fabs(r) < 0.91 * s * lastPlace)
+                return s;
+        }
+        return std::pow(y, 0.5);
+    }
 
     // The distributions, arguments in the order the user writes them.
     static double Uniform(double min, double max, cRandomStreams &streams, std::int32_t stream);
@@ -66,4 +87,21 @@ public:
     static double Exponential(double rate, cRandomStreams &streams, std::int32_t stream);
     static double Gamma(double shape, double scale, cRandomStreams &streams, std::int32_t stream);
     static double Normal(double mean, double sd, cRandomStreams &streams, std::int32_t stream);
+
+private:
+    // s * s - y exactly, for the square root s of y between 2^-900 and 2^900: the exact value
+    // needs no more than 53 bits. The product is split into a double and its exact error
+    // (halves of 26 and 27 bits multiply without rounding, and nothing underflows here), and
+    // the double lies so close to y that their difference is exact, so one addition finishes.
+    // The same as one fused multiply-add, without a call where the processor has none.
+    static double SquareLess(double s, double y)
+    {
+        constexpr double kSplitter = 0x1p27 + 1;
+        const double scaled = kSplitter * s;
+        const double high = scaled - (scaled - s);
+        const double low = s - high;
+        const double product = s * s;
+        const double error = ((high * high - product) + 2 * high * low) + low * low;
+        return (product - y) + error;
+    }
 };

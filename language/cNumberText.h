@@ -34,10 +34,11 @@ public:
     static double Round6Positive(double value)
     {
         constexpr double kIntegerUnit = 0x1p52;
-        if (value >= 0x1p-21 && value < 0x1p33) {
+        // Below 2^32 the product stays below 2^52, where adding 2^52 leaves its nearest integer.
+        if (value >= 0x1p-21 && value < 0x1p32) {
             const double product = value * 1e6;
             const double nearest = (product + kIntegerUnit) - kIntegerUnit;
-            if (product < kIntegerUnit && std::fabs(product - nearest) != 0.5)
+            if (std::fabs(product - nearest) != 0.5)
                 return nearest / 1e6;
         }
         return Round6(value);

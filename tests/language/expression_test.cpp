@@ -236,6 +236,36 @@ TEST(Expression, EndlessNestingIsRefusedInsteadOfOverflowingTheStack)
     EXPECT_EQ(again.Evaluate(), 42.5); // the nesting count is back at 0
 }
 
+// The expressions that need no walk of their list are refused at the same nesting as with the
+// walk: one level below the limit they give their value, at the limit the nesting error.
+TEST(Expression, NestingLimitIsTheSameWithAndWithoutShortcuts)
+{
+    cRemoteNetwork network;
+    const cExpression again("GET(\"again\")");
+    for (const char *text : {"1+2", "Uniform(1,2)", "Normal(1,2)"}) {
+        const cExpression inner(text);
+        for (const bool shortcuts : {true, false}) {
+            SCOPED_TRACE(std::string(text) + (shortcuts ? " with shortcuts" : " without"));
+            cExpression::SetShortcuts(shortcuts);
+            for (const int depth : {255, 256}) {
+                int calls = 0;
+                network.m_answer = [&](const std::string &) {
+                    return ++calls < depth ? again.Evaluate() : inner.Evaluate();
+                };
+                if (depth == 255) {
+                    EXPECT_NO_THROW(again.Evaluate());
+                    continue;
+                }
+                const cException e = EvaluationFailure(again);
+                EXPECT_EQ(e.GetMessage(),
+                          "Expressions are nested too deeply (a VARIABLE that refers to itself?).");
+            }
+        }
+    }
+    cExpression::SetShortcuts(true);
+    network.m_answer = nullptr;
+}
+
 TEST(Expression, OneExpressionEvaluatesOnSeveralThreadsAtOnce)
 {
     cNetwork network;

@@ -263,6 +263,11 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.TotInst-Load.CurInst>=2", "1/Q1.CurCount", "Q1.CurCount%Q2.CurCount",
         "Q1.CurCount*Q2.CurCount-Load.TotInst", "Q1.CurCount==Q1.CurCount", "nDraws*2+1",
         "Q1.CurCount+x", "PredNode.CurCount-1",
+        // one to four counts or one to four other fields, each checked without a test of its
+        // type
+        "Load.CurInst*2", "Load.TotInst+Load.CurInst*Haul.TotInst",
+        "Load.TotInst-Load.CurInst+Haul.TotInst-Haul.CurInst", "Q1.CurCount+Q2.CurCount*x",
+        "Q1.CurCount+Q2.CurCount-x/Q1.CurCount",
         // numbers and results in every operand position, a power, and more numbers than the
         // memo's table holds (no memo)
         "(Q1.CurCount+1)*(2-Load.TotInst)/(Q2.CurCount+3)-0.5",
@@ -293,8 +298,11 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
     cNodeAct &load = *net.FindActivity("Load");
     expectSame("start");
     expectSame("nothing changed");
-    load.TotInst = 5;
-    expectSame("a count");
+    cNodeAct &haul = *net.FindActivity("Haul");
+    for (int *count : {&load.TotInst, &load.CurInst, &haul.TotInst, &haul.CurInst}) {
+        *count += 5;
+        expectSame("a count");
+    }
     const double values[] = {std::nan(""), -0.0, 0.0, HUGE_VAL, -HUGE_VAL, 1e300, 0.5};
     for (const double value : values) {
         q1.CurCount = value;

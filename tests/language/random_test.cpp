@@ -418,6 +418,20 @@ TEST(RandomStreams, PowHalfIsPowToTheBit)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < 1000000; ++i)
         ASSERT_TRUE(same(unit(random) * 5.0 * 2.0)) << i;
+    // Roots between 0.38 and 0.47 of a last place from the square root: the edge of what is
+    // taken without pow (0.455) and either side of it, over every magnitude that is.
+    std::uniform_real_distribution<double> exponent(-900.0, 900.0);
+    int edge = 0;
+    while (edge < 1000000) {
+        const double y = std::ldexp(unit(random) + 1.0, int(exponent(random)));
+        const double s = std::sqrt(y);
+        const double lastPlace = std::nextafter(s, 2 * s) - s;
+        const double offset = std::fabs(std::fma(s, s, -y)) / (2 * s * lastPlace);
+        if (offset < 0.38 || offset > 0.47)
+            continue;
+        ++edge;
+        ASSERT_TRUE(same(y)) << y;
+    }
 }
 
 // A prepared Uniform or Triangular against its function row, before any rounding: the same
