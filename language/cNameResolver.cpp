@@ -289,6 +289,7 @@ double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
     if (!s_enabled.load(std::memory_order_relaxed) || cNameBindingFreeze::IsActive())
         return ResolveName(text, contextName);
     Bind(text, contextName);
+    SetFieldContext(contextName);
     return Read(text, contextName);
 }
 
@@ -298,7 +299,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
 {
     m_generation = cNetwork::GetNameGeneration();
     m_context.assign(contextName);
-    m_linkName = &s_noLinkName;
+    m_linkContext = false;
     m_kind = eKind::Constant;
     m_value = 0.0;
     m_contextFree = true;
@@ -344,7 +345,7 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
     const cLink *link = contextName.empty() ? nullptr : network->FindLink(contextName);
     if (link && link->Name().data() == contextName.data() &&
         link->Name().size() == contextName.size())
-        m_linkName = contextName.data();
+        m_linkContext = true;
     if (link && first == "PredNode" && link->GetPredecessor()) {
         cNode *predecessor = link->GetPredecessor();
         if (parts.count == 2) {
@@ -382,6 +383,12 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
         m_kind = PartPosition(text, first, m_partStart, m_partLength) ? eKind::ResourceAttribute
                                                                       : eKind::Plain;
     }
+}
+
+void cNameBinding::SetFieldContext(std::string_view contextName)
+{
+    const bool field = m_kind == eKind::IntField || m_kind == eKind::DoubleField;
+    m_fieldContext = field && (m_contextFree || m_linkContext) ? contextName.data() : &s_noContext;
 }
 
 // A statistic that is a plain field is read through its address.

@@ -62,7 +62,16 @@ public:
     // without anything else happening. False, with nothing read, otherwise.
     [[gnu::always_inline]] bool ReadField(std::string_view contextName, double &value) const
     {
-        if (!Holds(contextName))
+        if (m_generation != cNameGeneration::Current())
+            return false;
+        // The common case first, its characters not compared: the very context the field
+        // binding was made for, as a link passes its own name.
+        if (contextName.data() == m_fieldContext && contextName.size() == m_context.size()) {
+            value = m_kind == eKind::IntField ? *static_cast<const int *>(m_target)
+                                              : *static_cast<const double *>(m_target);
+            return true;
+        }
+        if (!m_contextFree && !SameShortContext(contextName))
             return false;
         if (m_kind == eKind::DoubleField)
             value = *static_cast<const double *>(m_target);
@@ -100,18 +109,6 @@ private:
 
     // Without a call, so that the callers stay without a frame: a context name longer than any
     // element name is left to ResolveOther.
-    [[gnu::always_inline]] bool Holds(std::string_view contextName) const
-    {
-        return m_generation == cNameGeneration::Current() &&
-               (m_contextFree || SameLinkName(contextName) || SameShortContext(contextName));
-    }
-    // A link's own name, passed as it is (as a link evaluates its expressions), is known by
-    // where its characters are: while the generation holds, the link the binding was made for
-    // is registered under that name, and its name's characters stay where they were.
-    [[gnu::always_inline]] bool SameLinkName(std::string_view contextName) const
-    {
-        return contextName.data() == m_linkName && contextName.size() == m_context.size();
-    }
     // Element names are short (at most 15 bytes): compared as two words that may overlap
     // rather than byte by byte or through a call.
     [[gnu::always_inline]] bool SameShortContext(std::string_view contextName) const
@@ -141,6 +138,7 @@ private:
     }
     double ResolveOther(std::string_view text, std::string_view contextName);
     double Rebind(std::string_view text, std::string_view contextName);
+    void SetFieldContext(std::string_view contextName);
     void Bind(std::string_view text, std::string_view contextName);
     // The statistics as the queue's and the activity's eStatistic values.
     void BindQueue(const cNodeQueue &queue, std::uint8_t statistic);
@@ -159,10 +157,14 @@ private:
     std::uint16_t m_partLength = 0;
     // What the name resolves to was settled before the context was looked at.
     bool m_contextFree = false;
-    // The characters of the name of the link that the context named when the binding was
-    // made, when the context was that very name; otherwise a place no context points to.
-    static inline const char s_noLinkName = '\0';
-    const char *m_linkName = &s_noLinkName;
+    // The characters of the context a field binding holds for without a compare: any context,
+    // as passed when made, for a context-free field; a link's own name, as the link passes it,
+    // since while the generation holds that link is registered under that name and the name's
+    // characters stay where they were. Otherwise a place no context points to.
+    static inline const char s_noContext = '\0';
+    const char *m_fieldContext = &s_noContext;
+    // Set by Bind when the context is the link's own name, as it is passed.
+    bool m_linkContext = false;
     double m_value = 0.0;
     const cResType *m_type = nullptr;
     std::string m_context;

@@ -214,13 +214,19 @@ TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
 
 // A link evaluates its expressions with its own name, which a binding knows by where its
 // characters lie: a prefix of them, the same text elsewhere and the characters after a rename
-// must all give what the plain path gives.
+// must all give what the plain path gives. A field read for every context is known the same
+// way by the context it was made with, a link's name or not, and must agree as well.
 TEST_F(FastPaths, ALinksOwnNameIsKnownByWhereItLies)
 {
     cLink &link = *net.FindLink("L1");
     const cExpression lone("PredNode.CurCount", true);
     const cExpression count("nDraws", true);
     const cExpression steps("PredNode.CurCount*2+nDraws", true);
+    const cExpression queueCount("Q1.CurCount", true);
+    const cExpression instances("Load.CurInst", true);
+    const cExpression time("SimTime", true);
+    const std::vector<const cExpression *> all{&lone,       &count,     &steps,
+                                               &queueCount, &instances, &time};
     const std::string elsewhere = link.Name();
     // The contexts in turn, fast (the first one binds), then each one plain.
     const auto expectPlain = [](const cExpression &e, std::vector<std::string_view> contexts) {
@@ -238,20 +244,32 @@ TEST_F(FastPaths, ALinksOwnNameIsKnownByWhereItLies)
     };
     const std::string_view own = link.Name();
     const std::string_view prefix = own.substr(0, 1);
-    for (const cExpression *e : {&lone, &count, &steps}) {
-        expectPlain(*e, {own, prefix, own, elsewhere, own, prefix});
-        expectPlain(*e, {elsewhere, own, prefix, own});
+    const std::string_view none;
+    for (const cExpression *e : all) {
+        expectPlain(*e, {own, prefix, own, elsewhere, own, prefix, none, own});
+        expectPlain(*e, {elsewhere, own, prefix, own, none, elsewhere});
+        expectPlain(*e, {none, own, none, prefix, elsewhere, none});
     }
     EXPECT_EQ(lone.Evaluate(own), 4);
+    EXPECT_EQ(queueCount.Evaluate(own), 4);
     // The same characters, now another name: the rename makes every binding stale.
-    for (const cExpression *e : {&lone, &count, &steps})
+    for (const cExpression *e : all)
         e->Evaluate(own);
     link.Rename("L7");
-    for (const cExpression *e : {&lone, &count, &steps})
-        expectPlain(*e, {own, link.Name(), elsewhere, own});
+    for (const cExpression *e : all)
+        expectPlain(*e, {own, link.Name(), elsewhere, own, none});
     Fill(*net.FindQueue("Q1"), 2);
     EXPECT_EQ(lone.Evaluate(link.Name()), 6);
     EXPECT_EQ(lone.Evaluate(elsewhere), 0); // no link is called L1 any more
+    // The field read for every context moves with a rename of what it reads, whatever context
+    // it was made with.
+    for (const cExpression *e : all)
+        e->Evaluate(link.Name());
+    net.FindQueue("Q1")->Rename("Q8");
+    net.FindQueue("Q2")->Rename("Q1");
+    for (const cExpression *e : all)
+        expectPlain(*e, {link.Name(), own, none, link.Name()});
+    EXPECT_EQ(queueCount.Evaluate(link.Name()), 0);
 }
 
 // An expression of operators over field reads keeps its last operands and result. After every
