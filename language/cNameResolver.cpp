@@ -298,6 +298,7 @@ double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
 void cNameBinding::Bind(std::string_view text, std::string_view contextName)
 {
     m_generation = cNetwork::GetNameGeneration();
+    m_fieldContext = &s_noContext; // until the binding is known to be a field, nothing matches
     m_context.assign(contextName);
     m_linkContext = false;
     m_kind = eKind::Constant;
