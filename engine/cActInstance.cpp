@@ -94,9 +94,3 @@ void cActInstance::RecordHeld(bool keepRecord)
         Kept().handedOver.push_back(record);
     }
 }
-
-void cActInstance::HandOver(tResPool &into, bool keepRecord)
-{
-    RecordHeld(keepRecord);
-    into.swap(Resources);
-}

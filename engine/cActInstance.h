@@ -33,8 +33,6 @@ public:
     // With keepRecord, remembers the first held resource of each type for FindHeld (only the
     // ONEND statements can still ask once the resources are gone).
     void RecordHeld(bool keepRecord);
-    // RecordHeld, then moves the resources out into an empty pool.
-    void HandOver(tResPool &into, bool keepRecord);
 
     // The first resource held at the start, found without the pool's own storage (as far from
     // the caches at the end as the resource itself): only a hint for fetching ahead.

@@ -84,13 +84,6 @@ protected:
     // Reset of the activity part: statistics, instances, pool and hook lists.
     void ResetActivity();
     void RunStatements(const tStatementList &statements);
-    // TakeAll for a start, inline: the pool's entries and its room leave for the new instance.
-    tResPool TakePool()
-    {
-        tResPool taken;
-        SwapPool(taken);
-        return taken;
-    }
     // The BEFOREEND or ONEND line of the current instance.
     void AppendEndTrace(bool beforeEnd);
     void AppendEndTraceLine(bool beforeEnd);

@@ -66,7 +66,7 @@ bool cNodeActCombi::Attempt()
     BeforeDraws();
     for (cLink *link : links)
         AddResources(link->Draw());
-    StartInstance(TakePool(), cNetwork::Instance()->GetSimTime(), -1.0);
+    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
     SetInContext(false);
     return true;

@@ -26,7 +26,7 @@ void cNodeActNormal::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    StartInstance(TakePool(), cNetwork::Instance()->GetSimTime(), -1.0);
+    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
 }
 

@@ -131,13 +131,6 @@ const cRes *cReleasers::FirstOf(const cResType *type) const
     return it == m_pool.end() ? nullptr : it->second.get();
 }
 
-tResPool cReleasers::TakeAll()
-{
-    tResPool taken; // returned in place: one swap, no vector moved twice
-    taken.swap(m_pool);
-    return taken;
-}
-
 void cReleasers::Clear()
 {
     m_pool.clear();

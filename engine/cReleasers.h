@@ -37,8 +37,14 @@ public:
     // Amount of a generic type, number of resources of a characterized one, 0 without entry.
     double CountOf(const cResType *type) const;
     const cRes *FirstOf(const cResType *type) const;
-    // Moves every entry out, leaving the pool empty.
-    tResPool TakeAll();
+    // Moves every entry out, and the pool's room with them, leaving the pool empty. Inline: a
+    // start takes its pool this way at every event.
+    tResPool TakeAll()
+    {
+        tResPool taken; // returned in place: one swap, no vector moved twice
+        taken.swap(m_pool);
+        return taken;
+    }
     // Exchanges the whole pool with another; no entry moves.
     void SwapPool(tResPool &other) noexcept { m_pool.swap(other); }
     // Empties the pool; what is still in it leaves the model.

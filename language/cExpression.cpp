@@ -666,24 +666,22 @@ template <std::int32_t tNames, cExpression::eMemoFields tFields>
         m_memo.operands[i] = ReadMemoField<tFields>(i);
         values[i] = MemoOperand<tFields>(i, m_memo.operands[i]);
     }
-    try {
-        double value = 0.0;
-        for (const cMemoStep &step : m_memoSteps) {
-            value = Binary(step.operation, values[step.a], values[step.b]);
-            if (!step.exact)
-                value = cNumberText::Round6(value);
-            values[step.slot] = value;
+    return WithDetail([this, values] {
+        try {
+            double value = 0.0;
+            for (const cMemoStep &step : m_memoSteps) {
+                value = Binary(step.operation, values[step.a], values[step.b]);
+                if (!step.exact)
+                    value = cNumberText::Round6(value);
+                values[step.slot] = value;
+            }
+            m_memo.result = value;
+            return value;
+        } catch (...) {
+            m_memo.generation = cMemo::kInvalid;
+            throw;
         }
-        m_memo.result = value;
-        return value;
-    } catch (cException &e) {
-        m_memo.generation = cMemo::kInvalid;
-        e.SetDetail(text);
-        throw;
-    } catch (...) {
-        m_memo.generation = cMemo::kInvalid;
-        throw;
-    }
+    });
 }
 
 // The steps resolve every name; the fields are found anew once they succeed.

@@ -23,15 +23,24 @@ protected:
         return names;
     }
 
-    void ExpectValidation(const std::string &message)
+    // The step throws the cException with that code and message.
+    template <class tStep> void ExpectFailure(tStep step, int code, const std::string &message)
     {
         try {
-            net.Validate();
+            step();
             FAIL() << "no exception";
         } catch (const cException &e) {
-            EXPECT_EQ(e.GetCode(), 4);
+            EXPECT_EQ(e.GetCode(), code);
             EXPECT_EQ(e.GetMessage(), message);
         }
+    }
+    void ExpectValidation(const std::string &message)
+    {
+        ExpectFailure([this] { net.Validate(); }, 4, message);
+    }
+    void ExpectRunFailure(const std::string &message)
+    {
+        ExpectFailure([this] { net.Simulate(); }, 2, message);
     }
 
     // Lines of the trace that contain the text, in order.
@@ -311,13 +320,7 @@ TEST_F(Run, EndTimeThatIsNotANumberStopsTheRunInsteadOfHanging)
     Connect(haul, q, "L3");
     StartRun();
     Fill(q, 1);
-    try {
-        net.Simulate();
-        FAIL() << "no exception";
-    } catch (const cException &e) {
-        EXPECT_EQ(e.GetCode(), 2);
-        EXPECT_EQ(e.GetMessage(), "The end time of activity Haul is not a number.");
-    }
+    ExpectRunFailure("The end time of activity Haul is not a number.");
     EXPECT_EQ(net.GetSimTime(), HUGE_VAL);
     EXPECT_EQ(haul.CurInst, 0);
 }
@@ -329,12 +332,6 @@ TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
     Connect(q, load, "L1");
     StartRun();
     Fill(q, 1);
-    try {
-        net.Simulate();
-        FAIL() << "no exception";
-    } catch (const cException &e) {
-        EXPECT_EQ(e.GetCode(), 2);
-        EXPECT_EQ(e.GetMessage(), "The duration of activity Load is not a number.");
-    }
+    ExpectRunFailure("The duration of activity Load is not a number.");
     EXPECT_EQ(load.CurInst, 0);
 }

@@ -144,7 +144,8 @@ TEST_F(Resolve, CurrentInstanceResources)
     EXPECT_EQ(R("Q1.Truck.ResNum"), 0.0);
     // Once the end has handed the resources on, the ONEND statements still see them.
     tResPool handed;
-    instance.HandOver(handed, true);
+    instance.RecordHeld(true);
+    handed.swap(instance.Resources);
     EXPECT_EQ(R("Haul.Truck.ResNum"), 2.0);
     EXPECT_EQ(R("Haul.Soil.Count"), 2.5);
     net.GetContext().SetCurrentInstance(nullptr);
