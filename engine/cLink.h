@@ -44,6 +44,9 @@ public:
 
     // Final: the nodes call them on a cLink, directly.
     cDrawn Draw() final;
+    // The same draw, its result added straight into the pool (the Combi's): no cDrawn is
+    // made and taken apart at every draw.
+    void DrawInto(cReleasers &pool);
     void Release() final;
 
     // Connection rules; each returns the resulting kind: 0 draw, 1 release, 2 flow, 3 types
@@ -109,8 +112,9 @@ public:
     double EvaluateStrength() const;
 
 private:
-    cDrawn DrawGeneric(cNodeQueue &queue);
-    cDrawn DrawCharacterized(cNodeQueue &queue);
+    // The steps of a generic draw; the amount they took in all (the amount is made after).
+    double DrawGeneric(cNodeQueue &queue);
+    tResList DrawCharacterized(cNodeQueue &queue);
     void ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver);
     void ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver);
     int Connect(cNode *node, bool asSuccessor);

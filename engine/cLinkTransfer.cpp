@@ -39,18 +39,40 @@ cDrawn cLink::Draw()
     cNodeQueue *queue = m_predecessorQueue;
     if (!queue || !queue->BoundResType())
         return {};
-    return queue->BoundResType()->IsGeneric() ? DrawGeneric(*queue) : DrawCharacterized(*queue);
+    if (!queue->BoundResType()->IsGeneric())
+        return cDrawn(DrawCharacterized(*queue));
+    // The type as it was before the ONFLOW statements ran.
+    cResType *type = BoundResType();
+    const double drawn = DrawGeneric(*queue);
+    if (drawn == 0.0)
+        return {};
+    return cDrawn(std::make_unique<cResGen>(type, drawn));
 }
 
-cDrawn cLink::DrawGeneric(cNodeQueue &queue)
+void cLink::DrawInto(cReleasers &pool)
 {
-    auto drawn = std::make_unique<cResGen>(BoundResType(), 0.0);
+    cNodeQueue *queue = m_predecessorQueue;
+    if (!queue || !queue->BoundResType())
+        return;
+    if (!queue->BoundResType()->IsGeneric()) {
+        pool.AddResources(DrawCharacterized(*queue));
+        return;
+    }
+    cResType *type = BoundResType();
+    const double drawn = DrawGeneric(*queue);
+    if (drawn != 0.0)
+        pool.AddResource(std::make_unique<cResGen>(type, drawn));
+}
+
+double cLink::DrawGeneric(cNodeQueue &queue)
+{
+    double drawn = 0.0;
     int stepsWithoutProgress = 0;
     while (queue.CurCount != 0.0) {
         if (m_drawUntil.Evaluate(Name()) != 0.0)
             break;
         const double before = queue.CurCount;
-        drawn->AddAmount(queue.DrawAmount(m_drawAmt.Evaluate(Name())));
+        drawn = drawn + queue.DrawAmount(m_drawAmt.Evaluate(Name()));
         m_drawCount = m_drawCount + 1;
         RunOnFlow();
         stepsWithoutProgress = queue.CurCount < before ? 0 : stepsWithoutProgress + 1;
@@ -60,12 +82,10 @@ cDrawn cLink::DrawGeneric(cNodeQueue &queue)
         }
     }
     m_drawCount = 0;
-    if (drawn->GetAmount() == 0.0)
-        return {};
-    return cDrawn(std::move(drawn));
+    return drawn;
 }
 
-cDrawn cLink::DrawCharacterized(cNodeQueue &queue)
+tResList cLink::DrawCharacterized(cNodeQueue &queue)
 {
     std::vector<cResChar *> content;
     content.reserve(queue.GetContent().size());
@@ -84,7 +104,7 @@ cDrawn cLink::DrawCharacterized(cNodeQueue &queue)
         RunOnFlow();
     }
     m_drawCount = 0;
-    return cDrawn(std::move(result));
+    return result;
 }
 
 void cLink::Release()

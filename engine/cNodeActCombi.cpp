@@ -65,7 +65,7 @@ bool cNodeActCombi::Attempt()
     AppendAttemptTrace(cEventTrace::eAttempt::Success);
     BeforeDraws();
     for (cLink *link : links)
-        AddResources(link->Draw());
+        link->DrawInto(*this);
     StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
     SetInContext(false);

@@ -75,14 +75,6 @@ void cReleasers::AddResources(tResList &&resources)
         m_pool.emplace(r->GetType(), std::move(r));
 }
 
-void cReleasers::AddResources(cDrawn &&drawn)
-{
-    if (drawn.Amount())
-        AddResource(std::move(drawn.Amount()));
-    else
-        AddResources(std::move(drawn.Resources()));
-}
-
 void cReleasers::AddResource(tResPtr &&r)
 {
     if (IsGenericEntry(*r))

@@ -26,8 +26,6 @@ public:
     // Generic first resource: only it is taken (merged into the entry of its type); otherwise
     // every resource of the list becomes its own entry, in list order.
     void AddResources(tResList &&resources);
-    // The same for what a draw gave.
-    void AddResources(cDrawn &&drawn);
     // Takes r, or only its amount when merged (the caller drops what is left).
     void AddResource(tResPtr &&r);
     // Pools move by reference: no empty husk to destroy at every event.

@@ -77,6 +77,66 @@ TEST_F(Links, DrawThatCannotProgressIsRefused)
     EXPECT_EQ(link.GetDrawCount(), 0);
 }
 
+// The Combi's attempt adds each draw straight into its pool; a draw handed over and added
+// must leave the pool, the queue and the trace the same, for generic amounts (merged into an
+// entry the pool already holds or not, nothing drawn, a negative amount) and for resources.
+TEST_F(Links, DrawIntoAddsWhatTheDrawGives)
+{
+    struct tCase
+    {
+        bool generic;
+        double fill;
+        const char *amount;
+        const char *until;
+        double held; // NaN: no entry of the type beforehand
+    };
+    const double none = std::nan("");
+    const tCase cases[] = {
+        {true, 3, "1", "nDraws", none}, {true, 3, "1", "nDraws", 2},  {true, 5, "2", "0", none},
+        {true, 0, "1", "nDraws", none}, {true, 3, "0.5", "nDraws >= 3", 1},
+        {true, 2, "0-1", "nDraws", none}, {true, 2, "1", "1", 1},     {false, 3, "1", "nDraws", none},
+        {false, 3, "1", "0", none},     {false, 0, "1", "0", none},
+    };
+    int serial = 0;
+    auto run = [&](const tCase &c, bool into) {
+        const std::string n = std::to_string(serial++);
+        cResType *type = c.generic ? soil : truck;
+        cNodeQueue &q = Queue("Q" + n, type);
+        cNodeActCombi &combi = Make<cNodeActCombi>("C" + n);
+        cLink &link = Connect(q, combi, "L" + n);
+        link.SetDrawAmtText(c.amount);
+        link.SetDrawUntilText(c.until);
+        net.SetTime(0.0);
+        Fill(q, c.fill);
+        net.SetTime(1.5);
+        if (!std::isnan(c.held))
+            combi.AddResource(std::make_unique<cResGen>(soil, c.held));
+        const std::size_t traceBefore = net.GetTrace().size();
+        if (into)
+            link.DrawInto(combi);
+        else
+            combi.AddResources(link.Draw());
+        std::string digest;
+        for (const auto &[t, r] : combi.GetPool())
+            digest += std::to_string(r->GetAmount()) + (t == soil ? "s " : "t ");
+        for (double x : {q.CurCount, q.TotCount, q.MinCont, q.GetArea()})
+            digest += std::to_string(x) + ' ';
+        const auto trace = net.GetTrace();
+        for (std::size_t i = traceBefore; i < trace.size(); ++i) {
+            std::string line = trace[i]; // each run has a queue of its own name
+            if (const auto at = line.find(",Q" + n + ","); at != std::string::npos)
+                line.replace(at, n.size() + 3, ",Q,");
+            digest += line;
+        }
+        combi.Clear();
+        return digest;
+    };
+    for (const tCase &c : cases) {
+        const std::string handed = run(c, false);
+        EXPECT_EQ(run(c, true), handed) << c.generic << " " << c.amount << " " << c.until;
+    }
+}
+
 TEST_F(Links, CharacterizedDefaultDrawTakesTheLongestWaiting)
 {
     cNodeQueue &q = Queue("Q", truck);
