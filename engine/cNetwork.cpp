@@ -107,6 +107,7 @@ void cNetwork::ClearElements()
 {
     m_calendar.Clear();
     m_attemptList.clear();
+    m_attemptOrderStale = true;
     m_combis.clear();
     m_views.clear();
     m_viewIndex.Clear();

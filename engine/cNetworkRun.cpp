@@ -121,10 +121,9 @@ void cNetwork::AttemptScan()
 
 void cNetwork::BuildAttemptList()
 {
-    // Plain-number priorities and the same Combis (no registration, removal or rename since):
-    // the order cannot have changed.
-    if (!m_attemptOrderStale && m_attemptListGeneration == cNameGeneration::Current() &&
-        m_attemptList.size() == m_combis.size() && !m_attemptList.empty())
+    // Plain-number priorities and the same Combis (no registration, removal or rename since,
+    // and a list emptied by a reset is stale): the order cannot have changed.
+    if (!m_attemptOrderStale && m_attemptListGeneration == cNameGeneration::Current())
         return;
     m_attemptList.clear();
     m_attemptOrderStale = false;
@@ -172,6 +171,7 @@ void cNetwork::ResetRun()
     m_paused = false;
     m_calendar.Clear();
     m_attemptList.clear();
+    m_attemptOrderStale = true;
     SimTime = 0.0;
     m_context.SetCurrentInstance(nullptr);
     m_currentResource = nullptr;

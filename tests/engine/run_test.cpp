@@ -82,6 +82,20 @@ TEST_F(Run, AttemptOrderByTruncatedPriorityThenCreation)
     EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"A", "B"}));
 }
 
+// A reset or a cleared model empties the kept list: the next pass makes it again.
+TEST_F(Run, AttemptListIsMadeAgainAfterAResetOrAClear)
+{
+    Combi("B", "2");
+    Combi("A", "1");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    net.ResetRun();
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    net.ClearElements();
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {}));
+    Combi("C", "1");
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"C"}));
+}
+
 TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
 {
     Combi("Alpha", "5");
