@@ -64,8 +64,10 @@ bool cNodeActCombi::Attempt()
     SetInContext(true);
     AppendAttemptTrace(cEventTrace::eAttempt::Success);
     BeforeDraws();
-    for (cLink *link : links)
-        link->DrawInto(*this);
+    // By index: the draws' hooks (or the window, while a run waits in one) may connect a
+    // link meanwhile, and the list's storage moves.
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i]->DrawInto(*this);
     StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
     SetInContext(false);

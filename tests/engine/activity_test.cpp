@@ -302,6 +302,36 @@ TEST_F(Combis, AttemptDrawsFromEveryQueue)
     EXPECT_FALSE(load->IsInContext());
 }
 
+TEST_F(Combis, LinksConnectedDuringTheDrawsDoNotDerailThem)
+{
+    struct tConnectingQueue : cNodeQueue
+    {
+        std::function<void()> onDraw;
+        void OnDrawFrom() override
+        {
+            cNodeQueue::OnDrawFrom();
+            if (onDraw)
+                std::exchange(onDraw, nullptr)();
+        }
+    };
+    auto &rocks = Make<tConnectingQueue>("Rocks");
+    rocks.SetResType(soil);
+    Connect(rocks, *load, "L0");
+    Fill(rocks, 100.0);
+    Fill(*pile, 3.0);
+    Fill(*trucks, 2.0);
+    // Added after every link there is: the walk meets each new one once, when it gets there.
+    rocks.onDraw = [&] {
+        for (int i = 0; i < 40; ++i)
+            Connect(rocks, *load, "M" + std::to_string(10 + i));
+    };
+    ASSERT_TRUE(load->Attempt());
+    EXPECT_EQ(load->GetInLinkList().size(), 43u);
+    EXPECT_EQ(rocks.CurCount, 59.0); // L0 and the forty new links, one unit each
+    EXPECT_EQ(pile->CurCount, 2.0);
+    EXPECT_EQ(trucks->CurCount, 1.0);
+}
+
 TEST_F(Combis, NoQueueSupportFailsBeforeAnyDraw)
 {
     Fill(*pile, 3.0);
