@@ -6,6 +6,7 @@
 #include "language/cNameResolver.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -286,6 +287,19 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.CurInst*2", "Load.TotInst+Load.CurInst*Haul.TotInst",
         "Load.TotInst-Load.CurInst+Haul.TotInst-Haul.CurInst", "Q1.CurCount+Q2.CurCount*x",
         "Q1.CurCount+Q2.CurCount-x/Q1.CurCount",
+        // two counts added or subtracted, alone or compared with a number on either side (worked
+        // out at every evaluation), and compared with a third count (a memo)
+        "Load.TotInst+Haul.CurInst", "Load.CurInst-Load.CurInst", "3<=Load.TotInst-Haul.TotInst",
+        "Load.TotInst+Load.CurInst==5", "Load.TotInst-Haul.CurInst!=0.5",
+        "Load.CurInst-Load.TotInst<2", "Haul.TotInst+Load.TotInst>7",
+        "Load.TotInst-Haul.TotInst&0", "0|Load.TotInst-Haul.TotInst",
+        "2&Load.CurInst+Haul.TotInst", "Load.CurInst+Haul.TotInst|(0-0.5)",
+        "Load.TotInst-Haul.CurInst>=2.5", "(0-2.5)<Haul.CurInst-Load.CurInst",
+        "Load.TotInst-Haul.CurInst<=(0-2.5)", "5>Load.TotInst+Haul.CurInst",
+        "Load.TotInst-Haul.CurInst==nan", "Load.TotInst-Haul.CurInst!=nan",
+        "inf>Load.TotInst-Haul.CurInst", "(0-inf)<=Load.TotInst-Haul.CurInst",
+        "Load.TotInst-Haul.CurInst>=1e300", "Load.TotInst-Haul.CurInst==0*(0-1)",
+        "Load.TotInst-Load.CurInst>=Haul.TotInst",
         // numbers and results in every operand position, a power, and more numbers than the
         // memo's table holds (no memo)
         "(Q1.CurCount+1)*(2-Load.TotInst)/(Q2.CurCount+3)-0.5",
@@ -320,6 +334,13 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
     for (int *count : {&load.TotInst, &load.CurInst, &haul.TotInst, &haul.CurInst}) {
         *count += 5;
         expectSame("a count");
+    }
+    // Sums and differences at the ends of the range of an int.
+    for (const int extreme : {INT_MAX, INT_MIN, -1}) {
+        load.TotInst = extreme;
+        expectSame("a count at an end of its range");
+        haul.CurInst = ~extreme;
+        expectSame("the other at the other end");
     }
     const double values[] = {std::nan(""), -0.0, 0.0, HUGE_VAL, -HUGE_VAL, 1e300, 0.5};
     for (const double value : values) {
