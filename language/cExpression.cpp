@@ -353,7 +353,11 @@ void cExpression::ChooseEvaluate()
 {
     switch (m_shape) {
     case eShape::Name: m_evaluate = &EvaluateName; break;
-    case eShape::Sample: m_evaluate = &EvaluateSample; break;
+    case eShape::Sample:
+        m_evaluate = m_sample.kind == cFunctions::cConstantSample::eKind::Uniform
+                         ? &EvaluateSample<cFunctions::cConstantSample::eKind::Uniform>
+                         : &EvaluateSample<cFunctions::cConstantSample::eKind::Triangular>;
+        break;
     // Its fields are found at the first evaluation, through EvaluateFully.
     case eShape::Memo: m_evaluate = &EvaluateMemo<0, eMemoFields::Mixed>; break;
     default: m_evaluate = &EvaluateAny; break;
@@ -567,12 +571,14 @@ double cExpression::EvaluateName(const cExpression &expression, std::string_view
     return expression.EvaluateFully(contextName);
 }
 
-// Nothing in a prepared sample throws.
+// Nothing in a prepared sample throws; its kind is told when chosen.
+template <cFunctions::cConstantSample::eKind tKind>
 double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
 {
     if (!BelowShortcutDepth())
         return expression.EvaluateFully(contextName);
-    return cNumberText::Round6Positive(cFunctions::Sample(expression.m_sample, CurrentStreams()));
+    return cNumberText::Round6Positive(
+        cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams()));
 }
 
 // The fields' bits are compared as they are read; the steps read them again. tNames is the
@@ -687,11 +693,13 @@ bool cExpression::SumRange(eOperation operation, bool sumFirst, double c, cIntSu
     }
 }
 
-// The memo's fields hold, all ints (read as RunMemoSteps reads them, as doubles).
+// The memo's fields hold, all ints (read as RunMemoSteps reads them, as doubles). Nothing is
+// written, so that this holds while IF conditions are evaluated side by side as well, and gives
+// what the steps would give then.
 template <bool tCompared>
 double cExpression::EvaluateIntSum(const cExpression &expression, std::string_view contextName)
 {
-    if (!BelowShortcutDepth() || !expression.MemoUsable())
+    if (!BelowShortcutDepth() || expression.m_memo.generation != cNameGeneration::Current())
         return expression.EvaluateFully(contextName);
     const cIntSum &sum = expression.m_intSum;
     const double a = *sum.first;

@@ -146,6 +146,7 @@ private:
     void ChooseEvaluate();
     static double EvaluateAny(const cExpression &expression, std::string_view contextName);
     static double EvaluateName(const cExpression &expression, std::string_view contextName);
+    template <cFunctions::cConstantSample::eKind tKind>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
     double EvaluateFully(std::string_view contextName) const;
     template <typename tRun> double WithDetail(const tRun &run) const;

@@ -356,32 +356,55 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
     expectSame("nDraws is a VARIABLE");
 }
 
-// While IF conditions are evaluated side by side the memo is neither read nor written: every
-// thread gets the value of the operands as they are, and the memo is right again afterwards.
+// While IF conditions are evaluated side by side the memo is neither read nor written (a sum of
+// two counts is read as ever): every thread gets the value of the operands as they are, and the
+// memo is right again afterwards.
 TEST_F(FastPaths, MemoIsLeftAloneWhileConditionsRunOnSeveralThreads)
 {
-    const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
     cNodeQueue &q1 = *net.FindQueue("Q1");
-    EXPECT_EQ(expression.Evaluate(), 8); // the memo holds 4 and 0
-    q1.CurCount = 5;
-    constexpr int kThreads = 4;
-    std::vector<int> wrong(kThreads, 0);
+    cNodeAct &load = *net.FindActivity("Load");
+    // A memo, and two counts worked out at every evaluation: before, during and after.
+    const struct
     {
-        const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
-        const cNameBindingFreeze frozen;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&expression, &wrong, t] {
-                for (int i = 0; i < 2000; ++i)
-                    wrong[std::size_t(t)] += expression.Evaluate() != 10;
-            });
-        for (std::thread &thread : threads)
-            thread.join();
+        const char *text;
+        int *count;
+        int values[2];
+        double results[2];
+    } cases[] = {
+        {"Q1.CurCount*2+Load.TotInst", nullptr, {}, {8, 10}}, // Q1 holds 4, then 5
+        {"Load.TotInst-Load.CurInst>=1", &load.TotInst, {0, 1}, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const cExpression expression(c.text, true);
+        const auto change = [&](int i) {
+            if (c.count)
+                *c.count = c.values[i];
+            else
+                q1.CurCount = 4 + i;
+        };
+        change(0);
+        EXPECT_EQ(expression.Evaluate(), c.results[0]);
+        change(1);
+        constexpr int kThreads = 4;
+        std::vector<int> wrong(kThreads, 0);
+        {
+            const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
+            const cNameBindingFreeze frozen;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&expression, &wrong, &c, t] {
+                    for (int i = 0; i < 2000; ++i)
+                        wrong[std::size_t(t)] += expression.Evaluate() != c.results[1];
+                });
+            for (std::thread &thread : threads)
+                thread.join();
+        }
+        EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+        EXPECT_EQ(expression.Evaluate(), c.results[1]);
+        change(0);
+        EXPECT_EQ(expression.Evaluate(), c.results[0]);
     }
-    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
-    EXPECT_EQ(expression.Evaluate(), 10);
-    q1.CurCount = 4;
-    EXPECT_EQ(expression.Evaluate(), 8);
 }
 
 // The postfix that GetPostfix reports is the compiled list, whatever was folded.
