@@ -353,15 +353,24 @@ void cExpression::ChooseEvaluate()
 {
     switch (m_shape) {
     case eShape::Name: m_evaluate = &EvaluateName; break;
-    case eShape::Sample:
-        m_evaluate = m_sample.kind == cFunctions::cConstantSample::eKind::Uniform
-                         ? &EvaluateSample<cFunctions::cConstantSample::eKind::Uniform>
-                         : &EvaluateSample<cFunctions::cConstantSample::eKind::Triangular>;
-        break;
+    case eShape::Sample: m_evaluate = ChooseSample(); break;
     // Its fields are found at the first evaluation, through EvaluateFully.
     case eShape::Memo: m_evaluate = &EvaluateMemo<0, eMemoFields::Mixed>; break;
     default: m_evaluate = &EvaluateAny; break;
     }
+}
+
+// For its kind, and whether its values are of ordinary size: with both ends from 2^-20 to 2^20,
+// a sample lies between them but for roundings far smaller than the margin of 2^-21 that the
+// six-decimal rounding leaves.
+cExpression::tEvaluate cExpression::ChooseSample() const
+{
+    using enum cFunctions::cConstantSample::eKind;
+    const auto ordinary = [](double end) { return end >= 0x1p-20 && end <= 0x1p20; };
+    const bool inRange = ordinary(m_sample.min) && ordinary(m_sample.max);
+    if (m_sample.kind == Uniform)
+        return inRange ? &EvaluateSample<Uniform, true> : &EvaluateSample<Uniform, false>;
+    return inRange ? &EvaluateSample<Triangular, true> : &EvaluateSample<Triangular, false>;
 }
 
 // Walks the list as Run does, with operands in place of the stack entries. A list that would
@@ -572,13 +581,13 @@ double cExpression::EvaluateName(const cExpression &expression, std::string_view
 }
 
 // Nothing in a prepared sample throws; its kind is told when chosen.
-template <cFunctions::cConstantSample::eKind tKind>
+template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
 double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
 {
     if (!BelowShortcutDepth())
         return expression.EvaluateFully(contextName);
-    return cNumberText::Round6Positive(
-        cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams()));
+    const double value = cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams());
+    return tInRange ? cNumberText::Round6InRange(value) : cNumberText::Round6Positive(value);
 }
 
 // The fields' bits are compared as they are read; the steps read them again. tNames is the

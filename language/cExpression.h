@@ -146,8 +146,10 @@ private:
     void ChooseEvaluate();
     static double EvaluateAny(const cExpression &expression, std::string_view contextName);
     static double EvaluateName(const cExpression &expression, std::string_view contextName);
-    template <cFunctions::cConstantSample::eKind tKind>
+    // tInRange: every value the sample gives lies where Round6InRange applies.
+    template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
+    tEvaluate ChooseSample() const;
     double EvaluateFully(std::string_view contextName) const;
     template <typename tRun> double WithDetail(const tRun &run) const;
     double RunCall() const;
