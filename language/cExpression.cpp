@@ -346,6 +346,31 @@ void cExpression::Compile(std::string_view contextName)
         m_shape = eShape::Name;
     else
         BuildSteps();
+    ChooseEvaluate();
+}
+
+void cExpression::ChooseEvaluate()
+{
+    switch (m_shape) {
+    case eShape::Name: m_evaluate = &EvaluateName; break;
+    case eShape::Sample: m_evaluate = ChooseSample(); break;
+    // Its fields are found at the first evaluation, through EvaluateFully.
+    case eShape::Memo: m_evaluate = &EvaluateMemo<0, eMemoFields::Mixed>; break;
+    default: m_evaluate = &EvaluateAny; break;
+    }
+}
+
+// For its kind, and whether its values are of ordinary size: with both ends from 2^-20 to 2^20,
+// a sample lies between them but for roundings far smaller than the margin of 2^-21 that the
+// six-decimal rounding leaves.
+cExpression::tEvaluate cExpression::ChooseSample() const
+{
+    using enum cFunctions::cConstantSample::eKind;
+    const auto ordinary = [](double end) { return end >= 0x1p-20 && end <= 0x1p20; };
+    const bool inRange = ordinary(m_sample.min) && ordinary(m_sample.max);
+    if (m_sample.kind == Uniform)
+        return inRange ? &EvaluateSample<Uniform, true> : &EvaluateSample<Uniform, false>;
+    return inRange ? &EvaluateSample<Triangular, true> : &EvaluateSample<Triangular, false>;
 }
 
 // Walks the list as Run does, with operands in place of the stack entries. A list that would
@@ -531,36 +556,38 @@ template <cExpression::eMemoFields tFields>
            !cNameBindingFreeze::IsActive();
 }
 
-// What needs no call: a field read, a number. Nothing here throws, so that it needs no handler
-// and no frame; everything else, a nesting too deep included, is left to EvaluateFully, and a
-// memo and a prepared sample to the calls that take them whole.
-double cExpression::EvaluateAny(std::string_view contextName) const
+// What needs no call: a folded value, a number. Everything else, a nesting too deep included,
+// is left to EvaluateFully.
+double cExpression::EvaluateAny(const cExpression &expression, std::string_view contextName)
 {
-    if (cNestedEvaluation::Depth() < s_shortcutDepth.load(std::memory_order_relaxed)) {
-        // Tested one by one, the most frequent first: cheaper than a jump through a table.
-        double value;
-        if (m_shape == eShape::Name) {
-            if (postfix.front().binding.ReadField(contextName, value))
-                return value;
-        } else if (m_shape == eShape::Memo) {
-            return m_memoCheck(*this, contextName);
-        } else if (m_shape == eShape::Sample) {
-            return RunSample();
-        } else if (m_shape == eShape::Call) {
-            return RunCall();
-        } else if (m_shape == eShape::Folded) {
-            return m_folded;
-        } else if (m_shape == eShape::Number) {
-            return postfix.front().value;
-        }
+    if (BelowShortcutDepth()) {
+        if (expression.m_shape == eShape::Call)
+            return expression.RunCall();
+        if (expression.m_shape == eShape::Folded)
+            return expression.m_folded;
+        if (expression.m_shape == eShape::Number)
+            return expression.postfix.front().value;
     }
-    return EvaluateFully(contextName);
+    return expression.EvaluateFully(contextName);
 }
 
-// Nothing in a prepared sample throws.
-[[gnu::noinline]] double cExpression::RunSample() const
+// A field read needs no call; nothing here throws, so that it needs no handler and no frame.
+double cExpression::EvaluateName(const cExpression &expression, std::string_view contextName)
 {
-    return cNumberText::Round6Positive(cFunctions::Sample(m_sample, CurrentStreams()));
+    double value;
+    if (BelowShortcutDepth() && expression.postfix.front().binding.ReadField(contextName, value))
+        return value;
+    return expression.EvaluateFully(contextName);
+}
+
+// Nothing in a prepared sample throws; its kind is told when chosen.
+template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
+double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
+{
+    if (!BelowShortcutDepth())
+        return expression.EvaluateFully(contextName);
+    const double value = cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams());
+    return tInRange ? cNumberText::Round6InRange(value) : cNumberText::Round6Positive(value);
 }
 
 // The fields' bits are compared as they are read; the steps read them again. tNames is the
@@ -569,7 +596,7 @@ template <std::int32_t tNames, cExpression::eMemoFields tFields>
 double cExpression::EvaluateMemo(const cExpression &expression, std::string_view contextName)
 {
     const cMemo &memo = expression.m_memo;
-    if (!expression.MemoUsable())
+    if (!BelowShortcutDepth() || !expression.MemoUsable())
         return expression.EvaluateFully(contextName);
     const std::int32_t names = tNames != 0 ? tNames : expression.m_memoNames;
     std::uint64_t differ = 0;
@@ -584,18 +611,113 @@ template double cExpression::EvaluateMemo<0, cExpression::eMemoFields::Mixed>(
 
 // Fields all of one type, as many as there are, are checked without a test of the count or
 // the type per field.
-cExpression::tMemoCheck cExpression::ChooseMemoCheck() const
+cExpression::tEvaluate cExpression::ChooseMemoCheck() const
 {
     using enum eMemoFields;
-    static constexpr tMemoCheck kInts[] = {&EvaluateMemo<1, Ints>, &EvaluateMemo<2, Ints>,
+    static constexpr tEvaluate kInts[] = {&EvaluateMemo<1, Ints>, &EvaluateMemo<2, Ints>,
                                           &EvaluateMemo<3, Ints>, &EvaluateMemo<4, Ints>};
-    static constexpr tMemoCheck kDoubles[] = {&EvaluateMemo<1, Doubles>, &EvaluateMemo<2, Doubles>,
+    static constexpr tEvaluate kDoubles[] = {&EvaluateMemo<1, Doubles>, &EvaluateMemo<2, Doubles>,
                                              &EvaluateMemo<3, Doubles>, &EvaluateMemo<4, Doubles>};
     static_assert(std::size(kInts) == kMemoNames && std::size(kDoubles) == kMemoNames);
     const auto ints = std::count(m_memo.isInt, m_memo.isInt + m_memoNames, true);
+    if (ints == m_memoNames && PrepareIntSum())
+        return m_memoSteps.size() == 1 ? &EvaluateIntSum<false> : &EvaluateIntSum<true>;
     if (ints == m_memoNames)
         return kInts[m_memoNames - 1];
     return ints == 0 ? kDoubles[m_memoNames - 1] : &EvaluateMemo<0, Mixed>;
+}
+
+// The sum of two ints is an integer below 2^33 in size, its own six-decimal text; a comparison
+// is exact and raises nothing. The other operand of the comparison must be a number of the
+// table (names are written there only by the steps of a miss). Called once the fields are found.
+bool cExpression::PrepareIntSum() const
+{
+    if (m_memoSteps.empty() || m_memoSteps.size() > 2)
+        return false;
+    const cMemoStep &sum = m_memoSteps.front();
+    if ((sum.operation != eOperation::Add && sum.operation != eOperation::Subtract) ||
+        sum.a >= m_memoNames || sum.b >= m_memoNames)
+        return false;
+    cIntSum prepared;
+    prepared.first = static_cast<const int *>(m_memo.fields[sum.a]);
+    prepared.second = static_cast<const int *>(m_memo.fields[sum.b]);
+    prepared.subtract = sum.operation == eOperation::Subtract;
+    if (m_memoSteps.size() == 2) {
+        const cMemoStep &comparison = m_memoSteps.back();
+        const bool sumFirst = comparison.a == sum.slot;
+        const std::uint8_t number = sumFirst ? comparison.b : comparison.a;
+        if (!comparison.exact || (!sumFirst && comparison.b != sum.slot) ||
+            number < kMemoNames + m_maxResults)
+            return false;
+        if (!SumRange(comparison.operation, sumFirst, m_memo.values[number], prepared))
+            return false;
+    }
+    m_intSum = prepared;
+    return true;
+}
+
+// The integers x for which "x op c" (or "c op x") gives 1: those from lowest to highest, or,
+// when outside, all others.
+bool cExpression::SumRange(eOperation operation, bool sumFirst, double c, cIntSum &range)
+{
+    constexpr double kInfinity = HUGE_VAL;
+    // c op x is x op' c, op' the mirrored comparison.
+    if (!sumFirst) {
+        switch (operation) {
+        case eOperation::Less: operation = eOperation::Greater; break;
+        case eOperation::Greater: operation = eOperation::Less; break;
+        case eOperation::LessEqual: operation = eOperation::GreaterEqual; break;
+        case eOperation::GreaterEqual: operation = eOperation::LessEqual; break;
+        default: break;
+        }
+    }
+    const auto between = [&range](double lowest, double highest, bool outside) {
+        range.lowest = lowest;
+        range.highest = highest;
+        range.outside = outside;
+        return true;
+    };
+    const auto none = [&between] { return between(kInfinity, -kInfinity, false); };
+    const auto all = [&between] { return between(-kInfinity, kInfinity, false); };
+    // Not a number compares false, and is not 0.
+    const bool unordered = std::isnan(c);
+    const auto ordered = [&](double lowest, double highest) {
+        return unordered ? none() : between(lowest, highest, false);
+    };
+    switch (operation) {
+    case eOperation::Equal:
+    case eOperation::NotEqual: {
+        const bool equal = operation == eOperation::Equal;
+        if (unordered || std::floor(c) != c)
+            return equal ? none() : all();
+        return between(c, c, !equal);
+    }
+    case eOperation::GreaterEqual: return ordered(std::ceil(c), kInfinity);
+    case eOperation::Greater: return ordered(std::floor(c) + 1, kInfinity);
+    case eOperation::LessEqual: return ordered(-kInfinity, std::floor(c));
+    case eOperation::Less: return ordered(-kInfinity, std::ceil(c) - 1);
+    case eOperation::And: return c != 0 ? between(0, 0, true) : none();
+    case eOperation::Or: return c != 0 ? all() : between(0, 0, true);
+    default: return false;
+    }
+}
+
+// The memo's fields hold, all ints (read as RunMemoSteps reads them, as doubles). Nothing is
+// written, so that this holds while IF conditions are evaluated side by side as well, and gives
+// what the steps would give then.
+template <bool tCompared>
+double cExpression::EvaluateIntSum(const cExpression &expression, std::string_view contextName)
+{
+    if (!BelowShortcutDepth() || expression.m_memo.generation != cNameGeneration::Current())
+        return expression.EvaluateFully(contextName);
+    const cIntSum &sum = expression.m_intSum;
+    const double a = *sum.first;
+    const double b = *sum.second;
+    const double value = sum.subtract ? a - b : a + b;
+    if constexpr (tCompared)
+        return (value >= sum.lowest && value <= sum.highest) != sum.outside ? 1 : 0;
+    else
+        return value;
 }
 
 // Every failure of an evaluation carries the text of the expression as its detail.
@@ -695,7 +817,7 @@ double cExpression::RunMemo(std::string_view contextName) const
         return value;
     for (std::int32_t i = 0; i < m_memoNames; ++i)
         m_memo.operands[i] = ReadMemoField<eMemoFields::Mixed>(i);
-    m_memoCheck = ChooseMemoCheck();
+    m_evaluate = ChooseMemoCheck();
     m_memo.result = value;
     m_memo.generation = cNameGeneration::Current();
     return value;

@@ -35,7 +35,7 @@ public:
     {
         if (m_shape == eShape::Number && s_shortcuts.load(std::memory_order_relaxed))
             return m_folded;
-        return EvaluateAny(contextName);
+        return m_evaluate(*this, contextName);
     }
     std::string GetText() const { return text; }
     // The token texts in postfix order.
@@ -135,7 +135,21 @@ private:
     void ComputeMaxDepth();
     void BuildSteps();
     void ChooseMemo();
-    double EvaluateAny(std::string_view contextName) const;
+    // What Evaluate calls for every shape but a lone number: chosen for the shape when
+    // compiled (for a memo, for its fields when they are found), so that the shape is not
+    // tested again at every evaluation. Each answers only below the shortcut depth.
+    using tEvaluate = double (*)(const cExpression &expression, std::string_view contextName);
+    static bool BelowShortcutDepth()
+    {
+        return cNestedEvaluation::Depth() < s_shortcutDepth.load(std::memory_order_relaxed);
+    }
+    void ChooseEvaluate();
+    static double EvaluateAny(const cExpression &expression, std::string_view contextName);
+    static double EvaluateName(const cExpression &expression, std::string_view contextName);
+    // tInRange: every value the sample gives lies where Round6InRange applies.
+    template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
+    static double EvaluateSample(const cExpression &expression, std::string_view contextName);
+    tEvaluate ChooseSample() const;
     double EvaluateFully(std::string_view contextName) const;
     template <typename tRun> double WithDetail(const tRun &run) const;
     double RunCall() const;
@@ -150,13 +164,28 @@ private:
     bool MemoUsable() const;
     // The check of a memo's operands, chosen for the fields found: as many names as there
     // are and all of one type, or any mix.
-    using tMemoCheck = double (*)(const cExpression &expression, std::string_view contextName);
     template <std::int32_t tNames, eMemoFields tFields>
     static double EvaluateMemo(const cExpression &expression, std::string_view contextName);
-    tMemoCheck ChooseMemoCheck() const;
+    tEvaluate ChooseMemoCheck() const;
+    // Two int fields added or subtracted, perhaps compared with a number: worked out at every
+    // evaluation, which costs less than the check and the steps that follow every change. The
+    // sum is an integer, and every comparison of an integer with a number asks whether it lies
+    // in a range (or outside it).
+    struct cIntSum
+    {
+        const int *first = nullptr;
+        const int *second = nullptr;
+        bool subtract = false;
+        bool outside = false;
+        double lowest = 0.0;
+        double highest = 0.0;
+    };
+    bool PrepareIntSum() const;
+    static bool SumRange(eOperation operation, bool sumFirst, double c, cIntSum &range);
+    template <bool tCompared>
+    static double EvaluateIntSum(const cExpression &expression, std::string_view contextName);
     template <std::int32_t tNames, eMemoFields tFields> double RunMemoSteps() const;
     bool BuildMemoSteps();
-    double RunSample() const;
     double RunMemo(std::string_view contextName) const;
     bool FindMemoFields() const;
     double RunPlain(std::string_view contextName) const;
@@ -172,7 +201,7 @@ private:
     // stack overflows; legitimate nesting stays far below.
     static constexpr int kMaxNesting = 256;
     static inline std::atomic<bool> s_shortcuts{true};
-    // The nesting below which EvaluateAny may answer by itself: kMaxNesting with the shortcuts,
+    // The nesting below which Evaluate may answer by itself: kMaxNesting with the shortcuts,
     // 0 without, so that one comparison tests both.
     static inline std::atomic<int> s_shortcutDepth{kMaxNesting};
 
@@ -191,6 +220,8 @@ private:
     std::int32_t m_memoNames = 0;
     // Used on the user-interface thread only, never while IF conditions are evaluated.
     mutable cMemo m_memo;
-    mutable tMemoCheck m_memoCheck = &EvaluateMemo<0, eMemoFields::Mixed>;
+    // A memo's check while its fields hold, EvaluateMemo<0, Mixed> before they are found.
+    mutable tEvaluate m_evaluate = &EvaluateAny;
     std::vector<cMemoStep> m_memoSteps;
+    mutable cIntSum m_intSum;
 };

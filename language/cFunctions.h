@@ -44,10 +44,13 @@ public:
     // False, with nothing prepared, for any other function or a check that fails (the row then
     // raises its message at every call, Triangular after its draw). values as for Apply.
     static bool Prepare(eOperation function, const double *values, cConstantSample &sample);
+    // tKind, when given, is the sample's kind, so that it is not tested.
+    template <cConstantSample::eKind tKind = cConstantSample::eKind::None>
     static double Sample(const cConstantSample &sample, cRandomStreams &streams)
     {
+        using enum cConstantSample::eKind;
         const double u = streams.NextUniform(0);
-        if (sample.kind == cConstantSample::eKind::Uniform)
+        if ((tKind == None ? sample.kind : tKind) == Uniform)
             return u * sample.range + sample.min;
         if (u <= sample.threshold)
             return sample.min + PowHalf(u * sample.range * sample.lower);

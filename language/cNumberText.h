@@ -33,14 +33,19 @@ public:
     // Round6Exact, which this is the first step of for such values).
     static double Round6Positive(double value)
     {
+        if (value >= 0x1p-21 && value < 0x1p32)
+            return Round6InRange(value);
+        return Round6(value);
+    }
+    // The same for a value known to lie in that range (from 2^-21 up to 2^32).
+    static double Round6InRange(double value)
+    {
         constexpr double kIntegerUnit = 0x1p52;
         // Below 2^32 the product stays below 2^52, where adding 2^52 leaves its nearest integer.
-        if (value >= 0x1p-21 && value < 0x1p32) {
-            const double product = value * 1e6;
-            const double nearest = (product + kIntegerUnit) - kIntegerUnit;
-            if (std::fabs(product - nearest) != 0.5)
-                return nearest / 1e6;
-        }
+        const double product = value * 1e6;
+        const double nearest = (product + kIntegerUnit) - kIntegerUnit;
+        if (std::fabs(product - nearest) != 0.5)
+            return nearest / 1e6;
         return Round6(value);
     }
     // The same for any value.

@@ -1,5 +1,6 @@
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "engine/cNodeActNormal.h"
 #include "language/cExpression.h"
 #include "tests/language/expression_checks.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,12 +239,17 @@ TEST(Expression, EndlessNestingIsRefusedInsteadOfOverflowingTheStack)
 }
 
 // The expressions that need no walk of their list are refused at the same nesting as with the
-// walk: one level below the limit they give their value, at the limit the nesting error.
+// walk: one level below the limit they give their value, at the limit the nesting error. The
+// field reads and the memos hold already when nested (their check evaluation made them).
 TEST(Expression, NestingLimitIsTheSameWithAndWithoutShortcuts)
 {
     cRemoteNetwork network;
+    auto load = std::make_shared<cNodeActNormal>();
+    ASSERT_TRUE(load->Rename("Load"));
+    ASSERT_TRUE(network.AddElement(load));
     const cExpression again("GET(\"again\")");
-    for (const char *text : {"1+2", "Uniform(1,2)", "Normal(1,2)"}) {
+    for (const char *text : {"1+2", "Uniform(1,2)", "Normal(1,2)", "Load.CurInst",
+                             "Load.TotInst-Load.CurInst>=0", "Load.TotInst*Load.CurInst"}) {
         const cExpression inner(text);
         for (const bool shortcuts : {true, false}) {
             SCOPED_TRACE(std::string(text) + (shortcuts ? " with shortcuts" : " without"));

@@ -6,6 +6,7 @@
 #include "language/cNameResolver.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -168,11 +169,15 @@ TEST_F(FastPaths, PreparedSamplesAtTheEdgesOfTheirParameters)
 }
 
 // Many draws in a row, so that both sides of the mode, the roots left to pow and the rare
-// rounding cases all come up: the prepared sample against the function row, bit for bit.
+// rounding cases all come up: the prepared sample against the function row, bit for bit. Samples
+// from 2^-20 to 2^20 are rounded without a test of their range: the ends, and just beyond.
 TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
 {
-    for (const char *text : {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)",
-                             "Triangular(8,10,12)", "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)"}) {
+    for (const char *text :
+         {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)", "Triangular(8,10,12)",
+          "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)", "Uniform(0.000001,0.5)",
+          "Uniform(0.0000009,1)", "Triangular(0.000001,0.000002,1048576)",
+          "Triangular(1,2,1048577)", "Uniform(0.5,1e300)"}) {
         SCOPED_TRACE(text);
         const cExpression expression(text, true);
         const auto draw = [&expression, this](bool shortcuts) {
@@ -286,6 +291,19 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.CurInst*2", "Load.TotInst+Load.CurInst*Haul.TotInst",
         "Load.TotInst-Load.CurInst+Haul.TotInst-Haul.CurInst", "Q1.CurCount+Q2.CurCount*x",
         "Q1.CurCount+Q2.CurCount-x/Q1.CurCount",
+        // two counts added or subtracted, alone or compared with a number on either side (worked
+        // out at every evaluation), and compared with a third count (a memo)
+        "Load.TotInst+Haul.CurInst", "Load.CurInst-Load.CurInst", "3<=Load.TotInst-Haul.TotInst",
+        "Load.TotInst+Load.CurInst==5", "Load.TotInst-Haul.CurInst!=0.5",
+        "Load.CurInst-Load.TotInst<2", "Haul.TotInst+Load.TotInst>7",
+        "Load.TotInst-Haul.TotInst&0", "0|Load.TotInst-Haul.TotInst",
+        "2&Load.CurInst+Haul.TotInst", "Load.CurInst+Haul.TotInst|(0-0.5)",
+        "Load.TotInst-Haul.CurInst>=2.5", "(0-2.5)<Haul.CurInst-Load.CurInst",
+        "Load.TotInst-Haul.CurInst<=(0-2.5)", "5>Load.TotInst+Haul.CurInst",
+        "Load.TotInst-Haul.CurInst==nan", "Load.TotInst-Haul.CurInst!=nan",
+        "inf>Load.TotInst-Haul.CurInst", "(0-inf)<=Load.TotInst-Haul.CurInst",
+        "Load.TotInst-Haul.CurInst>=1e300", "Load.TotInst-Haul.CurInst==0*(0-1)",
+        "Load.TotInst-Load.CurInst>=Haul.TotInst",
         // numbers and results in every operand position, a power, and more numbers than the
         // memo's table holds (no memo)
         "(Q1.CurCount+1)*(2-Load.TotInst)/(Q2.CurCount+3)-0.5",
@@ -321,6 +339,13 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         *count += 5;
         expectSame("a count");
     }
+    // Sums and differences at the ends of the range of an int.
+    for (const int extreme : {INT_MAX, INT_MIN, -1}) {
+        load.TotInst = extreme;
+        expectSame("a count at an end of its range");
+        haul.CurInst = ~extreme;
+        expectSame("the other at the other end");
+    }
     const double values[] = {std::nan(""), -0.0, 0.0, HUGE_VAL, -HUGE_VAL, 1e300, 0.5};
     for (const double value : values) {
         q1.CurCount = value;
@@ -335,32 +360,55 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
     expectSame("nDraws is a VARIABLE");
 }
 
-// While IF conditions are evaluated side by side the memo is neither read nor written: every
-// thread gets the value of the operands as they are, and the memo is right again afterwards.
+// While IF conditions are evaluated side by side the memo is neither read nor written (a sum of
+// two counts is read as ever): every thread gets the value of the operands as they are, and the
+// memo is right again afterwards.
 TEST_F(FastPaths, MemoIsLeftAloneWhileConditionsRunOnSeveralThreads)
 {
-    const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
     cNodeQueue &q1 = *net.FindQueue("Q1");
-    EXPECT_EQ(expression.Evaluate(), 8); // the memo holds 4 and 0
-    q1.CurCount = 5;
-    constexpr int kThreads = 4;
-    std::vector<int> wrong(kThreads, 0);
+    cNodeAct &load = *net.FindActivity("Load");
+    // A memo, and two counts worked out at every evaluation: before, during and after.
+    const struct
     {
-        const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
-        const cNameBindingFreeze frozen;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&expression, &wrong, t] {
-                for (int i = 0; i < 2000; ++i)
-                    wrong[std::size_t(t)] += expression.Evaluate() != 10;
-            });
-        for (std::thread &thread : threads)
-            thread.join();
+        const char *text;
+        int *count;
+        int values[2];
+        double results[2];
+    } cases[] = {
+        {"Q1.CurCount*2+Load.TotInst", nullptr, {}, {8, 10}}, // Q1 holds 4, then 5
+        {"Load.TotInst-Load.CurInst>=1", &load.TotInst, {0, 1}, {0, 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const cExpression expression(c.text, true);
+        const auto change = [&](int i) {
+            if (c.count)
+                *c.count = c.values[i];
+            else
+                q1.CurCount = 4 + i;
+        };
+        change(0);
+        EXPECT_EQ(expression.Evaluate(), c.results[0]);
+        change(1);
+        constexpr int kThreads = 4;
+        std::vector<int> wrong(kThreads, 0);
+        {
+            const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
+            const cNameBindingFreeze frozen;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&expression, &wrong, &c, t] {
+                    for (int i = 0; i < 2000; ++i)
+                        wrong[std::size_t(t)] += expression.Evaluate() != c.results[1];
+                });
+            for (std::thread &thread : threads)
+                thread.join();
+        }
+        EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+        EXPECT_EQ(expression.Evaluate(), c.results[1]);
+        change(0);
+        EXPECT_EQ(expression.Evaluate(), c.results[0]);
     }
-    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
-    EXPECT_EQ(expression.Evaluate(), 10);
-    q1.CurCount = 4;
-    EXPECT_EQ(expression.Evaluate(), 8);
 }
 
 // The postfix that GetPostfix reports is the compiled list, whatever was folded.
