@@ -26,7 +26,8 @@ void cNodeActNormal::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
+    // The instance takes the pool as it is, as TakeAll would hand it over.
+    StartInstance(std::move(PoolToStart()), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
 }
 

@@ -83,14 +83,6 @@ void cReleasers::AddResources(cDrawn &&drawn)
         AddResources(std::move(drawn.Resources()));
 }
 
-void cReleasers::AddResource(tResPtr &&r)
-{
-    if (IsGenericEntry(*r))
-        AddGeneric(r);
-    else
-        m_pool.emplace(r->GetType(), std::move(r));
-}
-
 void cReleasers::AddPool(tResPool &&resources)
 {
     if (m_pool.empty()) {
