@@ -165,9 +165,9 @@ bool cNodeAct::EndInstance(int number)
 [[gnu::always_inline]] inline void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
 {
     CallSuccessors<&cNodeReceiver::BeginReceive>(links);
-    for (std::size_t i = 0; i < links.size(); ++i) // by index, as CallSuccessors walks
-        if (links[i]->GetReceiver())
-            links[i]->Release();
+    // By index, as CallSuccessors walks; a link without a receiver releases nothing.
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i]->Release();
     CallSuccessors<&cNodeReceiver::EndReceive>(links);
 }
 

@@ -15,13 +15,6 @@ void cNodeActNormal::BeginReceive()
         SetInContext(true);
 }
 
-void cNodeActNormal::Receive(tResPtr r)
-{
-    if (r->GetAmount() == 0.0)
-        return;
-    AddResource(std::move(r));
-}
-
 void cNodeActNormal::EndReceive()
 {
     if (--m_receiveDepth != 0)

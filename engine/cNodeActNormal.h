@@ -12,7 +12,12 @@ public:
 
     void BeginReceive() override;
     // Final: a release may hand its pool's only entry over through ReceiveWhole instead.
-    void Receive(tResPtr r) final;
+    void Receive(tResPtr r) final
+    {
+        if (r->GetAmount() == 0.0)
+            return;
+        AddResource(std::move(r));
+    }
     // Does what Receive(from.GiveAmount(type, amount)) would when the amount takes from's only
     // entry whole into this empty pool, without taking the entry out; false, with nothing
     // changed, in every other case.
