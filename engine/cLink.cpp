@@ -170,6 +170,7 @@ void cLink::CacheEnds()
 {
     m_receiver = dynamic_cast<cNodeReceiver *>(m_successor);
     m_successorCombi = dynamic_cast<cNodeActCombi *>(m_successor);
+    m_successorNormal = dynamic_cast<cNodeActNormal *>(m_successor);
     m_predecessorQueue = dynamic_cast<cNodeQueue *>(m_predecessor);
     m_predecessorPool = dynamic_cast<cReleasers *>(m_predecessor);
     // PredNode in the link's expressions now names another node.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class cNodeActCombi;
+class cNodeActNormal;
 class cNodeQueue;
 class cReleasers;
 
@@ -127,6 +128,7 @@ private:
     // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;
     cNodeActCombi *m_successorCombi = nullptr;
+    cNodeActNormal *m_successorNormal = nullptr;
     cNodeQueue *m_predecessorQueue = nullptr;
     cReleasers *m_predecessorPool = nullptr;
 };
@@ -135,7 +137,9 @@ private:
 // operation is a template argument, so each call is a plain virtual call. By index: a hook
 // (or the window, while a run waits in one) may connect a link meanwhile, and the list's
 // storage moves.
-template <void (cNodeReceiver::*Op)()> void CallSuccessors(const std::vector<cLink *> &links)
+// Inline where it is walked: apart, the walk costs a call and keeps nothing in registers.
+template <void (cNodeReceiver::*Op)()>
+[[gnu::always_inline]] inline void CallSuccessors(const std::vector<cLink *> &links)
 {
     for (std::size_t i = 0; i < links.size(); ++i)
         if (cNodeReceiver *receiver = links[i]->GetReceiver())

@@ -1,6 +1,7 @@
 // The draw and release of a link: how resources move along it.
 #include "engine/cCurrentResource.h"
 #include "engine/cLink.h"
+#include "engine/cNodeActNormal.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cNodeReceiver.h"
 #include "engine/cNumberText.h"
@@ -130,7 +131,16 @@ void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
         receiver.Receive(std::move(released));
         return;
     }
-    receiver.Receive(pool.GiveAmount(type, amount));
+    // Into a Normal that holds nothing, the pool's only entry goes over with its storage; a
+    // Normal's Receive is final, so it is called directly.
+    cNodeActNormal *normal = m_successorNormal;
+    if (normal && normal->ReceiveWhole(pool, type, amount))
+        return;
+    tResPtr given = pool.GiveAmount(type, amount);
+    if (normal)
+        normal->Receive(std::move(given));
+    else
+        receiver.Receive(std::move(given));
 }
 
 void cLink::ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver)

@@ -161,6 +161,16 @@ bool cNodeAct::EndInstance(int number)
     return true;
 }
 
+// Inline in the end, with the walks: apart, it costs more than the call saves.
+[[gnu::always_inline]] inline void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
+{
+    CallSuccessors<&cNodeReceiver::BeginReceive>(links);
+    // By index, as CallSuccessors walks; a link without a receiver releases nothing.
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i]->Release();
+    CallSuccessors<&cNodeReceiver::EndReceive>(links);
+}
+
 // Inline at every end; only the rare end around a gathering pool makes a second copy.
 [[gnu::always_inline]] inline void cNodeAct::ReleaseHeld(cActInstance &instance)
 {
@@ -218,15 +228,6 @@ void cNodeAct::ReleaseHeldKeepingPool(cActInstance &instance)
     SwapPool(gathering);
     ReleaseHeld(instance);
     SwapPool(gathering);
-}
-
-void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
-{
-    CallSuccessors<&cNodeReceiver::BeginReceive>(links);
-    for (std::size_t i = 0; i < links.size(); ++i) // by index, as CallSuccessors walks
-        if (links[i]->GetReceiver())
-            links[i]->Release();
-    CallSuccessors<&cNodeReceiver::EndReceive>(links);
 }
 
 void cNodeAct::RunStatements(const tStatementList &statements)

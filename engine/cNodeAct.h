@@ -105,7 +105,7 @@ private:
     // and the same around a pool that holds something.
     inline void ReleaseHeld(cActInstance &instance);
     void ReleaseHeldKeepingPool(cActInstance &instance);
-    void ReleaseWave(const std::vector<cLink *> &links);
+    inline void ReleaseWave(const std::vector<cLink *> &links);
     // The start's end time is not a number: the error for its cause.
     [[noreturn]] void FailEndTime(double duration);
 

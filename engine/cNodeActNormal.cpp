@@ -15,18 +15,12 @@ void cNodeActNormal::BeginReceive()
         SetInContext(true);
 }
 
-void cNodeActNormal::Receive(tResPtr r)
-{
-    if (r->GetAmount() == 0.0)
-        return;
-    AddResource(std::move(r));
-}
-
 void cNodeActNormal::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
-    StartInstance(TakeAll(), cNetwork::Instance()->GetSimTime(), -1.0);
+    // The instance takes the pool as it is, as TakeAll would hand it over.
+    StartInstance(std::move(PoolToStart()), cNetwork::Instance()->GetSimTime(), -1.0);
     InstancesChanged();
 }
 

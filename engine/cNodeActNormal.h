@@ -11,7 +11,20 @@ public:
     ~cNodeActNormal() override;
 
     void BeginReceive() override;
-    void Receive(tResPtr r) override;
+    // Final: a release may hand its pool's only entry over through ReceiveWhole instead.
+    void Receive(tResPtr r) final
+    {
+        if (r->GetAmount() == 0.0)
+            return;
+        AddResource(std::move(r));
+    }
+    // Does what Receive(from.GiveAmount(type, amount)) would when the amount takes from's only
+    // entry whole into this empty pool, without taking the entry out; false, with nothing
+    // changed, in every other case.
+    bool ReceiveWhole(cReleasers &from, cResType *type, double amount)
+    {
+        return amount != 0.0 && from.HandOverWhole(*this, type, amount);
+    }
     void AfterRelease() override;
     void EndReceive() override;
 

@@ -75,14 +75,6 @@ void cReleasers::AddResources(tResList &&resources)
         m_pool.emplace(r->GetType(), std::move(r));
 }
 
-void cReleasers::AddResource(tResPtr &&r)
-{
-    if (IsGenericEntry(*r))
-        AddGeneric(r);
-    else
-        m_pool.emplace(r->GetType(), std::move(r));
-}
-
 void cReleasers::AddPool(tResPool &&resources)
 {
     if (m_pool.empty()) {

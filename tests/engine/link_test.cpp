@@ -201,10 +201,12 @@ TEST_F(Links, GenericReleaseGivesTheAmountWhateverThePoolHeld)
     EXPECT_TRUE(haul.IsEmpty());
 }
 
-// A release that takes the pool's whole entry hands the entry itself on; the plain path makes
-// a new amount and removes it through RemoveResource. Every amount left behind, received and
-// counted must be the same, for a queue and for a Normal as the receiver, whatever the pool
-// held against the released amount (less, equal, more, none, a zero, a negative).
+// A release that takes the pool's whole entry hands the entry itself on (into a Normal that
+// holds nothing, with the pool's storage); the plain path makes a new amount and removes it
+// through RemoveResource. Every amount left behind, received and counted must be the same, for
+// a queue and for a Normal as the receiver, whatever the pool held against the released amount
+// (less, equal, more, none, a zero, a negative), beside another entry or not, and whether the
+// Normal already held some.
 TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
 {
     struct tCase
@@ -216,8 +218,10 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
     const tCase cases[] = {{3, "1"}, {1, "1"},    {1, "2"},    {2.5, "0.5"}, {2, "0"},
                            {0, "0"}, {0, "1"},    {none, "1"}, {none, "0"},  {1, "0-1"},
                            {-1, "0-1"}, {0.1, "0.3-0.2"}};
+    enum eBeside { Alone, BesideOther, IntoHeld };
+    cResType *rock = Generic("Rock");
     int serial = 0;
-    auto run = [&](const tCase &c, bool shortcuts) {
+    auto run = [&](const tCase &c, eBeside beside, bool shortcuts) {
         cLink::SetTransferShortcuts(shortcuts);
         const std::string n = std::to_string(serial++);
         cNodeActNormal &load = Make<cNodeActNormal>("Load" + n);
@@ -236,9 +240,13 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
             digest.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
             digest += ' ';
         };
+        if (beside == IntoHeld)
+            haul.AddResource(std::make_unique<cResGen>(soil, 0.25));
         for (cLink *link : {&toQueue, &toHaul}) {
             if (!std::isnan(c.held))
                 load.AddResource(std::make_unique<cResGen>(soil, c.held));
+            if (beside == BesideOther && load.CountOf(rock) == 0.0)
+                load.AddResource(std::make_unique<cResGen>(rock, 1.0));
             link->Release();
             add(load.CountOf(soil));
             add(double(load.GetPool().size()));
@@ -251,8 +259,10 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
         return digest;
     };
     for (const tCase &c : cases) {
-        const std::string plain = run(c, false);
-        EXPECT_EQ(run(c, true), plain) << c.held << " " << c.amount;
+        for (const eBeside beside : {Alone, BesideOther, IntoHeld}) {
+            const std::string plain = run(c, beside, false);
+            EXPECT_EQ(run(c, beside, true), plain) << c.held << " " << c.amount << " " << beside;
+        }
     }
     cLink::SetTransferShortcuts(true);
 }
