@@ -5,6 +5,7 @@
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
 #include "language/cNumberText.h"
+#include "language/cVectorState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -243,7 +244,9 @@ bool IsExact(eOperation operation)
 [[gnu::always_inline]] inline double Binary(eOperation operation, double a, double b)
 {
     switch (operation) {
-    case eOperation::Power: return std::pow(a, b);
+    case eOperation::Power:
+        cVectorState::ClearUpper();
+        return std::pow(a, b);
     case eOperation::Divide:
         if (b == 0)
             Fail("Division by 0.");

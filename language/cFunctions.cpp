@@ -169,6 +169,7 @@ double NotRecognized(const double *, cRandomStreams &)
 
 double cFunctions::Apply(eOperation function, const double *values, cRandomStreams &streams)
 {
+    cVectorState::ClearUpper(); // most functions call the maths library
     return Find(function)(values, streams);
 }
 

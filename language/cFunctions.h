@@ -3,6 +3,7 @@
 // parameter checks. Stateless apart from the stream set handed in; draws go through
 // cRandomStreams::NextUniform, so they are safe on several threads while its locking is on.
 #include "language/cExpressionContext.h"
+#include "language/cVectorState.h"
 
 #include <bit>
 #include <cmath>
@@ -76,6 +77,7 @@ public:
             if ((bits & kMantissa) != 0 && std::fabs(r) < 0.91 * s * lastPlace)
                 return s;
         }
+        cVectorState::ClearUpper();
         return std::pow(y, 0.5);
     }
 
