@@ -5,13 +5,6 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-bool IsGenericEntry(const cRes &r)
-{
-    return r.GetType() && r.GetType()->IsGeneric();
-}
-} // namespace
-
 bool cReleasers::RemoveResource(cRes *r)
 {
     auto [first, last] = m_pool.equal_range(r->GetType());

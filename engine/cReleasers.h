@@ -31,7 +31,7 @@ public:
     // start of a Normal receives this way.
     void AddResource(tResPtr &&r)
     {
-        if (r->GetType() && r->GetType()->IsGeneric())
+        if (IsGenericEntry(*r))
             AddGeneric(r);
         else
             m_pool.emplace(r->GetType(), std::move(r));
@@ -81,6 +81,7 @@ protected:
     tResPool &PoolToStart() { return m_pool; }
 
 private:
+    static bool IsGenericEntry(const cRes &r) { return r.GetType() && r.GetType()->IsGeneric(); }
     // Merges a generic resource into the entry of its type, or makes it the entry; the common
     // case inline, the search apart.
     void AddGeneric(tResPtr &r)

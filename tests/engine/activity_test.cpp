@@ -27,6 +27,32 @@ public:
     }
 };
 
+// A queue whose hooks run a step once, the first time they are reached (to change the model
+// in the middle of a release wave or a draw).
+class tConnectingQueue : public tProbeQueue
+{
+public:
+    std::function<void()> onEnd;
+    std::function<void()> onDraw;
+    void EndReceive() override
+    {
+        tProbeQueue::EndReceive();
+        RunOnce(onEnd);
+    }
+    void OnDrawFrom() override
+    {
+        tProbeQueue::OnDrawFrom();
+        RunOnce(onDraw);
+    }
+
+private:
+    static void RunOnce(std::function<void()> &step)
+    {
+        if (step)
+            std::exchange(step, nullptr)();
+    }
+};
+
 class tProbeNormal : public cNodeActNormal
 {
 public:
@@ -153,17 +179,6 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
 // moves the activity's link list: the walks go on over the list as it is now.
 TEST_F(Activities, LinksConnectedDuringTheReleaseWaveDoNotDerailIt)
 {
-    class tConnectingQueue : public tProbeQueue
-    {
-    public:
-        std::function<void()> onEnd;
-        void EndReceive() override
-        {
-            tProbeQueue::EndReceive();
-            if (onEnd)
-                std::exchange(onEnd, nullptr)();
-        }
-    };
     auto &haul = Make<tProbeNormal>("Haul");
     auto &a = Make<tConnectingQueue>("A");
     a.SetResType(soil);
@@ -304,16 +319,6 @@ TEST_F(Combis, AttemptDrawsFromEveryQueue)
 
 TEST_F(Combis, LinksConnectedDuringTheDrawsDoNotDerailThem)
 {
-    struct tConnectingQueue : cNodeQueue
-    {
-        std::function<void()> onDraw;
-        void OnDrawFrom() override
-        {
-            cNodeQueue::OnDrawFrom();
-            if (onDraw)
-                std::exchange(onDraw, nullptr)();
-        }
-    };
     auto &rocks = Make<tConnectingQueue>("Rocks");
     rocks.SetResType(soil);
     Connect(rocks, *load, "L0");
