@@ -589,7 +589,11 @@ double cExpression::EvaluateSample(const cExpression &expression, std::string_vi
 {
     if (!BelowShortcutDepth())
         return expression.EvaluateFully(contextName);
-    const double value = cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams());
+    using enum cFunctions::cConstantSample::eKind;
+    const double value = tKind == Triangular && tInRange
+                             ? cFunctions::SampleOrdinaryTriangular(expression.m_sample,
+                                                                    CurrentStreams())
+                             : cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams());
     return tInRange ? cNumberText::Round6InRange(value) : cNumberText::Round6Positive(value);
 }
 

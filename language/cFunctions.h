@@ -6,6 +6,9 @@
 #include "language/cVectorState.h"
 
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -56,6 +59,28 @@ public:
         if (u <= sample.threshold)
             return sample.min + PowHalf(u * sample.range * sample.lower);
         return sample.max - PowHalf((1 - u) * sample.range * sample.upper);
+    }
+
+    // The same for a Triangular whose ends lie from 2^-20 to 2^20, without a branch on the
+    // side the sample falls on (half of them would go the unforeseen way): the comparison's
+    // mask picks the operands, one root is taken, and max - s is max + (-s), exact for the
+    // finite, positive values such a sample has.
+    static double SampleOrdinaryTriangular(const cConstantSample &sample, cRandomStreams &streams)
+    {
+        const double u = streams.NextUniform(0);
+#if defined(__SSE2__)
+        const __m128d low = _mm_cmple_sd(_mm_set_sd(u), _mm_set_sd(sample.threshold));
+        const auto pick = [low](double a, double b) {
+            return _mm_or_pd(_mm_and_pd(low, _mm_set_sd(a)), _mm_andnot_pd(low, _mm_set_sd(b)));
+        };
+        const double side = _mm_cvtsd_f64(pick(u, 1 - u));
+        const double factor = _mm_cvtsd_f64(pick(sample.lower, sample.upper));
+        const __m128d root = _mm_set_sd(PowHalf(side * sample.range * factor));
+        const __m128d signedRoot = _mm_xor_pd(root, _mm_andnot_pd(low, _mm_set_sd(-0.0)));
+        return _mm_cvtsd_f64(_mm_add_sd(pick(sample.min, sample.max), signedRoot));
+#else
+        return Sample<cConstantSample::eKind::Triangular>(sample, streams);
+#endif
     }
 
     // std::pow(y, 0.5) to the last bit, mostly without calling pow. The square root is
