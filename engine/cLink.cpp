@@ -158,6 +158,7 @@ void cLink::Reset()
 {
     m_onFlow.clear();
     m_drawCount = 0;
+    ForgetPlainForms();
 }
 
 void cLink::ForSuccessor(const std::function<void(cNodeReceiver &)> &op)
@@ -216,6 +217,7 @@ void cLink::SetKind(int kind)
         m_releaseAmt = DefaultExpression("1");
     else if (kind == KindDraw)
         m_enough = DefaultExpression("PredNode.CurCount");
+    ForgetPlainForms();
 }
 
 int cLink::SetSuccessor(cNode *node)
@@ -280,11 +282,36 @@ void cLink::RunOnFlow()
 void cLink::AddOnFlow(std::unique_ptr<cStatement> statement)
 {
     m_onFlow.push_back(std::move(statement));
+    ForgetPlainForms();
 }
 
-double cLink::EvaluateEnough() const
+double cLink::EvaluateEnoughFully() const
 {
-    return m_enough.Evaluate(Name());
+    const double value = m_enough.Evaluate(Name());
+    if (!PlainFormsHold())
+        FindPlainForms();
+    return value;
+}
+
+// The rules of name resolution for these two texts in a link's own context: "nDraws" is the
+// draw count unless a named value of that name is declared; "PredNode.CurCount" is the
+// predecessor's CurCount unless an element is named PredNode. Both need the link to be the
+// one registered under its name.
+void cLink::FindPlainForms() const
+{
+    m_plainGeneration = cNameGeneration::Current();
+    m_untilIsDrawCount = false;
+    m_oneStepDraw = false;
+    m_enoughField = nullptr;
+    const cNetwork *network = cNetwork::Instance();
+    if (!s_transferShortcuts || !network || network->FindLink(Name()) != this)
+        return;
+    m_untilIsDrawCount =
+        m_drawUntil.GetText() == "nDraws" && network->GetContext().GetKind("nDraws") == 0;
+    m_oneStepDraw = m_untilIsDrawCount && m_onFlow.empty();
+    if (m_predecessorQueue && m_enough.GetText() == "PredNode.CurCount" &&
+        !network->FindView("PredNode"))
+        m_enoughField = &m_predecessorQueue->CurCount;
 }
 
 double cLink::EvaluateStrength() const
@@ -299,6 +326,8 @@ const cExpression *cLink::FindExpression(std::string_view key) const
 
 cExpression *cLink::FindExpression(std::string_view key)
 {
+    // The caller may change the expression.
+    ForgetPlainForms();
     const std::pair<std::string_view, cExpression *> table[] = {
         {"ENOUGH", &m_enough},
         {"DRAWAMT", &m_drawAmt},

@@ -5,6 +5,7 @@
 // pointers do not own; the nodes' link maps follow the link's name.
 #include "engine/cHomogHolder.h"
 #include "engine/cLinkRoles.h"
+#include "engine/cNameGeneration.h"
 #include "engine/cNetworkElement.h"
 #include "engine/cNode.h"
 #include "engine/cNodeReceiver.h"
@@ -103,18 +104,31 @@ public:
     std::string GetStrengthText() const { return m_strength.GetText(); }
     void SetStrengthText(const std::string &t) { SetExpressionText("STRENGTH", t); }
 
-    // Off: a generic release makes a new amount and hands it through RemoveResource, as the
-    // plain path does (for the tests that compare the two).
-    static void SetTransferShortcuts(bool enabled) { s_transferShortcuts = enabled; }
+    // Off: a generic release makes a new amount and hands it through RemoveResource, and
+    // DRAWUNTIL and ENOUGH are evaluated where they would read a count, as the plain paths do
+    // (for the tests that compare the two). Switching makes every link look at its texts again.
+    static void SetTransferShortcuts(bool enabled)
+    {
+        s_transferShortcuts = enabled;
+        cNameGeneration::Advance();
+    }
 
     // ENOUGH in the link's context, for the Combi's attempt.
-    double EvaluateEnough() const;
+    double EvaluateEnough() const
+    {
+        if (PlainFormsHold() && m_enoughField)
+            return *m_enoughField;
+        return EvaluateEnoughFully();
+    }
     // STRENGTH with no context element, for the Fork's choice.
     double EvaluateStrength() const;
 
 private:
     // The steps of a generic draw; the amount they took in all (the amount is made after).
-    double DrawGeneric(cNodeQueue &queue);
+    // Inline where the draws call it (it is used in their file only): most draws are one step.
+    inline double DrawGeneric(cNodeQueue &queue);
+    // The steps from here on, after those that drew `drawn`.
+    double DrawSteps(cNodeQueue &queue, double drawn, int stepsWithoutProgress);
     tResList DrawCharacterized(cNodeQueue &queue);
     void ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver);
     void ReleaseCharacterized(cReleasers &pool, cNodeReceiver &receiver);
@@ -122,8 +136,32 @@ private:
     void Attach(cNode *&end, cNode *node, bool asSuccessor);
     void Detach(cNode *&end, bool asSuccessor);
     void CacheEnds();
+    double EvaluateEnoughFully() const;
+    // Whether DRAWUNTIL holds now; while it is the plain draw count, without evaluating it.
+    bool DrawUntilHolds()
+    {
+        if (!PlainFormsHold())
+            FindPlainForms();
+        if (m_untilIsDrawCount)
+            return m_drawCount != 0;
+        return m_drawUntil.Evaluate(Name()) != 0.0;
+    }
+    // DRAWUNTIL is the plain draw count and there are no ONFLOW statements: a generic draw
+    // that starts from a count of 0 is one step.
+    bool DrawsOneStep()
+    {
+        if (!PlainFormsHold())
+            FindPlainForms();
+        return m_oneStepDraw;
+    }
+    bool PlainFormsHold() const { return m_plainGeneration == cNameGeneration::Current(); }
+    // Finds the plain forms for the current generation.
+    void FindPlainForms() const;
+    // A text of DRAWUNTIL or ENOUGH may have changed.
+    void ForgetPlainForms() { m_plainGeneration = NoGeneration; }
 
     static inline bool s_transferShortcuts = true;
+    static constexpr std::uint64_t NoGeneration = ~std::uint64_t(0);
 
     // The ends seen through their roles, found once when they are attached.
     cNodeReceiver *m_receiver = nullptr;
@@ -131,6 +169,13 @@ private:
     cNodeActNormal *m_successorNormal = nullptr;
     cNodeQueue *m_predecessorQueue = nullptr;
     cReleasers *m_predecessorPool = nullptr;
+    // What the names of DRAWUNTIL and ENOUGH resolve to while the name generation is this
+    // one: DRAWUNTIL "nDraws" to the draw count, ENOUGH "PredNode.CurCount" to the predecessor
+    // queue's CurCount (null otherwise), which are then read without an evaluation.
+    mutable std::uint64_t m_plainGeneration = NoGeneration;
+    mutable bool m_untilIsDrawCount = false;
+    mutable bool m_oneStepDraw = false;
+    mutable const double *m_enoughField = nullptr;
 };
 
 // Calls Op on the successor of every link of the list that is a receiver, in name order. The

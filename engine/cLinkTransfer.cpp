@@ -68,9 +68,26 @@ void cLink::DrawInto(cReleasers &pool)
 double cLink::DrawGeneric(cNodeQueue &queue)
 {
     double drawn = 0.0;
-    int stepsWithoutProgress = 0;
+    if (!DrawsOneStep() || m_drawCount != 0)
+        return DrawSteps(queue, drawn, 0);
+    // DRAWUNTIL is the draw count, 0 now and 1 after the step, and no ONFLOW statement runs
+    // after it: the draw is that one step. The step's hooks (a window waiting in them) may
+    // change either, so that is asked again after it.
+    if (queue.CurCount == 0.0)
+        return drawn;
+    const double before = queue.CurCount;
+    drawn = drawn + queue.DrawAmount(m_drawAmt.Evaluate(Name()));
+    if (PlainFormsHold() && m_oneStepDraw)
+        return drawn;
+    m_drawCount = 1;
+    RunOnFlow();
+    return DrawSteps(queue, drawn, queue.CurCount < before ? 0 : 1);
+}
+
+double cLink::DrawSteps(cNodeQueue &queue, double drawn, int stepsWithoutProgress)
+{
     while (queue.CurCount != 0.0) {
-        if (m_drawUntil.Evaluate(Name()) != 0.0)
+        if (DrawUntilHolds())
             break;
         const double before = queue.CurCount;
         drawn = drawn + queue.DrawAmount(m_drawAmt.Evaluate(Name()));
@@ -94,7 +111,7 @@ tResList cLink::DrawCharacterized(cNodeQueue &queue)
         content.push_back(static_cast<cResChar *>(r.get()));
     tResList result;
     for (cResChar *r : SortByKey(content, m_drawOrder, Name())) {
-        if (m_drawUntil.Evaluate(Name()) != 0.0)
+        if (DrawUntilHolds())
             break;
         if (EvaluateFor(m_drawWhere, r, Name()) == 0.0)
             continue;

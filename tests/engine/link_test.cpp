@@ -1,8 +1,12 @@
 #include "engine_fixture.h"
 
+#include "language/cStatement.h"
+
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 class Links : public EngineTest
 {
@@ -135,6 +139,121 @@ TEST_F(Links, DrawIntoAddsWhatTheDrawGives)
         const std::string handed = run(c, false);
         EXPECT_EQ(run(c, true), handed) << c.generic << " " << c.amount << " " << c.until;
     }
+}
+
+// A queue whose content change runs a hook, as a window that waits in the draw's hooks may
+// change the model there.
+class cHookedQueue : public cNodeQueue
+{
+public:
+    void ContentChanged() override
+    {
+        if (auto hook = std::exchange(onChange, nullptr))
+            hook();
+    }
+    std::function<void()> onChange;
+};
+
+// A draw whose DRAWUNTIL is the plain draw count is one step, and ENOUGH "PredNode.CurCount"
+// is read as the queue's count, while the names resolve that way; each draw and ENOUGH must
+// give what evaluating the texts gives, also where a named value or an element takes the
+// name, an ONFLOW statement runs, or a hook changes the draw while it runs.
+TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
+{
+    enum eExtra { None, NamedCount0, NamedCount1, PredNodeQueue, OnFlowNamesCount,
+                  HookChangesUntil, HookNamesCount, HookAddsOnFlow, UntilChangedBetween };
+    struct tCase
+    {
+        double fill;
+        const char *amount;
+        eExtra extra;
+        double drawnFirst; // what the first draw takes, shortcuts or not; NaN: not checked
+    };
+    const double any = std::nan("");
+    const tCase cases[] = {
+        {3, "1", None, 1},          {3, "0.5", None, 0.5},    {3, "5", None, 3},
+        {3, "0-1", None, -1},       {3, "0", None, 0},        {0, "1", None, 0},
+        {3, "Uniform(1,2)", None, any}, {3, "1", NamedCount0, 3}, {3, "1", NamedCount1, 0},
+        {0, "1", PredNodeQueue, 0}, {3, "1", OnFlowNamesCount, 3}, {3, "1", HookChangesUntil, 2},
+        {3, "1", HookNamesCount, 3}, {3, "1", HookAddsOnFlow, 3}, {4, "1", UntilChangedBetween, 1},
+    };
+    int serial = 0;
+    auto run = [&](const tCase &c, bool shortcuts, double &drawnFirst) {
+        cLink::SetTransferShortcuts(shortcuts);
+        const std::string n = std::to_string(serial++);
+        auto &q = Make<cHookedQueue>("Q" + n);
+        q.SetResType(soil);
+        cNodeActCombi &combi = Make<cNodeActCombi>("C" + n);
+        cLink &link = Connect(q, combi, "L" + n);
+        link.SetDrawAmtText(c.amount);
+        std::string digest;
+        const auto add = [&digest](double x) { digest += std::to_string(x) + ' '; };
+        if (c.extra == NamedCount0 || c.extra == NamedCount1) {
+            net.GetContext().Declare("nDraws", cExpressionContext::SaveValue);
+            net.SaveValues()["nDraws"] = c.extra == NamedCount1 ? 1.0 : 0.0;
+        }
+        if (c.extra == PredNodeQueue)
+            Fill(Queue("PredNode", soil), 7.0);
+        if (c.extra == OnFlowNamesCount)
+            link.AddOnFlow(std::make_unique<cStatement>("SAVEVALUE nDraws 0"));
+        Fill(q, c.fill);
+        add(link.EvaluateEnough());
+        if (c.extra == HookChangesUntil)
+            q.onChange = [&link] { link.SetDrawUntilText("nDraws>=2"); };
+        if (c.extra == HookNamesCount)
+            q.onChange = [this] {
+                net.GetContext().Declare("nDraws", cExpressionContext::SaveValue);
+                net.SaveValues()["nDraws"] = 0.0;
+            };
+        if (c.extra == HookAddsOnFlow)
+            q.onChange = [&link] {
+                link.AddOnFlow(std::make_unique<cStatement>("SAVEVALUE nDraws 0"));
+            };
+        const std::size_t traceBefore = net.GetTrace().size();
+        for (int draw = 0; draw < 2; ++draw) {
+            try {
+                link.DrawInto(combi);
+            } catch (const cException &e) {
+                digest += e.GetMessage() + ' ';
+            }
+            const double held = combi.CountOf(soil);
+            if (draw == 0)
+                drawnFirst = held;
+            for (double x : {held, q.CurCount, q.MinCont, link.EvaluateEnough(),
+                             double(link.GetDrawCount())})
+                add(x);
+            if (c.extra == UntilChangedBetween)
+                link.SetDrawUntilText("0");
+        }
+        const auto trace = net.GetTrace();
+        for (std::size_t i = traceBefore; i < trace.size(); ++i) {
+            std::string line = trace[i];
+            if (const auto at = line.find(",Q" + n + ","); at != std::string::npos)
+                line.replace(at, n.size() + 3, ",Q,");
+            digest += line;
+        }
+        combi.Clear();
+        net.GetContext().ClearNamedValues();
+        net.SaveValues().clear();
+        net.RemoveElement("PredNode");
+        return digest;
+    };
+    for (const tCase &c : cases) {
+        double plainFirst = 0.0;
+        double fastFirst = 0.0;
+        net.GetContext().GetStreams().SetSeed(1);
+        const std::string plain = run(c, false, plainFirst);
+        net.GetContext().GetStreams().SetSeed(1);
+        EXPECT_EQ(run(c, true, fastFirst), plain) << c.amount << " " << c.extra;
+        if (!std::isnan(c.drawnFirst)) {
+            EXPECT_EQ(plainFirst, c.drawnFirst) << c.amount << " " << c.extra;
+        }
+        EXPECT_EQ(fastFirst, plainFirst) << c.amount << " " << c.extra;
+        if (c.extra == PredNodeQueue) {
+            EXPECT_EQ(plain.substr(0, 9), "7.000000 "); // ENOUGH reads the queue named PredNode
+        }
+    }
+    cLink::SetTransferShortcuts(true);
 }
 
 TEST_F(Links, CharacterizedDefaultDrawTakesTheLongestWaiting)
