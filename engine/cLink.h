@@ -63,8 +63,9 @@ public:
     cNode *GetSuccessor() const { return m_successor; }
     // The successor as a receiver, or null.
     cNodeReceiver *GetReceiver() const { return m_receiver; }
-    // The successor when it is a Combi, or null.
+    // The successor when it is a Combi (a Normal), or null.
     cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
+    cNodeActNormal *GetSuccessorNormal() const { return m_successorNormal; }
     // The predecessor when it is a queue, or null.
     cNodeQueue *GetPredecessorQueue() const { return m_predecessorQueue; }
     // The draw count's own field, for names bound to it (nDraws).

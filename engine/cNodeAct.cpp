@@ -3,6 +3,7 @@
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
+#include "engine/cNodeActNormal.h"
 #include "engine/cNodeReceiver.h"
 #include "engine/cNumberText.h"
 
@@ -30,6 +31,30 @@ private:
     cExpressionContext &m_context;
     const cActInstance *m_previous;
 };
+
+// The walks of a release wave, as CallSuccessors makes them, with a Normal successor (the
+// common one, whose wave calls are final) called directly: the link gives it, without the
+// receiver's table on the way.
+enum class eWave { Begin, End, After };
+template <eWave tWave, class tReceiver> [[gnu::always_inline]] inline void Call(tReceiver &receiver)
+{
+    if constexpr (tWave == eWave::Begin)
+        receiver.BeginReceive();
+    else if constexpr (tWave == eWave::End)
+        receiver.EndReceive();
+    else
+        receiver.AfterRelease();
+}
+template <eWave tWave> [[gnu::always_inline]] inline void CallWave(const std::vector<cLink *> &links)
+{
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const cLink &link = *links[i];
+        if (cNodeActNormal *normal = link.GetSuccessorNormal())
+            Call<tWave>(*normal);
+        else if (cNodeReceiver *receiver = link.GetReceiver())
+            Call<tWave>(*receiver);
+    }
+}
 } // namespace
 
 cNodeAct::cNodeAct()
@@ -164,11 +189,11 @@ bool cNodeAct::EndInstance(int number)
 // Inline in the end, with the walks: apart, it costs more than the call saves.
 [[gnu::always_inline]] inline void cNodeAct::ReleaseWave(const std::vector<cLink *> &links)
 {
-    CallSuccessors<&cNodeReceiver::BeginReceive>(links);
+    CallWave<eWave::Begin>(links);
     // By index, as CallSuccessors walks; a link without a receiver releases nothing.
     for (std::size_t i = 0; i < links.size(); ++i)
         links[i]->Release();
-    CallSuccessors<&cNodeReceiver::EndReceive>(links);
+    CallWave<eWave::End>(links);
 }
 
 // Inline at every end; only the rare end around a gathering pool makes a second copy.
@@ -185,7 +210,7 @@ bool cNodeAct::EndInstance(int number)
         tCurrentInstance current(&instance);
         OnEnd();
     }
-    CallSuccessors<&cNodeReceiver::AfterRelease>(links);
+    CallWave<eWave::After>(links);
     SetInContext(false);
     Clear();
 }

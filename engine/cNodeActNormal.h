@@ -10,7 +10,8 @@ public:
     cNodeActNormal();
     ~cNodeActNormal() override;
 
-    void BeginReceive() override;
+    // Final, as the other calls of a release wave: an ending activity calls a Normal directly.
+    void BeginReceive() final;
     // Final: a release may hand its pool's only entry over through ReceiveWhole instead.
     void Receive(tResPtr r) final
     {
@@ -25,8 +26,8 @@ public:
     {
         return amount != 0.0 && from.HandOverWhole(*this, type, amount);
     }
-    void AfterRelease() override;
-    void EndReceive() override;
+    void AfterRelease() final;
+    void EndReceive() final;
 
     std::string GetKeyword() const override;
     void Reset() override;

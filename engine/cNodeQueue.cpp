@@ -77,7 +77,9 @@ void cNodeQueue::ReceiveGeneric(const cRes &r)
     OnEntry();
 }
 
-void cNodeQueue::ReceiveCharacterized(tResPtr r)
+// Apart from Receive: inline, its frame and its saved registers would cost every generic
+// receive as well.
+[[gnu::noinline]] void cNodeQueue::ReceiveCharacterized(tResPtr r)
 {
     if (!r->IsCharacterized())
         return; // a generic amount cannot join characterized content

@@ -76,6 +76,17 @@ protected:
     Activities() { g_calls.clear(); }
     cResType *soil = Generic("Soil");
     cResTypeCompound *truck = Compound("Truck");
+
+    // Runs one instance of the activity, holding 2 soil and a truck, from 0 to 1.
+    bool RunOneWithSoilAndTruck(cNodeAct &activity)
+    {
+        tResPool held;
+        held.emplace(soil, std::make_unique<cResGen>(soil, 2.0));
+        held.emplace(truck, std::make_unique<cResCompound>(truck));
+        const int number = activity.StartInstance(std::move(held), 0.0, 1.0).Number;
+        net.SetTime(1.0);
+        return activity.EndInstance(number);
+    }
 };
 
 TEST_F(Activities, StartValuesAndFirstInstanceNumber)
@@ -405,12 +416,7 @@ TEST_F(Activities, NormalStartsOneInstancePerWave)
     Connect(load, haul, "L1", soil);
     Connect(load, haul, "L2", truck);
     StartRun();
-    tResPool held;
-    held.emplace(soil, std::make_unique<cResGen>(soil, 2.0));
-    held.emplace(truck, std::make_unique<cResCompound>(truck));
-    load.StartInstance(std::move(held), 0.0, 1.0);
-    net.SetTime(1.0);
-    load.EndInstance(0);
+    RunOneWithSoilAndTruck(load);
     ASSERT_EQ(haul.GetInstanceCount(), 1u);
     const cActInstance &instance = *haul.GetRunningInstances().at(0);
     EXPECT_EQ(instance.Resources.size(), 2u);
@@ -421,6 +427,51 @@ TEST_F(Activities, NormalStartsOneInstancePerWave)
     load.StartInstance({}, 1.0, 1.0);
     load.EndInstance(1);
     EXPECT_EQ(haul.TotInst, 2);
+}
+
+// A Normal among the receivers takes its turn in each walk of the wave, in link order: in
+// context from the first walk on, started by the third, out of context after the last.
+TEST_F(Activities, NormalAmongTheReceiversTakesItsTurnInTheWave)
+{
+    struct tWatching : tProbeQueue
+    {
+        const cNodeActNormal *watched = nullptr;
+        void Receive(tResPtr r) override
+        {
+            g_calls.push_back(Watch());
+            tProbeQueue::Receive(std::move(r));
+        }
+        void AfterRelease() override
+        {
+            g_calls.push_back(Watch());
+            tProbeQueue::AfterRelease();
+        }
+        std::string Watch() const
+        {
+            return "Haul " + std::to_string(watched->IsInContext()) + " " +
+                std::to_string(watched->TotInst);
+        }
+    };
+    auto &load = Make<tProbeNormal>("Load");
+    auto &a = Make<tWatching>("A");
+    a.SetResType(soil);
+    auto &haul = Make<cNodeActNormal>("Haul");
+    auto &b = Make<tWatching>("B");
+    b.SetResType(soil);
+    a.watched = b.watched = &haul;
+    Connect(load, a, "L1");
+    Connect(load, haul, "L2", truck);
+    Connect(load, b, "L3");
+    StartRun();
+    ASSERT_TRUE(RunOneWithSoilAndTruck(load));
+    const std::vector<std::string> expected = {"BeforeEnd Load", "Begin A", "Begin B",
+        "Haul 1 0", "Receive A", "Haul 1 0", "Receive B", "End A", "End B", "OnEnd Load",
+        "Haul 1 1", "After A", "Haul 0 1", "After B", "InstancesChanged Load"};
+    EXPECT_EQ(g_calls, expected);
+    ASSERT_EQ(haul.GetInstanceCount(), 1u);
+    EXPECT_EQ(haul.GetRunningInstances().at(0)->Resources.size(), 1u);
+    EXPECT_EQ(haul.GetReceiveDepth(), 0);
+    EXPECT_EQ(a.CurCount + b.CurCount, 2.0);
 }
 
 TEST_F(Activities, NormalDiscardsZeroAmounts)
