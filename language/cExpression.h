@@ -170,19 +170,20 @@ private:
     // Two int fields added or subtracted, perhaps compared with a number: worked out at every
     // evaluation, which costs less than the check and the steps that follow every change. The
     // sum is an integer, and every comparison of an integer with a number asks whether it lies
-    // in a range (or outside it).
+    // in a range (or outside it, which is a range too when the integers wrap around).
     struct cIntSum
     {
         const int *first = nullptr;
         const int *second = nullptr;
         bool subtract = false;
-        bool outside = false;
-        double lowest = 0.0;
-        double highest = 0.0;
+        // The sums x that give 1 are those for which x - lowest, wrapped to 64 bits, is at
+        // most span.
+        std::int64_t lowest = 0;
+        std::uint64_t span = 0;
     };
     bool PrepareIntSum() const;
     static bool SumRange(eOperation operation, bool sumFirst, double c, cIntSum &range);
-    template <bool tCompared>
+    template <bool tCompared, bool tSubtract>
     static double EvaluateIntSum(const cExpression &expression, std::string_view contextName);
     template <std::int32_t tNames, eMemoFields tFields> double RunMemoSteps() const;
     bool BuildMemoSteps();

@@ -303,6 +303,12 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.TotInst-Haul.CurInst==nan", "Load.TotInst-Haul.CurInst!=nan",
         "inf>Load.TotInst-Haul.CurInst", "(0-inf)<=Load.TotInst-Haul.CurInst",
         "Load.TotInst-Haul.CurInst>=1e300", "Load.TotInst-Haul.CurInst==0*(0-1)",
+        // integers outside a range, and ranges that end at the largest sums there are or beyond
+        "Load.TotInst+Haul.CurInst!=10", "Load.TotInst-Haul.CurInst!=1e300",
+        "Load.TotInst+Haul.CurInst==(0-1e300)", "Load.TotInst-Haul.CurInst>=4294967295",
+        "Load.TotInst-Haul.CurInst!=4294967295", "Load.TotInst-Haul.CurInst==(0-4294967295)",
+        "Load.TotInst-Haul.CurInst>(0-4294967295)", "Load.TotInst+Haul.CurInst<(0-4294967295)",
+        "Load.TotInst+Haul.CurInst<=(0-4294967296)", "4294967296>Load.TotInst-Haul.CurInst",
         "Load.TotInst-Load.CurInst>=Haul.TotInst",
         // numbers and results in every operand position, a power, and more numbers than the
         // memo's table holds (no memo)
