@@ -583,6 +583,35 @@ double cExpression::EvaluateName(const cExpression &expression, std::string_view
     return expression.EvaluateFully(contextName);
 }
 
+// Without the token, its binding's generation and its kind; any other context, and a field
+// that no longer holds, are left to EvaluateName.
+template <bool tInt>
+double cExpression::EvaluateNameField(const cExpression &expression, std::string_view contextName)
+{
+    const cNameField &name = expression.m_nameField;
+    if (BelowShortcutDepth() && name.generation == cNameGeneration::Current() &&
+        contextName.data() == name.context && contextName.size() == name.size)
+        return tInt ? *static_cast<const int *>(name.field)
+                    : *static_cast<const double *>(name.field);
+    return EvaluateName(expression, contextName);
+}
+
+// After the binding of a lone name was made or used by EvaluateFully; never while other threads
+// may evaluate.
+void cExpression::ChooseNameField() const
+{
+    bool isInt = false;
+    cNameField name;
+    name.field = postfix.front().binding.QuickField(isInt, name.context, name.size);
+    if (!name.field) {
+        m_evaluate = &EvaluateName;
+        return;
+    }
+    name.generation = cNameGeneration::Current();
+    m_nameField = name;
+    m_evaluate = isInt ? &EvaluateNameField<true> : &EvaluateNameField<false>;
+}
+
 // Nothing in a prepared sample throws; its kind is told when chosen.
 template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
 double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
@@ -772,8 +801,13 @@ template <typename tRun>
             FailNesting();
         if (s_shortcuts.load(std::memory_order_relaxed)) {
             switch (m_shape) {
-            case eShape::Name:
-                return postfix.front().binding.Resolve(postfix.front().text, contextName);
+            case eShape::Name: {
+                const double value =
+                    postfix.front().binding.Resolve(postfix.front().text, contextName);
+                if (!cNameBindingFreeze::IsActive())
+                    ChooseNameField();
+                return value;
+            }
             case eShape::Call:
             case eShape::Sample: return RunCall();
             case eShape::Memo: return RunMemo(contextName);

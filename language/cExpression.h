@@ -146,6 +146,19 @@ private:
     void ChooseEvaluate();
     static double EvaluateAny(const cExpression &expression, std::string_view contextName);
     static double EvaluateName(const cExpression &expression, std::string_view contextName);
+    // A lone name whose binding reads a field without a compare for the context it was made
+    // for: that field, found in the generation it holds for, read without going through the
+    // token (tInt: an int field). Chosen on the user-interface thread only.
+    struct cNameField
+    {
+        const void *field = nullptr;
+        const char *context = nullptr;
+        std::size_t size = 0;
+        std::uint64_t generation = ~std::uint64_t(0);
+    };
+    template <bool tInt>
+    static double EvaluateNameField(const cExpression &expression, std::string_view contextName);
+    void ChooseNameField() const;
     // tInRange: every value the sample gives lies where Round6InRange applies.
     template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
@@ -225,4 +238,5 @@ private:
     mutable tEvaluate m_evaluate = &EvaluateAny;
     std::vector<cMemoStep> m_memoSteps;
     mutable cIntSum m_intSum;
+    mutable cNameField m_nameField;
 };
