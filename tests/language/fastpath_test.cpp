@@ -170,14 +170,16 @@ TEST_F(FastPaths, PreparedSamplesAtTheEdgesOfTheirParameters)
 
 // Many draws in a row, so that both sides of the mode, the roots left to pow and the rare
 // rounding cases all come up: the prepared sample against the function row, bit for bit. Samples
-// from 2^-20 to 2^20 are rounded without a test of their range: the ends, and just beyond.
+// from 2^-20 to 2^20 are rounded without a test of their range: the ends, and just beyond; and
+// their roots are taken without one: a mode at an end, and no width at all (roots of 0).
 TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
 {
     for (const char *text :
          {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)", "Triangular(8,10,12)",
           "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)", "Uniform(0.000001,0.5)",
           "Uniform(0.0000009,1)", "Triangular(0.000001,0.000002,1048576)",
-          "Triangular(1,2,1048577)", "Uniform(0.5,1e300)"}) {
+          "Triangular(1,2,1048577)", "Uniform(0.5,1e300)", "Triangular(1,1,2)",
+          "Triangular(1,2,2)", "Triangular(5,5,5)"}) {
         SCOPED_TRACE(text);
         const cExpression expression(text, true);
         const auto draw = [&expression, this](bool shortcuts) {
