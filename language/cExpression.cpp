@@ -583,6 +583,35 @@ double cExpression::EvaluateName(const cExpression &expression, std::string_view
     return expression.EvaluateFully(contextName);
 }
 
+// Without the token, its binding's generation and its kind; any other context, and a field
+// that no longer holds, are left to EvaluateName.
+template <bool tInt>
+double cExpression::EvaluateNameField(const cExpression &expression, std::string_view contextName)
+{
+    const cNameField &name = expression.m_nameField;
+    if (BelowShortcutDepth() && name.generation == cNameGeneration::Current() &&
+        contextName.data() == name.context && contextName.size() == name.size)
+        return tInt ? *static_cast<const int *>(name.field)
+                    : *static_cast<const double *>(name.field);
+    return EvaluateName(expression, contextName);
+}
+
+// After the binding of a lone name was made or used by EvaluateFully; never while other threads
+// may evaluate.
+void cExpression::ChooseNameField() const
+{
+    bool isInt = false;
+    cNameField name;
+    name.field = postfix.front().binding.QuickField(isInt, name.context, name.size);
+    if (!name.field) {
+        m_evaluate = &EvaluateName;
+        return;
+    }
+    name.generation = cNameGeneration::Current();
+    m_nameField = name;
+    m_evaluate = isInt ? &EvaluateNameField<true> : &EvaluateNameField<false>;
+}
+
 // Nothing in a prepared sample throws; its kind is told when chosen.
 template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
 double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
@@ -627,8 +656,12 @@ cExpression::tEvaluate cExpression::ChooseMemoCheck() const
                                              &EvaluateMemo<3, Doubles>, &EvaluateMemo<4, Doubles>};
     static_assert(std::size(kInts) == kMemoNames && std::size(kDoubles) == kMemoNames);
     const auto ints = std::count(m_memo.isInt, m_memo.isInt + m_memoNames, true);
-    if (ints == m_memoNames && PrepareIntSum())
-        return m_memoSteps.size() == 1 ? &EvaluateIntSum<false> : &EvaluateIntSum<true>;
+    if (ints == m_memoNames && PrepareIntSum()) {
+        static constexpr tEvaluate kSums[2][2] = {
+            {&EvaluateIntSum<false, false>, &EvaluateIntSum<false, true>},
+            {&EvaluateIntSum<true, false>, &EvaluateIntSum<true, true>}};
+        return kSums[m_memoSteps.size() == 2][m_intSum.subtract];
+    }
     if (ints == m_memoNames)
         return kInts[m_memoNames - 1];
     return ints == 0 ? kDoubles[m_memoNames - 1] : &EvaluateMemo<0, Mixed>;
@@ -664,10 +697,12 @@ bool cExpression::PrepareIntSum() const
 }
 
 // The integers x for which "x op c" (or "c op x") gives 1: those from lowest to highest, or,
-// when outside, all others.
+// when outside, all others. A sum lies within 2^32 of 0, so the ends are cut to 2^33 either
+// side, and a range with nothing in it becomes the one sum 2^33.
 bool cExpression::SumRange(eOperation operation, bool sumFirst, double c, cIntSum &range)
 {
     constexpr double kInfinity = HUGE_VAL;
+    static constexpr double kBeyond = 0x1p33;
     // c op x is x op' c, op' the mirrored comparison.
     if (!sumFirst) {
         switch (operation) {
@@ -679,9 +714,17 @@ bool cExpression::SumRange(eOperation operation, bool sumFirst, double c, cIntSu
         }
     }
     const auto between = [&range](double lowest, double highest, bool outside) {
-        range.lowest = lowest;
-        range.highest = highest;
-        range.outside = outside;
+        lowest = std::clamp(lowest, -kBeyond, kBeyond);
+        highest = std::clamp(highest, -kBeyond, kBeyond);
+        if (lowest > highest)
+            lowest = highest = kBeyond;
+        range.lowest = std::int64_t(lowest);
+        range.span = std::uint64_t(std::int64_t(highest) - range.lowest);
+        // All others: from the one after highest round to the one before lowest.
+        if (outside) {
+            range.lowest = std::int64_t(highest) + 1;
+            range.span = ~range.span - 1;
+        }
         return true;
     };
     const auto none = [&between] { return between(kInfinity, -kInfinity, false); };
@@ -712,19 +755,20 @@ bool cExpression::SumRange(eOperation operation, bool sumFirst, double c, cIntSu
 // The memo's fields hold, all ints (read as RunMemoSteps reads them, as doubles). Nothing is
 // written, so that this holds while IF conditions are evaluated side by side as well, and gives
 // what the steps would give then.
-template <bool tCompared>
+template <bool tCompared, bool tSubtract>
 double cExpression::EvaluateIntSum(const cExpression &expression, std::string_view contextName)
 {
     if (!BelowShortcutDepth() || expression.m_memo.generation != cNameGeneration::Current())
         return expression.EvaluateFully(contextName);
     const cIntSum &sum = expression.m_intSum;
-    const double a = *sum.first;
-    const double b = *sum.second;
-    const double value = sum.subtract ? a - b : a + b;
+    const std::int64_t a = *sum.first;
+    const std::int64_t b = *sum.second;
+    // Exact, as the doubles are: the sum needs 34 bits.
+    const std::int64_t value = tSubtract ? a - b : a + b;
     if constexpr (tCompared)
-        return (value >= sum.lowest && value <= sum.highest) != sum.outside ? 1 : 0;
+        return double(std::uint64_t(value - sum.lowest) <= sum.span);
     else
-        return value;
+        return double(value);
 }
 
 // Every failure of an evaluation carries the text of the expression as its detail.
@@ -757,8 +801,13 @@ template <typename tRun>
             FailNesting();
         if (s_shortcuts.load(std::memory_order_relaxed)) {
             switch (m_shape) {
-            case eShape::Name:
-                return postfix.front().binding.Resolve(postfix.front().text, contextName);
+            case eShape::Name: {
+                const double value =
+                    postfix.front().binding.Resolve(postfix.front().text, contextName);
+                if (!cNameBindingFreeze::IsActive())
+                    ChooseNameField();
+                return value;
+            }
             case eShape::Call:
             case eShape::Sample: return RunCall();
             case eShape::Memo: return RunMemo(contextName);

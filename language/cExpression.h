@@ -146,6 +146,19 @@ private:
     void ChooseEvaluate();
     static double EvaluateAny(const cExpression &expression, std::string_view contextName);
     static double EvaluateName(const cExpression &expression, std::string_view contextName);
+    // A lone name whose binding reads a field without a compare for the context it was made
+    // for: that field, found in the generation it holds for, read without going through the
+    // token (tInt: an int field). Chosen on the user-interface thread only.
+    struct cNameField
+    {
+        const void *field = nullptr;
+        const char *context = nullptr;
+        std::size_t size = 0;
+        std::uint64_t generation = ~std::uint64_t(0);
+    };
+    template <bool tInt>
+    static double EvaluateNameField(const cExpression &expression, std::string_view contextName);
+    void ChooseNameField() const;
     // tInRange: every value the sample gives lies where Round6InRange applies.
     template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
@@ -170,19 +183,20 @@ private:
     // Two int fields added or subtracted, perhaps compared with a number: worked out at every
     // evaluation, which costs less than the check and the steps that follow every change. The
     // sum is an integer, and every comparison of an integer with a number asks whether it lies
-    // in a range (or outside it).
+    // in a range (or outside it, which is a range too when the integers wrap around).
     struct cIntSum
     {
         const int *first = nullptr;
         const int *second = nullptr;
         bool subtract = false;
-        bool outside = false;
-        double lowest = 0.0;
-        double highest = 0.0;
+        // The sums x that give 1 are those for which x - lowest, wrapped to 64 bits, is at
+        // most span.
+        std::int64_t lowest = 0;
+        std::uint64_t span = 0;
     };
     bool PrepareIntSum() const;
     static bool SumRange(eOperation operation, bool sumFirst, double c, cIntSum &range);
-    template <bool tCompared>
+    template <bool tCompared, bool tSubtract>
     static double EvaluateIntSum(const cExpression &expression, std::string_view contextName);
     template <std::int32_t tNames, eMemoFields tFields> double RunMemoSteps() const;
     bool BuildMemoSteps();
@@ -224,4 +238,5 @@ private:
     mutable tEvaluate m_evaluate = &EvaluateAny;
     std::vector<cMemoStep> m_memoSteps;
     mutable cIntSum m_intSum;
+    mutable cNameField m_nameField;
 };

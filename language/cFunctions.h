@@ -64,7 +64,8 @@ public:
     // The same for a Triangular whose ends lie from 2^-20 to 2^20, without a branch on the
     // side the sample falls on (half of them would go the unforeseen way): the comparison's
     // mask picks the operands, one root is taken, and max - s is max + (-s), exact for the
-    // finite, positive values such a sample has.
+    // finite, positive values such a sample has. Such a sample's root is of 0 or of a value
+    // from 2^-200 to 2^42, where PowHalf's range needs no test.
     static double SampleOrdinaryTriangular(const cConstantSample &sample, cRandomStreams &streams)
     {
         const double u = streams.NextUniform(0);
@@ -75,7 +76,10 @@ public:
         };
         const double side = _mm_cvtsd_f64(pick(u, 1 - u));
         const double factor = _mm_cvtsd_f64(pick(sample.lower, sample.upper));
-        const __m128d root = _mm_set_sd(PowHalf(side * sample.range * factor));
+        const double y = side * sample.range * factor;
+        // The instruction itself: std::sqrt would test for a negative value, to set errno.
+        const double s = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(y)));
+        const __m128d root = _mm_set_sd(RootOrPow(y, s));
         const __m128d signedRoot = _mm_xor_pd(root, _mm_andnot_pd(low, _mm_set_sd(-0.0)));
         return _mm_cvtsd_f64(_mm_add_sd(pick(sample.min, sample.max), signedRoot));
 #else
@@ -92,16 +96,22 @@ public:
     static double PowHalf(double y)
     {
         // Zero, negative, tiny, huge and not-a-number values are left to pow.
-        if (y >= 0x1p-900 && y <= 0x1p900) {
-            const double s = std::sqrt(y);
-            const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
-            constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
-            // The exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
-            const double r = SquareLess(s, y);
-            const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
-            if ((bits & kMantissa) != 0 && std::fabs(r) < 0.91 * s * lastPlace)
-                return s;
-        }
+        if (y >= 0x1p-900 && y <= 0x1p900)
+            return RootOrPow(y, std::sqrt(y));
+        cVectorState::ClearUpper();
+        return std::pow(y, 0.5);
+    }
+    // PowHalf past its range test: s is the square root of y, which is 0 (whose root has no
+    // mantissa bits, so that pow is asked) or lies from 2^-900 to 2^900.
+    static double RootOrPow(double y, double s)
+    {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(s);
+        constexpr std::uint64_t kMantissa = (std::uint64_t(1) << 52) - 1;
+        // The exact root is s - r / (2 s), and a last place of s is 2^(exponent - 52).
+        const double r = SquareLess(s, y);
+        const double lastPlace = std::bit_cast<double>(bits & ~kMantissa) * 0x1p-52;
+        if ((bits & kMantissa) != 0 && std::fabs(r) < 0.91 * s * lastPlace)
+            return s;
         cVectorState::ClearUpper();
         return std::pow(y, 0.5);
     }

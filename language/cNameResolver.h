@@ -82,6 +82,19 @@ public:
         return true;
     }
 
+    // The field ReadField reads without comparing characters, while the binding holds, and the
+    // context it does so for (its characters where they lie, and its size); null for any other
+    // binding. isInt tells an int field from a double one.
+    const void *QuickField(bool &isInt, const char *&context, std::size_t &size) const
+    {
+        if (m_generation != cNameGeneration::Current() || m_fieldContext == &s_noContext)
+            return nullptr;
+        isInt = m_kind == eKind::IntField;
+        context = m_fieldContext;
+        size = m_context.size();
+        return m_target;
+    }
+
     // The field read for every context, while the binding holds; null for any other binding.
     // isInt tells an int field from a double one.
     const void *ContextFreeField(bool &isInt) const

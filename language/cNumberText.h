@@ -44,7 +44,8 @@ public:
         // Below 2^32 the product stays below 2^52, where adding 2^52 leaves its nearest integer.
         const double product = value * 1e6;
         const double nearest = (product + kIntegerUnit) - kIntegerUnit;
-        if (std::fabs(product - nearest) != 0.5)
+        // The difference is exact and at most a half: a half is the only one not below it.
+        if (std::fabs(product - nearest) < 0.5)
             return nearest / 1e6;
         return Round6(value);
     }

@@ -15,6 +15,10 @@ constexpr std::uint64_t kMultiplier = 48271;
 constexpr std::uint64_t kOutputRange = kModulus - 1; // outputs are 1 to 2^31-2
 constexpr std::uint64_t kRejectBound = 4602678819172646912ull; // 511 * 2^53
 constexpr std::uint64_t kDivisor = 511;
+// ceil(2^72 / 511): it exceeds 2^72 / 511 by 510 / 511, so that for every accepted b (below
+// 511 * 2^53) the high bits of b times it, shifted by 8, are b / 511 (exact while 510 b stays
+// below 2^72): one multiplication, without the corrections a quotient of any 64 bits needs.
+constexpr std::uint64_t kReciprocal = 0x8040201008040202ull;
 constexpr std::int32_t kStreamSeedStep = 100000;
 constexpr int kStatementError = 1;
 
@@ -81,8 +85,12 @@ double cRandomStreams::DrawUnlocked(std::int32_t stream)
         const std::uint64_t x1 = NextOutput(state);
         const std::uint64_t x2 = NextOutput(state);
         const std::uint64_t b = (x2 - 1) * kOutputRange + (x1 - 1);
-        if (b < kRejectBound)
-            return double(b / kDivisor) * 0x1p-53;
+        if (b < kRejectBound) {
+            using uint128 = unsigned __int128;
+            const std::uint64_t quotient = std::uint64_t(uint128(b) * kReciprocal >> 72);
+            assert(quotient == b / kDivisor);
+            return double(quotient) * 0x1p-53;
+        }
     }
 }
 

@@ -170,14 +170,16 @@ TEST_F(FastPaths, PreparedSamplesAtTheEdgesOfTheirParameters)
 
 // Many draws in a row, so that both sides of the mode, the roots left to pow and the rare
 // rounding cases all come up: the prepared sample against the function row, bit for bit. Samples
-// from 2^-20 to 2^20 are rounded without a test of their range: the ends, and just beyond.
+// from 2^-20 to 2^20 are rounded without a test of their range: the ends, and just beyond; and
+// their roots are taken without one: a mode at an end, and no width at all (roots of 0).
 TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
 {
     for (const char *text :
          {"Uniform(3,5)", "Uniform(1,2)", "Triangular(10,12,15)", "Triangular(8,10,12)",
           "Triangular(1.1,2.3,4.7)", "Uniform(0-7,0.3)", "Uniform(0.000001,0.5)",
           "Uniform(0.0000009,1)", "Triangular(0.000001,0.000002,1048576)",
-          "Triangular(1,2,1048577)", "Uniform(0.5,1e300)"}) {
+          "Triangular(1,2,1048577)", "Uniform(0.5,1e300)", "Triangular(1,1,2)",
+          "Triangular(1,2,2)", "Triangular(5,5,5)"}) {
         SCOPED_TRACE(text);
         const cExpression expression(text, true);
         const auto draw = [&expression, this](bool shortcuts) {
@@ -303,6 +305,12 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
         "Load.TotInst-Haul.CurInst==nan", "Load.TotInst-Haul.CurInst!=nan",
         "inf>Load.TotInst-Haul.CurInst", "(0-inf)<=Load.TotInst-Haul.CurInst",
         "Load.TotInst-Haul.CurInst>=1e300", "Load.TotInst-Haul.CurInst==0*(0-1)",
+        // integers outside a range, and ranges that end at the largest sums there are or beyond
+        "Load.TotInst+Haul.CurInst!=10", "Load.TotInst-Haul.CurInst!=1e300",
+        "Load.TotInst+Haul.CurInst==(0-1e300)", "Load.TotInst-Haul.CurInst>=4294967295",
+        "Load.TotInst-Haul.CurInst!=4294967295", "Load.TotInst-Haul.CurInst==(0-4294967295)",
+        "Load.TotInst-Haul.CurInst>(0-4294967295)", "Load.TotInst+Haul.CurInst<(0-4294967295)",
+        "Load.TotInst+Haul.CurInst<=(0-4294967296)", "4294967296>Load.TotInst-Haul.CurInst",
         "Load.TotInst-Load.CurInst>=Haul.TotInst",
         // numbers and results in every operand position, a power, and more numbers than the
         // memo's table holds (no memo)

@@ -84,6 +84,26 @@ TEST(RandomStreams, GeneratorStepEqualsTheDivision)
         check(std::uint32_t(state));
 }
 
+// A draw divides its pair's number by 511 through a multiplication: along long runs of several
+// streams it must give what the division gives, rejections included.
+TEST(RandomStreams, DrawsEqualTheDivisionOfTheirPair)
+{
+    for (const std::int32_t seed : {1, 12345, -7, 2147483646}) {
+        cRandomStreams streams;
+        streams.SetSeed(seed);
+        std::uint32_t state = cRandomStreams::SeedState(seed);
+        for (int i = 0; i < 1000000; ++i) {
+            std::uint64_t b = 0;
+            do {
+                const std::uint64_t x1 = cRandomStreams::NextOutput(state);
+                const std::uint64_t x2 = cRandomStreams::NextOutput(state);
+                b = (x2 - 1) * 2147483646 + (x1 - 1);
+            } while (b >= 511 * (std::uint64_t(1) << 53));
+            ASSERT_EQ(streams.NextUniform(0), double(b / 511) * 0x1p-53) << seed << " " << i;
+        }
+    }
+}
+
 TEST(RandomStreams, SeedIsTakenUnsignedModuloTheModulus)
 {
     // -1 is 4294967295 = 2 * (2^31 - 1) + 1; -2 and 2^31 - 1 leave 0, which becomes 1.
