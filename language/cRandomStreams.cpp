@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint64_t kModulus = 2147483647;
 constexpr std::uint64_t kMultiplier = 48271;
+// 48271^2 modulo 2^31-1: two steps of the generator in one.
+constexpr std::uint64_t kMultiplierSquared = 182605794;
+static_assert(kMultiplierSquared == kMultiplier * kMultiplier % kModulus);
 constexpr std::uint64_t kOutputRange = kModulus - 1; // outputs are 1 to 2^31-2
 constexpr std::uint64_t kRejectBound = 4602678819172646912ull; // 511 * 2^53
 constexpr std::uint64_t kDivisor = 511;
@@ -35,15 +38,23 @@ std::uint32_t cRandomStreams::SeedState(std::int32_t seed)
     return state == 0 ? 1 : state;
 }
 
-std::uint32_t cRandomStreams::NextOutput(std::uint32_t &state)
+namespace {
+// The state times a multiplier below 2^28, modulo 2^31-1. The product stays below 2^59, and
+// 2^31 is 1 modulo 2^31-1: its high bits fold onto its low bits, and one subtraction finishes
+// what a division would.
+std::uint32_t StepBy(std::uint32_t state, std::uint64_t multiplier)
 {
-    // The product stays below 2^47, and 2^31 is 1 modulo 2^31-1: its high bits fold onto its
-    // low bits, and one subtraction finishes what a division would.
-    const std::uint64_t product = std::uint64_t(state) * kMultiplier;
+    const std::uint64_t product = std::uint64_t(state) * multiplier;
     std::uint64_t folded = (product & kModulus) + (product >> 31);
     if (folded >= kModulus)
         folded -= kModulus;
-    state = std::uint32_t(folded);
+    return std::uint32_t(folded);
+}
+} // namespace
+
+std::uint32_t cRandomStreams::NextOutput(std::uint32_t &state)
+{
+    state = StepBy(state, kMultiplier);
     return state;
 }
 
@@ -82,8 +93,10 @@ double cRandomStreams::DrawUnlocked(std::int32_t stream)
     assert(stream >= 0 && std::size_t(stream) < m_states.size());
     std::uint32_t &state = m_states[std::size_t(stream)];
     for (;;) {
-        const std::uint64_t x1 = NextOutput(state);
-        const std::uint64_t x2 = NextOutput(state);
+        // Both from the state the draw starts from: the second does not wait for the first.
+        const std::uint64_t x1 = StepBy(state, kMultiplier);
+        const std::uint64_t x2 = StepBy(state, kMultiplierSquared);
+        state = std::uint32_t(x2);
         const std::uint64_t b = (x2 - 1) * kOutputRange + (x1 - 1);
         if (b < kRejectBound) {
             using uint128 = unsigned __int128;
