@@ -10,8 +10,17 @@
 #include <string>
 
 namespace {
-// The pool must keep exactly the order of a multimap on the type (equal types in insertion
-// order), small and large, so that every walk over a pool sees what it saw before.
+// The pool must keep exactly the order of a multimap on the types' making order (equal types in
+// insertion order), small and large: a draw in the order of declaration appends, and nothing
+// about the pool depends on where a type happens to lie in memory.
+struct tMadeBefore
+{
+    bool operator()(const cResType *a, const cResType *b) const
+    {
+        return a->Serial() < b->Serial();
+    }
+};
+
 void CompareWithMultimap(int types, int steps)
 {
     std::vector<std::unique_ptr<cResTypeGen>> made;
@@ -21,7 +30,7 @@ void CompareWithMultimap(int types, int steps)
     std::uniform_int_distribution<int> pick(0, types - 1);
     std::uniform_int_distribution<int> action(0, 3);
     tResPool pool;
-    std::multimap<const cResType *, const cRes *> reference;
+    std::multimap<const cResType *, const cRes *, tMadeBefore> reference;
     for (int step = 0; step < steps; ++step) {
         cResTypeGen *type = made[std::size_t(pick(random))].get();
         if (action(random) != 0) {
@@ -52,6 +61,18 @@ TEST(ResPool, KeepsTheOrderOfAMultimap)
 {
     CompareWithMultimap(3, 2000);  // walked
     CompareWithMultimap(40, 5000); // halved
+}
+
+TEST(ResPool, TypesAreOrderedAsTheyWereMade)
+{
+    std::vector<std::unique_ptr<cResTypeGen>> made;
+    for (int i = 0; i < 24; ++i)
+        made.push_back(std::make_unique<cResTypeGen>("T" + std::to_string(i)));
+    for (std::size_t i = 1; i < made.size(); ++i)
+        ASSERT_LT(made[i - 1]->Serial(), made[i]->Serial());
+    // Made where a destroyed type lay, a type still goes after every other.
+    made.front() = std::make_unique<cResTypeGen>("again");
+    EXPECT_GT(made.front()->Serial(), made.back()->Serial());
 }
 
 // The pool's own generic operations against the plain ones they stand in for: a merge or insert
