@@ -1,3 +1,4 @@
+#include "engine/cPoolAllocator.h"
 #include "engine/cReleasers.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"
@@ -8,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 // The pool must keep exactly the order of a multimap on the types' making order (equal types in
@@ -180,4 +182,26 @@ TEST(ResPool, ADrawJoinsAPoolAsItsListWould)
     EXPECT_EQ(asList[0].get(), amount);
     EXPECT_TRUE(cDrawn().empty());
     EXPECT_TRUE(tResList(cDrawn()).empty());
+}
+
+// Each thread has its own list: it hands back what was given on it, the last block first,
+// whichever thread took the block, and frees what it holds when the thread ends (the
+// sanitizer build reports the blocks as leaked otherwise).
+TEST(FreeList, EachThreadReusesAndFreesItsOwnBlocks)
+{
+    using tList = cFreeList<40, 8>;
+    void *fromMain = tList::Take();
+    std::thread([fromMain] {
+        void *own = tList::Take();
+        tList::Give(own);
+        tList::Give(fromMain);
+        EXPECT_EQ(tList::Take(), fromMain);
+        EXPECT_EQ(tList::Take(), own);
+        tList::Give(own);
+        tList::Give(fromMain);
+    }).join();
+    void *block = tList::Take();
+    tList::Give(block);
+    EXPECT_EQ(tList::Take(), block);
+    tList::Give(block);
 }
