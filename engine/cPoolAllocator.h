@@ -12,19 +12,19 @@ template <std::size_t Size, std::size_t Align> class cFreeList
 public:
     static void *Take()
     {
-        tList &list = Local();
-        if (tBlock *block = list.head) {
-            list.head = block->next;
+        if (tBlock *block = t_head) {
+            t_head = block->next;
             return block;
         }
         return ::operator new(BlockSize, std::align_val_t(Align));
     }
     static void Give(void *p) noexcept
     {
-        tList &list = Local();
         auto *block = static_cast<tBlock *>(p);
-        block->next = list.head;
-        list.head = block;
+        block->next = t_head;
+        t_head = block;
+        if (!block->next)
+            KeepUntilThreadEnds();
     }
 
 private:
@@ -33,22 +33,24 @@ private:
         tBlock *next;
     };
     static constexpr std::size_t BlockSize = Size < sizeof(tBlock) ? sizeof(tBlock) : Size;
-    struct tList
+    // The head is all that a take or a give reads: a plain pointer, so that no guard of a
+    // thread-local object is tested at every one. The owner that frees the blocks when the
+    // thread ends is made when the list first holds one.
+    static inline thread_local tBlock *t_head = nullptr;
+    struct tOwner
     {
-        tBlock *head = nullptr;
-        ~tList()
+        ~tOwner()
         {
-            while (head) {
-                tBlock *next = head->next;
+            while (tBlock *head = t_head) {
+                t_head = head->next;
                 ::operator delete(head, std::align_val_t(Align));
-                head = next;
             }
         }
     };
-    static tList &Local()
+    [[gnu::noinline]] static void KeepUntilThreadEnds() noexcept
     {
-        thread_local tList list;
-        return list;
+        thread_local tOwner owner;
+        (void)owner;
     }
 };
 

@@ -1,18 +1,20 @@
 #pragma once
-// The resources a pool, an instance or a compound holds: entries ordered by type (by
-// address, which no behaviour depends on), entries of one type in the order they came in, as
-// a multimap would keep them. A sorted vector: pools hold a handful of entries and are
-// filled, walked and emptied at every event, so contiguous entries beat tree nodes.
+// The resources a pool, an instance or a compound holds: entries ordered by type, entries of
+// one type in the order they came in, as a multimap would keep them. A sorted vector: pools
+// hold a handful of entries and are filled, walked and emptied at every event, so contiguous
+// entries beat tree nodes. Every use looks up by type or walks one type's entries, so the
+// order of the types among themselves is seen nowhere. It is the order they were made in
+// (cResType::Serial): a model file declares its types by name, and a Combi's links, drawn by
+// name, often come in that order too, so that each draw goes last.
 #include "engine/cPoolAllocator.h"
+#include "engine/cResType.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class cRes;
-class cResType;
 
 class cResPool
 {
@@ -29,17 +31,18 @@ public:
 private:
     static constexpr std::size_t kWalked = 16;
 
+    static bool Before(const cResType *a, const cResType *b) { return a->Serial() < b->Serial(); }
+
     // The first entry whose type is not before (Upper: is after) the given one. A short pool
     // is walked: cheaper than halving a handful of entries.
     template <bool Upper, class Entries> static auto Bound(Entries &entries, const cResType *type)
     {
-        const std::less<const cResType *> before;
         if (entries.size() > kWalked) {
-            const auto byType = [before](const auto &a, const auto &b) {
+            const auto byType = [](const auto &a, const auto &b) {
                 if constexpr (Upper)
-                    return before(a, b.first);
+                    return Before(a, b.first);
                 else
-                    return before(a.first, b);
+                    return Before(a.first, b);
             };
             if constexpr (Upper)
                 return std::upper_bound(entries.begin(), entries.end(), type, byType);
@@ -48,12 +51,20 @@ private:
         }
         auto it = entries.begin();
         for (; it != entries.end(); ++it)
-            if (Upper ? before(type, it->first) : !before(it->first, type))
+            if (Upper ? Before(type, it->first) : !Before(it->first, type))
                 break;
         return it;
     }
+    // A type's entries are contiguous, so in a short pool its first entry is the first of the
+    // same address: no type's order is read.
     template <class Entries> static auto Found(Entries &entries, const cResType *type)
     {
+        if (entries.size() <= kWalked) {
+            auto it = entries.begin();
+            while (it != entries.end() && it->first != type)
+                ++it;
+            return it;
+        }
         auto it = Bound<false>(entries, type);
         return it != entries.end() && it->first == type ? it : entries.end();
     }
@@ -108,7 +119,7 @@ public:
     {
         if (m_entries.size() == m_entries.capacity())
             return false;
-        if (!m_entries.empty() && !std::less<const cResType *>()(m_entries.back().first, type))
+        if (!m_entries.empty() && !Before(m_entries.back().first, type))
             return false;
         m_entries.emplace_back(type, std::move(r));
         return true;

@@ -2,6 +2,13 @@
 
 #include "engine/cHomogHolder.h"
 
+#include <atomic>
+
+namespace {
+// Atomic: nothing ties the making of types to one thread.
+std::atomic<std::uint64_t> s_typesMade {0};
+} // namespace
+
 cResType::cResType(std::string name, std::string kind)
     : cResType(std::move(name), std::move(kind), false)
 { }
@@ -9,6 +16,7 @@ cResType::cResType(std::string name, std::string kind)
 cResType::cResType(std::string name, std::string kind, bool generic)
     : m_name(std::move(name))
     , m_kind(std::move(kind))
+    , m_serial(s_typesMade.fetch_add(1, std::memory_order_relaxed))
     , m_generic(generic)
 { }
 

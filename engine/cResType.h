@@ -23,6 +23,8 @@ public:
     const std::string &GetName() const { return m_name; }
     const std::string &GetKind() const { return m_kind; }
     bool IsGeneric() const { return m_generic; }
+    // Unique, and greater for each type made later: the order of the types in a pool.
+    std::uint64_t Serial() const { return m_serial; }
 
     void AddHolder(cHomogHolder *holder);
     void RemoveHolder(const cHomogHolder *holder);
@@ -38,6 +40,7 @@ private:
     friend class cNetwork; // renames in place, keeping the table key equal to the name
     std::string m_name;
     std::string m_kind;
+    std::uint64_t m_serial;
     bool m_generic = false;
     std::vector<cHomogHolder *> m_holders;
 };

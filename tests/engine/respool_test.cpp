@@ -1,3 +1,4 @@
+#include "engine/cPoolAllocator.h"
 #include "engine/cReleasers.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"
@@ -8,10 +9,20 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
-// The pool must keep exactly the order of a multimap on the type (equal types in insertion
-// order), small and large, so that every walk over a pool sees what it saw before.
+// The pool must keep exactly the order of a multimap on the types' making order (equal types in
+// insertion order), small and large: a draw in the order of declaration appends, and nothing
+// about the pool depends on where a type happens to lie in memory.
+struct tMadeBefore
+{
+    bool operator()(const cResType *a, const cResType *b) const
+    {
+        return a->Serial() < b->Serial();
+    }
+};
+
 void CompareWithMultimap(int types, int steps)
 {
     std::vector<std::unique_ptr<cResTypeGen>> made;
@@ -21,7 +32,7 @@ void CompareWithMultimap(int types, int steps)
     std::uniform_int_distribution<int> pick(0, types - 1);
     std::uniform_int_distribution<int> action(0, 3);
     tResPool pool;
-    std::multimap<const cResType *, const cRes *> reference;
+    std::multimap<const cResType *, const cRes *, tMadeBefore> reference;
     for (int step = 0; step < steps; ++step) {
         cResTypeGen *type = made[std::size_t(pick(random))].get();
         if (action(random) != 0) {
@@ -52,6 +63,18 @@ TEST(ResPool, KeepsTheOrderOfAMultimap)
 {
     CompareWithMultimap(3, 2000);  // walked
     CompareWithMultimap(40, 5000); // halved
+}
+
+TEST(ResPool, TypesAreOrderedAsTheyWereMade)
+{
+    std::vector<std::unique_ptr<cResTypeGen>> made;
+    for (int i = 0; i < 24; ++i)
+        made.push_back(std::make_unique<cResTypeGen>("T" + std::to_string(i)));
+    for (std::size_t i = 1; i < made.size(); ++i)
+        ASSERT_LT(made[i - 1]->Serial(), made[i]->Serial());
+    // Made where a destroyed type lay, a type still goes after every other.
+    made.front() = std::make_unique<cResTypeGen>("again");
+    EXPECT_GT(made.front()->Serial(), made.back()->Serial());
 }
 
 // The pool's own generic operations against the plain ones they stand in for: a merge or insert
@@ -159,4 +182,26 @@ TEST(ResPool, ADrawJoinsAPoolAsItsListWould)
     EXPECT_EQ(asList[0].get(), amount);
     EXPECT_TRUE(cDrawn().empty());
     EXPECT_TRUE(tResList(cDrawn()).empty());
+}
+
+// Each thread has its own list: it hands back what was given on it, the last block first,
+// whichever thread took the block, and frees what it holds when the thread ends (the
+// sanitizer build reports the blocks as leaked otherwise).
+TEST(FreeList, EachThreadReusesAndFreesItsOwnBlocks)
+{
+    using tList = cFreeList<40, 8>;
+    void *fromMain = tList::Take();
+    std::thread([fromMain] {
+        void *own = tList::Take();
+        tList::Give(own);
+        tList::Give(fromMain);
+        EXPECT_EQ(tList::Take(), fromMain);
+        EXPECT_EQ(tList::Take(), own);
+        tList::Give(own);
+        tList::Give(fromMain);
+    }).join();
+    void *block = tList::Take();
+    tList::Give(block);
+    EXPECT_EQ(tList::Take(), block);
+    tList::Give(block);
 }
