@@ -63,7 +63,7 @@ public:
     cNode *GetSuccessor() const { return m_successor; }
     // The successor as a receiver, or null.
     cNodeReceiver *GetReceiver() const { return m_receiver; }
-    // The successor when it is a Combi (a Normal), or null.
+    // The successor when it is a Combi, or null; the same for a Normal.
     cNodeActCombi *GetSuccessorCombi() const { return m_successorCombi; }
     cNodeActNormal *GetSuccessorNormal() const { return m_successorNormal; }
     // The predecessor when it is a queue, or null.
