@@ -9,7 +9,9 @@
 #include "engine/cEventTrace.h"
 #include "engine/cNameGeneration.h"
 #include "engine/cNameIndex.h"
+#include "engine/cPlannerSettings.h"
 #include "engine/cRunOutput.h"
+#include "engine/cRunRecord.h"
 #include "language/cExpression.h"
 #include "language/cExpressionContext.h"
 #include "language/cStatement.h"
@@ -205,6 +207,12 @@ public:
     std::vector<std::string> GetTrace() const;
 
     cRunOutput &GetRunOutput() { return m_runOutput; }
+    // The series of the last replication, for charts; on unless switched off.
+    cRunRecord &GetRunRecord() { return m_runRecord; }
+    const cRunRecord &GetRunRecord() const { return m_runRecord; }
+    // Costs and the production measure; part of the model, not of a run.
+    tPlannerSettings &PlannerSettings() { return m_planner; }
+    const tPlannerSettings &PlannerSettings() const { return m_planner; }
 
 protected:
     double SimTime = 0.0;
@@ -248,4 +256,6 @@ private:
 
     cEventTrace m_trace{TraceLimit};
     cRunOutput m_runOutput;
+    cRunRecord m_runRecord;
+    tPlannerSettings m_planner;
 };

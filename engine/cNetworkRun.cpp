@@ -59,6 +59,16 @@ void cNetwork::Validate() const
 void cNetwork::Simulate()
 {
     Validate();
+    // The series are given back however the run ends: a queue must not write into a record
+    // that the next replication empties.
+    struct tRecording
+    {
+        cNetwork &network;
+        explicit tRecording(cNetwork &n) : network(n) { network.m_runRecord.Attach(network); }
+        ~tRecording() { network.m_runRecord.Detach(network); }
+        tRecording(const tRecording &) = delete;
+        tRecording &operator=(const tRecording &) = delete;
+    } recording(*this);
     BeforeTimeAdvance();
     SimTime = 0.0;
     AfterTimeAdvance();

@@ -7,6 +7,7 @@
 #include "engine/cNodeActCombi.h"
 #include "engine/cNumberText.h"
 #include "engine/cResType.h"
+#include "engine/cRunRecord.h"
 
 namespace {
 double Now()
@@ -64,6 +65,14 @@ void cNodeQueue::Receive(tResPtr r)
     if (CurCount > MaxCont)
         MaxCont = CurCount;
     ContentChanged();
+    if (m_record)
+        RecordContent();
+}
+
+// Apart from the receive and the draws, so that a run without a record pays one test.
+[[gnu::noinline]] void cNodeQueue::RecordContent()
+{
+    m_record->Add(Now(), CurCount);
 }
 
 void cNodeQueue::ReceiveGeneric(const cRes &r)
@@ -122,6 +131,8 @@ tResPtr cNodeQueue::DrawResource(cResChar *r)
         m_content.erase(it);
         CurCount = static_cast<double>(m_content.size());
         ContentChanged();
+        if (m_record)
+            RecordContent();
         OnDrawFrom();
         r->SetHoldingQueue(nullptr);
         return drawn;
@@ -147,6 +158,8 @@ double cNodeQueue::DrawAmount(double x)
     }
     MarkDrawingCombis();
     ContentChanged();
+    if (m_record)
+        RecordContent();
     OnDrawFrom();
     return drawn;
 }
@@ -202,13 +215,20 @@ double cNodeQueue::GetStatistic(eStatistic statistic) const
     switch (statistic) {
     case eStatistic::CurCount: return CurCount;
     case eStatistic::TotCount: return TotCount;
-    case eStatistic::AveCont: return TotCount != 0.0 ? m_area / Now() : 0.0;
+    case eStatistic::AveCont: return TotCount != 0.0 ? AreaUntil(Now()) / Now() : 0.0;
     case eStatistic::AveWait: return m_lastUpdateTime != 0.0 ? m_area / TotCount : 0.0;
     case eStatistic::MaxCont: return MaxCont;
     case eStatistic::MinCont: return MinCont;
     case eStatistic::LastAmtReceived: return LastAmtReceived;
     }
     return 0.0;
+}
+
+// The area up to t: the content held since the last change counts too, so a queue that holds
+// something at the end of a run is not under-counted.
+double cNodeQueue::AreaUntil(double t) const
+{
+    return m_area + (t - m_lastUpdateTime) * CurCount;
 }
 
 double cNodeQueue::GetProperty(std::string_view keyword)

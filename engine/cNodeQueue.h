@@ -12,6 +12,7 @@
 
 class cResChar;
 class cResGen;
+class cSeries;
 
 class cNodeQueue : public cNodeReceiver, public cHomogHolder
 {
@@ -69,8 +70,14 @@ public:
     double MaxCont = 0.0;
     double LastAmtReceived = 0.0;
 
+    // The time integral of the content up to the last change, and up to t.
     double GetArea() const { return m_area; }
+    double AreaUntil(double t) const;
     double GetLastUpdateTime() const { return m_lastUpdateTime; }
+
+    // The series this queue records its content into during a run, or null (cRunRecord
+    // attaches it).
+    void SetRecord(cSeries *record) { m_record = record; }
 
 private:
     void StatisticsStep();
@@ -82,6 +89,7 @@ private:
     void DestroyContent();
     // The draw line; the caller found room in the trace.
     void AppendDrawTrace();
+    void RecordContent();
 
     cExpression m_initialContent;
     cExpression m_ranking;
@@ -90,4 +98,5 @@ private:
     // The time of the last statistics step, where the content's area was last added up.
     double m_lastUpdateTime = 0.0;
     double m_area = 0.0;
+    cSeries *m_record = nullptr;
 };

@@ -147,6 +147,7 @@ void cNetwork::StartResults()
 {
     cRunOutput &out = GetRunOutput();
     out.ReplicationCount() = 0;
+    GetRunRecord().ClearReplications();
     out.ColumnCount() = 0;
     out.Means().clear();
     out.ColumnNames().clear();

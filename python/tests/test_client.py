@@ -277,7 +277,7 @@ def small_model_results(**changed):
         keys = ("TotInst", "CurInst", "AveDur", "SDDur", "MinDur", "MaxDur",
                 "AveInt", "SDInt", "MinInt", "MaxInt")
         results.update((name + "." + key, value) for key, value in zip(keys, values))
-    queues = {"LdrIdle": (1, 7, 6 / 7, 6 / 28, 0, 1),    # idle from 6 to 12
+    queues = {"LdrIdle": (1, 7, 6 / 7, 16 / 28, 0, 1),   # idle from 6 to 12 and 18 to 28
               "SoilPile": (0, 6, 8, 48 / 28, 0, 6),
               "TrkWait": (3, 9, 12 / 9, 12 / 28, 0, 3)}  # waits 2 and 1, then home from 24
     for name, values in queues.items():

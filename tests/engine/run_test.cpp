@@ -291,7 +291,29 @@ TEST_F(Run, EarthmovingToTheEnd)
     EXPECT_EQ(trkWait.MaxCont, 3.0);
     EXPECT_EQ(pile.CurCount, 0.0);
     EXPECT_EQ(ldrIdle.CurCount, 1.0);
+    // Idle from 6 to 12 and from 18 to the end: the average runs to the end of the run.
+    EXPECT_DOUBLE_EQ(ldrIdle.GetProperty("AveCont"), 16.0 / 28.0);
     EXPECT_TRUE(net.GetCalendar().IsEmpty());
+
+    // The record: change points in order (two at one time where a release meets a draw),
+    // each series closed at the end time.
+    using tPoints = std::vector<std::pair<double, double>>;
+    auto points = [](const cSeries &series) {
+        tPoints out;
+        for (const tSeriesPoint &p : series.Points())
+            out.emplace_back(p.time, p.value);
+        return out;
+    };
+    const cRunRecord &record = net.GetRunRecord();
+    EXPECT_EQ(record.EndTime(), 28.0);
+    EXPECT_EQ(points(record.Queues().at("LdrIdle")),
+              (tPoints{{0, 1}, {0, 0}, {2, 1}, {2, 0}, {4, 1}, {4, 0}, {6, 1}, {12, 0},
+                       {14, 1}, {14, 0}, {16, 1}, {16, 0}, {18, 1}, {28, 1}}));
+    EXPECT_EQ(points(record.Activities().at("Load").ends),
+              (tPoints{{0, 0}, {2, 1}, {4, 2}, {6, 3}, {14, 4}, {16, 5}, {18, 6}, {28, 6}}));
+    EXPECT_EQ(points(record.Activities().at("Haul").inProgress),
+              (tPoints{{0, 0}, {2, 1}, {4, 2}, {6, 3}, {7, 2}, {9, 1}, {11, 0}, {14, 1},
+                       {16, 2}, {18, 3}, {19, 2}, {21, 1}, {23, 0}, {28, 0}}));
 
     const std::vector<std::string> &trace = net.GetTrace();
     ASSERT_GE(trace.size(), 6u);
@@ -348,4 +370,30 @@ TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
     Fill(q, 1);
     ExpectRunFailure("The duration of activity Load is not a number.");
     EXPECT_EQ(load.CurInst, 0);
+}
+
+TEST_F(Run, RecordSwitchedOffRecordsNothingAndARunDetachesOnFailure)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &c = Combi("C", "0", "1");
+    Connect(q, c, "D1");
+    Connect(c, q, "R1");
+    StartRun();
+    Fill(q, 1.0);
+    net.GetRunRecord().SetEnabled(false);
+    net.EndCondition().SetText("SimTime>=5", true, "");
+    net.Simulate();
+    EXPECT_TRUE(net.GetRunRecord().Queues().empty());
+    EXPECT_TRUE(net.GetRunRecord().Activities().empty());
+
+    // A run that fails leaves no series attached: a receive afterwards writes nowhere.
+    net.GetRunRecord().SetEnabled(true);
+    net.ResetRun();
+    Fill(q, 1.0);
+    c.SetDurationText("(0-1)^0.5");
+    EXPECT_THROW(net.Simulate(), cException);
+    EXPECT_EQ(net.GetRunRecord().Queues().count("Q"), 1u);
+    net.GetRunRecord().Clear();
+    Fill(q, 1.0);
+    EXPECT_TRUE(net.GetRunRecord().Queues().empty());
 }

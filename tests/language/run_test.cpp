@@ -70,12 +70,13 @@ TEST_F(RunCommand, EarthmovingRunsToTheEndWithHandComputedStatistics)
         {"Dump.AveInt", 3.2},
         {"Return.TotInst", 6},
         {"Return.MaxDur", 4},
-        // The loader is idle from 6 to 12 (and after its last release at 18, which no
-        // change of content closes); received: the initial one and six releases.
+        // The loader is idle from 6 to 12 and from its last release at 18 to the end at 28
+        // (the wait counts only what a change of content closed); received: the initial one
+        // and six releases.
         {"LdrIdle.CurCount", 1},
         {"LdrIdle.TotCount", 7},
         {"LdrIdle.AveWait", 6.0 / 7},
-        {"LdrIdle.AveCont", 6.0 / 28},
+        {"LdrIdle.AveCont", 16.0 / 28},
         {"LdrIdle.MinCont", 0},
         {"LdrIdle.MaxCont", 1},
         // Soil: 5, 4, 3, 2, 1 loads left over 2, 2, 8, 2, 2 time units.

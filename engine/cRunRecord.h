@@ -1,0 +1,104 @@
+#pragma once
+// What a run records for charts: every queue's content and every activity's instances in
+// progress as change points (time, value), and the cumulative ends of every activity. A series
+// keeps at most a few thousand points: past that it is thinned so that each bucket keeps its
+// minimum and its maximum, and a chart still shows every peak. The record holds the last
+// replication of a run command; it can be switched off, and then costs a run one test per
+// change.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+class cNetwork;
+
+struct tSeriesPoint
+{
+    double time = 0.0;
+    double value = 0.0;
+};
+
+class cSeries
+{
+public:
+    static constexpr std::size_t DefaultLimit = 4096;
+
+    explicit cSeries(std::size_t limit = DefaultLimit);
+
+    // A change point; a value equal to the last one adds nothing, a second change at the same
+    // time is kept (a momentary peak still shows).
+    void Add(double time, double value)
+    {
+        if (m_count != 0 && value == m_lastValue)
+            return;
+        m_lastValue = value;
+        if (m_count++ == 0 || m_width == 1) {
+            m_points.push_back({time, value});
+            if (m_points.size() >= 2 * m_limit) [[unlikely]]
+                Thin();
+            return;
+        }
+        AddToBucket({time, value});
+    }
+    // Closes the series at the end of the run: its last value holds until then.
+    void Close(double time);
+    const std::vector<tSeriesPoint> &Points() const { return m_points; }
+    std::size_t Limit() const { return m_limit; }
+
+private:
+    // Past the first thinning a point joins the bucket being filled; a full bucket gives its
+    // minimum and its maximum, in time order.
+    void AddToBucket(tSeriesPoint point);
+    void FlushBucket();
+    // Halves the points, every bucket of four keeping its minimum and maximum (the first point
+    // stays), and doubles the bucket width for the points to come, so that old and new parts
+    // of the series keep the same density.
+    void Thin();
+
+    std::vector<tSeriesPoint> m_points;
+    std::size_t m_limit;
+    std::size_t m_count = 0; // points added
+    double m_lastValue = 0.0;
+    // Points a bucket stands for; 1 until the first thinning.
+    std::size_t m_width = 1;
+    std::size_t m_inBucket = 0;
+    tSeriesPoint m_low, m_high;
+};
+
+struct tActivityRecord
+{
+    cSeries inProgress;
+    cSeries ends;
+    double endCount = 0.0;
+};
+
+class cRunRecord
+{
+public:
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+
+    // At the start of a replication: empties the record and gives every queue and activity of
+    // the network its series, with the value it starts from; nothing when switched off.
+    void Attach(cNetwork &network);
+    // At the end of a replication: closes every series at the end time and detaches them.
+    void Detach(cNetwork &network);
+
+    // The amount of every resource type in the queues when each replication of the run command
+    // started (its units, whatever the record's switch), in replication order.
+    using tUnits = std::map<std::string, double, std::less<>>;
+    const std::vector<tUnits> &UnitsByReplication() const { return m_units; }
+    void ClearReplications() { m_units.clear(); }
+
+    const std::map<std::string, cSeries> &Queues() const { return m_queues; }
+    const std::map<std::string, tActivityRecord> &Activities() const { return m_activities; }
+    double EndTime() const { return m_endTime; }
+    void Clear();
+
+private:
+    std::vector<tUnits> m_units;
+    bool m_enabled = true;
+    double m_endTime = 0.0;
+    std::map<std::string, cSeries> m_queues;
+    std::map<std::string, tActivityRecord> m_activities;
+};
