@@ -190,6 +190,7 @@ void tfApp::clearModel()
     removeAllElements();
     cNetworkElement::SetSerialCounter(0);
     m_resDialog->clearTypes();
+    PlannerSettings() = {};
     m_simTimeField->clear();
     m_codeEditor->clear();
     m_view->centerOn(0, 0);

@@ -4,6 +4,8 @@
 #include "engine/cResType.h"
 
 #include <QDialogButtonBox>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -111,7 +113,15 @@ QWidget *cDialogRes::buildFieldsPart()
     grid->addWidget(m_nameEdit, 0, 1);
     grid->addWidget(m_savePropsLabel, 1, 0);
     grid->addWidget(m_savePropsEdit, 1, 1);
-    grid->setRowStretch(2, 1); // the fields stay at the top when the list is tall
+    m_costEdit = new QDoubleSpinBox;
+    m_costEdit->setRange(0.0, 1e9);
+    m_costEdit->setDecimals(2);
+    m_costEdit->setToolTip(tr("What one unit of this type costs for one hour"));
+    m_equipmentBox = new QCheckBox(tr("Equipment (its busy share is reported)"));
+    grid->addWidget(new QLabel(tr("Cost per unit and hour: ")), 2, 0);
+    grid->addWidget(m_costEdit, 2, 1);
+    grid->addWidget(m_equipmentBox, 3, 1);
+    grid->setRowStretch(4, 1); // the fields stay at the top when the list is tall
     return group;
 }
 
@@ -136,6 +146,8 @@ void cDialogRes::connectWidgets()
     connect(m_savePropsEdit, &QLineEdit::returnPressed, this, &cDialogRes::savePropsEntered);
     connect(m_typeList, &QListWidget::itemClicked, this, &cDialogRes::typeClicked);
     connect(m_genericButton, &QRadioButton::clicked, this, &cDialogRes::kindClicked);
+    connect(m_costEdit, &QDoubleSpinBox::valueChanged, this, &cDialogRes::costChanged);
+    connect(m_equipmentBox, &QCheckBox::toggled, this, &cDialogRes::costChanged);
     connect(m_compoundButton, &QRadioButton::clicked, this, &cDialogRes::kindClicked);
 }
 
@@ -210,6 +222,23 @@ void cDialogRes::showRecord(cResRecord *record)
     m_nameEdit->setEnabled(record->name != kDefault);
     m_kindGroup->setEnabled(true);
     showKind(record->kind);
+    const tTypeCost *cost = m_network.PlannerSettings().FindCost(key(record->name));
+    const QSignalBlocker costBlocker(m_costEdit);
+    const QSignalBlocker equipmentBlocker(m_equipmentBox);
+    m_costEdit->setValue(cost ? cost->perHour : 0.0);
+    m_equipmentBox->setChecked(cost && cost->equipment);
+}
+
+void cDialogRes::costChanged()
+{
+    if (!m_current)
+        return;
+    auto &costs = m_network.PlannerSettings().typeCosts;
+    const tTypeCost cost{m_costEdit->value(), m_equipmentBox->isChecked()};
+    if (cost == tTypeCost{})
+        costs.erase(key(m_current->name));
+    else
+        costs[key(m_current->name)] = cost;
 }
 
 void cDialogRes::showKind(const QString &kind)
@@ -243,6 +272,7 @@ void cDialogRes::renameCurrent()
     cResType *type = m_network.FindResType(key(oldName));
     if (type && type->GetName() != key(newName))
         m_network.RenameResType(key(oldName), key(newName));
+    m_network.PlannerSettings().RenameType(key(oldName), key(newName));
     emit newResAdded(newName, oldName);
 }
 
@@ -320,6 +350,7 @@ void cDialogRes::clearTypes()
     m_current = nullptr;
     m_typeList->clear();
     m_network.ClearResTypes();
+    m_network.PlannerSettings().typeCosts.clear();
     m_nameEdit->clear();
     m_savePropsEdit->clear();
 }

@@ -13,6 +13,8 @@
 
 class cNetwork;
 class cResType;
+class QCheckBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -62,6 +64,8 @@ public:
     QGroupBox *kindGroup() const { return m_kindGroup; }
     QRadioButton *genericButton() const { return m_genericButton; }
     QRadioButton *compoundButton() const { return m_compoundButton; }
+    QDoubleSpinBox *costEdit() const { return m_costEdit; }
+    QCheckBox *equipmentBox() const { return m_equipmentBox; }
 
 signals:
     // A type was added (both names the same) or renamed from oldName to newName.
@@ -76,6 +80,8 @@ private slots:
     void renameCurrent();
     void kindClicked();
     void savePropsEntered();
+    // The cost and the equipment mark go to the model's planner settings at once.
+    void costChanged();
 
 private:
     QWidget *buildTypesTab();
@@ -104,4 +110,6 @@ private:
     QGroupBox *m_kindGroup = nullptr;
     QRadioButton *m_genericButton = nullptr;
     QRadioButton *m_compoundButton = nullptr;
+    QDoubleSpinBox *m_costEdit = nullptr;
+    QCheckBox *m_equipmentBox = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "engine/cNodeConsolidator.h"
 #include "engine/cResType.h"
 #include "modelfile/cModelFileWords.h"
+#include "modelfile/cPlannerRecords.h"
 
 #include <QGraphicsScene>
 #include <QRegularExpression>
@@ -98,6 +99,9 @@ void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
 {
     QStringList words = W::Split(line);
     if (words.isEmpty())
+        return;
+    // The planner's records contain nothing the steps below look for.
+    if (cPlannerRecords::Read(words, m_context.network.PlannerSettings()))
         return;
     Definitions(words, line);
     if (line.contains(QLatin1String("<CODE>"))) {

@@ -15,6 +15,7 @@
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
 #include "modelfile/cModelFileWords.h"
+#include "modelfile/cPlannerRecords.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -90,7 +91,8 @@ QString cModelFileWriter::Text()
         m_context.network.RemoveElement("PredNode");
     ElementLines();
     return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n'
-        + NodeExpressions() + LinkBlocks() + Code() + Positions();
+        + NodeExpressions() + LinkBlocks() + Code() + Positions()
+        + cPlannerRecords::Write(m_context.network);
 }
 
 QString cModelFileWriter::Types() const

@@ -18,6 +18,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+
 #include <memory>
 
 using tNames = std::vector<std::string>;
@@ -73,6 +76,7 @@ private slots:
     void addStripsSpacesSelectsAndStaysOpen();
     void addingAnExistingNameChangesNothing();
     void renameKeepsTheTypeObject();
+    void costAndEquipmentFollowTheTypeAndShowPerType();
     void refusedRenamesRestoreTheName_data();
     void refusedRenamesRestoreTheName();
     void defaultCannotBeRenamed();
@@ -94,8 +98,9 @@ void tst_DialogRes::tabHoldsItsThreePartsInOrder()
     QCOMPARE(tabs->tabText(0), QStringLiteral("Resource Types"));
     QCOMPARE(layoutEntries(*tabs->widget(0)->layout()),
              QStringList({"<QLineEdit>", "Add Resource", "<QListWidget>", "Name: ", "<QLineEdit>",
-                          "Save Props: ", "<QLineEdit>", "Kind of Resource Type", "Generic",
-                          "Compound Characterized"}));
+                          "Save Props: ", "<QLineEdit>", "Cost per unit and hour: ",
+                          "<QDoubleSpinBox>", "Equipment (its busy share is reported)",
+                          "Kind of Resource Type", "Generic", "Compound Characterized"}));
     QVERIFY(dialog.genericButton()->isChecked());
     QCOMPARE(dialog.findChild<QDialogButtonBox *>()->standardButtons(),
              QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -152,6 +157,29 @@ void tst_DialogRes::renameKeepsTheTypeObject()
     QCOMPARE(listTexts(f.dialog.typeList()), QStringList({"Default", "Dirt"}));
     QVERIFY(f.dialog.findRecord("Dirt") && !f.dialog.findRecord("Soil"));
     QVERIFY(f.dialog.isVisible());
+}
+
+void tst_DialogRes::costAndEquipmentFollowTheTypeAndShowPerType()
+{
+    tFixture f;
+    f.select("Soil");
+    f.dialog.costEdit()->setValue(85.0);
+    f.dialog.equipmentBox()->setChecked(true);
+    const tTypeCost expected{85.0, true};
+    QVERIFY(*f.network.PlannerSettings().FindCost("Soil") == expected);
+    f.select("Default"); // another type shows its own (none)
+    QCOMPARE(f.dialog.costEdit()->value(), 0.0);
+    QVERIFY(!f.dialog.equipmentBox()->isChecked());
+    QVERIFY(!f.network.PlannerSettings().FindCost("Default"));
+    f.select("Soil");
+    f.enter(f.dialog.nameEdit(), "Dirt");
+    QVERIFY(!f.network.PlannerSettings().FindCost("Soil"));
+    QVERIFY(*f.network.PlannerSettings().FindCost("Dirt") == expected);
+    QCOMPARE(f.dialog.costEdit()->value(), 85.0);
+    // Back to nothing: the type has no record of a cost left.
+    f.dialog.costEdit()->setValue(0.0);
+    f.dialog.equipmentBox()->setChecked(false);
+    QVERIFY(f.network.PlannerSettings().typeCosts.empty());
 }
 
 void tst_DialogRes::refusedRenamesRestoreTheName_data()

@@ -20,6 +20,7 @@
 #include "engine/cResType.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -78,6 +79,7 @@ private slots:
     void writerGivesTheWorkedExample();
     void workedExampleReadsAndWritesBackLineForLine();
     void savingTwiceGivesTheSameFileAndNoNew();
+    void plannerSettingsRoundTripInLinesNoOtherRuleMatches();
     void everyKindSurvivesARoundTrip();
     void readerLineRules();
     void codeBlockEdges();
@@ -133,6 +135,51 @@ void tst_ModelFile::savingTwiceGivesTheSameFileAndNoNew()
     QCOMPARE(fileBytes(path), first);
     QVERIFY(!QFile::exists(path + ".new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("model.tfnet"));
+}
+
+void tst_ModelFile::plannerSettingsRoundTripInLinesNoOtherRuleMatches()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("model.tfnet");
+    tPlannerSettings settings;
+    {
+        cModel m;
+        QVERIFY(m.read(kExample));
+        // A type whose name holds a text the reader looks for, and a unit with a blank.
+        m.dialog.addType("FORKLIFT", "GENTYPE");
+        settings.typeCosts["FORKLIFT"] = {85.0, true};
+        settings.typeCosts["Soil"] = {0.1, false};
+        settings.production = tPlannerSettings::eProduction::Result;
+        settings.productionName = "Loads";
+        settings.unitName = "m3 soil;";
+        settings.timeUnitsPerHour = 60.0;
+        m.network.PlannerSettings() = settings;
+        QVERIFY(m.write(path));
+    }
+    const QByteArray written = fileBytes(path);
+    const QList<QByteArray> lines = written.split('\n');
+    QStringList planner;
+    for (const QByteArray &line : lines)
+        if (line.startsWith("COSTRATE") || line.startsWith("PRODUCTION"))
+            planner << QString::fromUtf8(line);
+    QCOMPARE(planner, QStringList({"COSTRATE %464f524b4c494654 85 1;", "COSTRATE Soil 0.1 0;",
+                                   "PRODUCTION RESULT Loads %6d3320736f696c3b 60;"}));
+    static const QRegularExpression lookedFor(
+        "COMBI |NORMAL |QUEUE |FUSIONQUEUE |CONSOLIDATOR |ASSEMBLER |DISASSEMBLER |FORK "
+        "|DYNAFORK |RELEASELINK |DRAWLINK |FLOWLINK |<CODE>|SAVEPROPS|POSNODE|POSLINK"
+        "|MKENOUGHCOND|MKENOUGHVALUE|MKSEED|MKNREPS|MKSTREAMS|MKTIMELIMIT|MKACTLIMIT|MKQLIMIT"
+        "|RANKCOUNT|^(GENTYPE|CHARTYPE|COMPTYPE|DURATION|PRIORITY|SEMAPHORE|CONSOLIDATEWHEN"
+        "|MKINITIALCONTENT|ENOUGH|DRAWAMT|DRAWUNTIL|DRAWORDER|DRAWWHERE|RELEASEAMT"
+        "|RELEASEUNTIL|RELEASEORDER|RELEASEWHERE|STRENGTH)[ ;]");
+    for (const QString &line : planner)
+        QVERIFY2(!line.contains(lookedFor), qPrintable(line));
+
+    cModel back;
+    QVERIFY(back.read(path));
+    QVERIFY(back.network.PlannerSettings() == settings);
+    const QString again = dir.filePath("again.tfnet");
+    QVERIFY(back.write(again));
+    QCOMPARE(fileBytes(again), written);
 }
 
 void tst_ModelFile::everyKindSurvivesARoundTrip()
