@@ -1,7 +1,7 @@
 #include "engine/cLink.h"
 
-#include "engine/cDefaultExpressions.h"
-#include "engine/cKeyword.h"
+#include "engine/DefaultExpression.h"
+#include "engine/IsKeyword.h"
 
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -12,7 +12,7 @@
 #include "engine/cNodeAuxFork.h"
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
 #include <algorithm>
@@ -151,7 +151,7 @@ double cLink::GetProperty(std::string_view keyword)
 {
     if (IsKeyword(keyword, "nDraws"))
         return m_drawCount;
-    Throw(2, "Invalid keyword", "In link " + Name());
+    Throw(eErrorCode::Expression, "Invalid keyword", "In link " + Name());
 }
 
 void cLink::Reset()

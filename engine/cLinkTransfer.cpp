@@ -4,7 +4,7 @@
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
 
@@ -96,7 +96,7 @@ double cLink::DrawSteps(cNodeQueue &queue, double drawn, int stepsWithoutProgres
         stepsWithoutProgress = queue.CurCount < before ? 0 : stepsWithoutProgress + 1;
         if (stepsWithoutProgress == MaxStepsWithoutProgress) {
             m_drawCount = 0;
-            Throw(2, "The draw makes no progress.", "In link " + Name());
+            Throw(eErrorCode::Expression, "The draw makes no progress.", "In link " + Name());
         }
     }
     m_drawCount = 0;

@@ -9,6 +9,7 @@
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
+#include "language/tPreparedSample.h"
 
 #include <atomic>
 #include <cstdint>
@@ -160,7 +161,7 @@ private:
     static double EvaluateNameField(const cExpression &expression, std::string_view contextName);
     void ChooseNameField() const;
     // tInRange: every value the sample gives lies where Round6InRange applies.
-    template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
+    template <tPreparedSample::eKind tKind, bool tInRange>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
     tEvaluate ChooseSample() const;
     double EvaluateFully(std::string_view contextName) const;
@@ -211,20 +212,17 @@ private:
     // stack error (with a memo, when it may have one).
     enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
-    // Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
-    // stack overflows; legitimate nesting stays far below.
-    static constexpr int kMaxNesting = 256;
     static inline std::atomic<bool> s_shortcuts{true};
-    // The nesting below which Evaluate may answer by itself: kMaxNesting with the shortcuts,
+    // The nesting below which Evaluate may answer by itself: the nesting limit with the shortcuts,
     // 0 without, so that one comparison tests both.
-    static inline std::atomic<int> s_shortcutDepth{kMaxNesting};
+    static inline std::atomic<int> s_shortcutDepth{cNestedEvaluation::kLimit};
 
     std::string text;
     std::vector<cToken> postfix;
     std::vector<cStep> m_steps;
     // The value of a Folded list, and a lone Number's.
     double m_folded = 0.0;
-    cFunctions::cConstantSample m_sample;
+    tPreparedSample m_sample;
     eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;

@@ -1,5 +1,5 @@
 #include "language/cNameResolver.h"
-#include "engine/cKeyword.h"
+#include "engine/IsKeyword.h"
 
 #include "engine/cActInstance.h"
 #include "engine/cException.h"
@@ -98,29 +98,15 @@ long ReadIntegerPrefix(std::string_view text)
         : static_cast<long>(magnitude);
 }
 
-// VARIABLE expressions may name VARIABLEs; a definition that reaches itself would recurse
-// without end, so the depth is bounded and the name reported.
-constexpr int MaxVariableDepth = 200;
-thread_local int t_variableDepth = 0;
+} // namespace
 
-class tVariableDepth
+void cNestedEvaluation::FailCircular(std::string_view variable)
 {
-public:
-    explicit tVariableDepth(std::string_view name)
-    {
-        if (++t_variableDepth > MaxVariableDepth) {
-            t_variableDepth = 0;
-            throw cException(2, "Circular VARIABLE definition: " + std::string(name));
-        }
-    }
-    ~tVariableDepth()
-    {
-        if (t_variableDepth > 0)
-            --t_variableDepth;
-    }
-    tVariableDepth(const tVariableDepth &) = delete;
-    tVariableDepth &operator=(const tVariableDepth &) = delete;
-};
+    throw cException(eErrorCode::Expression,
+                     "Circular VARIABLE definition: " + std::string(variable));
+}
+
+namespace {
 
 bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &value)
 {
@@ -138,7 +124,7 @@ bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &v
         auto it = table.find(name);
         if (it == table.end() || !it->second)
             return false;
-        tVariableDepth depth(name);
+        const cNestedEvaluation nested(name);
         value = it->second->Evaluate({});
         return true;
     }

@@ -26,17 +26,33 @@ double ResolveName(std::string_view text, std::string_view contextName);
 // Counts, on this thread, the evaluations that are inside a call that may evaluate another
 // expression (a VARIABLE's, a remote value's, whatever an element answers). Only such calls
 // nest evaluations, so every evaluation checks the count at its start without counting itself.
+// The one guard against endless recursion (a VARIABLE that refers to itself, a remote value
+// answered by itself), which would otherwise run until the stack overflows; legitimate nesting
+// stays far below kLimit.
 class cNestedEvaluation
 {
 public:
+    static constexpr int kLimit = 256;
+
     cNestedEvaluation() { ++s_depth; }
+    // Entering the VARIABLE of that name: at the limit it is named as circular (code 2) before
+    // its expression would refuse the nesting.
+    explicit cNestedEvaluation(std::string_view variable)
+    {
+        if (s_depth + 1 >= kLimit)
+            FailCircular(variable);
+        ++s_depth;
+    }
     ~cNestedEvaluation() { --s_depth; }
     cNestedEvaluation(const cNestedEvaluation &) = delete;
     cNestedEvaluation &operator=(const cNestedEvaluation &) = delete;
 
     static int Depth() { return s_depth; }
+    static bool AtLimit() { return s_depth >= kLimit; }
 
 private:
+    [[noreturn, gnu::cold]] static void FailCircular(std::string_view variable);
+
     static inline thread_local int s_depth = 0;
 };
 
