@@ -2,7 +2,7 @@
 
 #include "engine/DefaultExpression.h"
 #include "engine/IsKeyword.h"
-
+#include "engine/cFastPaths.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeActNormal.h"
@@ -12,8 +12,8 @@
 #include "engine/cNodeAuxFork.h"
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cTraceText.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 #include <algorithm>
 #include <array>
@@ -304,7 +304,8 @@ void cLink::FindPlainForms() const
     m_oneStepDraw = false;
     m_enoughField = nullptr;
     const cNetwork *network = cNetwork::Instance();
-    if (!s_transferShortcuts || !network || network->FindLink(Name()) != this)
+    // With the fast paths off, DRAWUNTIL and ENOUGH are evaluated where they would read a count.
+    if (!cFastPaths::On() || !network || network->FindLink(Name()) != this)
         return;
     m_untilIsDrawCount =
         m_drawUntil.GetText() == "nDraws" && network->GetContext().GetKind("nDraws") == 0;

@@ -1,12 +1,13 @@
 // The draw and release of a link: how resources move along it.
 #include "engine/cCurrentResource.h"
+#include "engine/cFastPaths.h"
 #include "engine/cLink.h"
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cTraceText.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 namespace {
 // Draw steps in a row that leave the queue no smaller before the draw is refused: a DRAWAMT
@@ -142,7 +143,8 @@ void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
     cResType *type = BoundResType();
     const double amount = m_releaseAmt.Evaluate(Name());
     RunOnFlow();
-    if (!s_transferShortcuts) {
+    // The plain path: a new amount, handed through RemoveResource.
+    if (!cFastPaths::On()) {
         auto released = std::make_unique<cResGen>(type, amount);
         pool.RemoveResource(released.get());
         receiver.Receive(std::move(released));

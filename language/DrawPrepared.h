@@ -28,8 +28,8 @@ inline bool PrepareSample(eOperation function, const double *values, tPreparedSa
         const double min = values[2], mode = values[1], max = values[0];
         if (mode > max || min > max || min > mode)
             return false;
-        sample = {eKind::Triangular, min, max, max - min, mode - min, max - mode,
-                  (mode - min) / (max - min)};
+        const double range = max - min;
+        sample = {eKind::Triangular, min, max, range, mode - min, max - mode, (mode - min) / range};
         return true;
     }
     return false;

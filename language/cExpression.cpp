@@ -503,12 +503,6 @@ bool cExpression::BuildMemoSteps()
     return true;
 }
 
-void cExpression::SetShortcuts(bool enabled)
-{
-    s_shortcuts = enabled;
-    s_shortcutDepth = enabled ? cNestedEvaluation::kLimit : 0;
-}
-
 // The deepest stack the evaluation reaches before it ends or fails.
 void cExpression::ComputeMaxDepth()
 {
@@ -556,7 +550,7 @@ template <cExpression::eMemoFields tFields>
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
 {
     return m_memo.generation == cNameGeneration::Current() &&
-           !cNameBindingFreeze::IsActive();
+           !tNameBindingFreeze::IsActive();
 }
 
 // What needs no call: a folded value, a number. Everything else, a nesting too deep included,
@@ -796,14 +790,14 @@ template <typename tRun>
     return WithDetail([this, contextName] {
         // Only calls that may evaluate another expression are counted, this one is not: the
         // count is the number of evaluations this one is nested in.
-        if (cNestedEvaluation::AtLimit())
+        if (tNestedEvaluation::AtLimit())
             FailNesting();
-        if (s_shortcuts.load(std::memory_order_relaxed)) {
+        if (cFastPaths::On()) {
             switch (m_shape) {
             case eShape::Name: {
                 const double value =
                     postfix.front().binding.Resolve(postfix.front().text, contextName);
-                if (!cNameBindingFreeze::IsActive())
+                if (!tNameBindingFreeze::IsActive())
                     ChooseNameField();
                 return value;
             }
@@ -864,7 +858,7 @@ template <std::int32_t tNames, cExpression::eMemoFields tFields>
 // The steps resolve every name; the fields are found anew once they succeed.
 double cExpression::RunMemo(std::string_view contextName) const
 {
-    if (cNameBindingFreeze::IsActive())
+    if (tNameBindingFreeze::IsActive())
         return RunStepsAnyLength(contextName);
     m_memo.generation = cMemo::kInvalid;
     const double value = RunStepsAnyLength(contextName);
@@ -906,7 +900,7 @@ double cExpression::EvaluateRemote() const
     cNetwork *network = cNetwork::Instance();
     if (!network)
         return 0.0;
-    const cNestedEvaluation nested; // the answer may come from evaluating an expression
+    const tNestedEvaluation nested; // the answer may come from evaluating an expression
     return network->Get(text.substr(kRemotePrefix.size(), text.size() - kRemoteFrame));
 }
 

@@ -197,7 +197,7 @@ TEST(RandomStreams, LockedDrawsOnSeveralThreadsLoseNothing)
     cRandomStreams shared;
     shared.SetSeed(99);
     {
-        const cRandomStreams::ScopedParallel parallel(shared);
+        const cRandomStreams::tScopedParallel parallel(shared);
         EXPECT_TRUE(shared.IsLocking());
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
