@@ -1,12 +1,12 @@
 #include "engine/cNodeAct.h"
+#include "engine/DefaultExpression.h"
 #include "engine/cRunRecord.h"
-#include "engine/cDefaultExpressions.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <cassert>
 #include <cmath>
@@ -172,8 +172,10 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
 [[gnu::noinline, gnu::cold]] void cNodeAct::FailEndTime(double duration)
 {
     if (std::isnan(duration))
-        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
-    Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
+        Throw(eErrorCode::Expression, "The duration of activity " + Name() + " is not a number.",
+              "In activity " + Name());
+    Throw(eErrorCode::Expression, "The end time of activity " + Name() + " is not a number.",
+          "In activity " + Name());
 }
 
 const cActInstance *cNodeAct::FindInstance(int number) const
@@ -298,21 +300,21 @@ void cNodeAct::AppendEndTrace(bool beforeEnd)
 
 void cNodeAct::OnStart()
 {
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_onStart);
 }
 
 void cNodeAct::BeforeEnd()
 {
     AppendEndTrace(true);
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_beforeEnd);
 }
 
 void cNodeAct::OnEnd()
 {
     AppendEndTrace(false);
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_onEnd);
 }
 
