@@ -3,7 +3,8 @@
 // reference at the run command, the dialogs, the file reader and the remote handler.
 // Codes: 1 statement error, 2 expression error (also an unknown link keyword and a Fork whose
 // strengths sum to 0), 3 a property asked of a kind that has none, 4 failed start validation,
-// 5 the user's stop (not a fault).
+// 5 the user's stop (not a fault), 6 a limit of the batch forms reached (run time or
+// simulated time).
 #include <string>
 #include <utility>
 

@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int kStopCode = 5;  // the user's stop (cException.h)
+constexpr int kLimitCode = 6; // a batch limit
+
 std::int32_t CalendarSeconds()
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -49,6 +52,8 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
                 const tRunOptions &options)
 {
     net.SetRunning(1);
+    net.ClearRunEnd();
+    net.StartLimits();
     net.StartResults();
     RunCode(net, std::exchange(remoteLines, {}));
     RunCode(net, SplitLines(codeText));
@@ -66,7 +71,11 @@ void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const st
 {
     try {
         RunCommand(network, remoteLines, codeText, options);
-    } catch (const cException &) {
+    } catch (const cException &e) {
+        network.NoteRunEnd(e.GetCode() == kStopCode    ? tRunEnd::Kind::Stopped
+                           : e.GetCode() == kLimitCode ? tRunEnd::Kind::Limit
+                                                       : tRunEnd::Kind::Error,
+                           e.GetMessage());
         // No INIT or SIMULATE of this command may run in the next one.
         network.InitStatements().clear();
         if (options.returnToEditing)

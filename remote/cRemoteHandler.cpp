@@ -158,6 +158,8 @@ void cRemoteHandler::runModel(const QString &)
         // A model error must not end the program: the controller gets it, then FINISHED_RUN.
         try {
             m_target.remoteRun();
+            if (const QString reason = m_target.remoteRunEnd(); !reason.isEmpty() && !m_ending)
+                sendMessage(reason);
         } catch (const cException &e) {
             sendMessage(QString::fromStdString(e.GetMessage()));
         } catch (const std::exception &e) {

@@ -97,14 +97,18 @@ void tst_WindowRemote::stopActionEndsGetWaitAndRun()
     QVERIFY(!r.window->runInProgress());
 }
 
-// The close event stops the run and ends the wait; no further GET waits for an answer.
+// The close event stops the run and ends the wait; no further GET waits for an answer. The
+// controller is told why the run ended.
 void tst_WindowRemote::closingWindowEndsGetWaitAndRun()
 {
     RemoteWindow r;
     ModalAnswerer dontSave(QMessageBox::No);
     r.when("GET haul\n", [&] { r.window->close(); });
     r.send("LOAD " + r.modelPath.toUtf8() + ";\nRUNMODEL;\n");
-    QTRY_COMPARE_WITH_TIMEOUT(r.read(), QByteArray("GET haul\nFINISHED_RUN\n"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        r.read(),
+        QByteArray("GET haul\nMESSAGE The run was stopped by the user at time 2.\nFINISHED_RUN\n"),
+        20000);
     QVERIFY(!r.window->runInProgress());
 }
 
