@@ -4,6 +4,7 @@
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
 #include "modelfile/cModelFile.h"
 #include "engine/cException.h"
@@ -195,8 +196,13 @@ void tfApp::clearModel()
     m_view->centerOn(0, 0);
 }
 
+// Every element goes, so none needs the others kept consistent as it goes: the teardown
+// stays linear in the model's size.
 void tfApp::removeAllElements()
 {
+    const bool closing = cTQSettings::closing();
+    cTQSettings::setClosing(true);
     for (const std::string &name : removalOrder(GetElements()))
         RemoveElement(name);
+    cTQSettings::setClosing(closing);
 }

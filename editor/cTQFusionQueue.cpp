@@ -22,6 +22,8 @@ cTQFusionQueue::cTQFusionQueue(const std::string &name, const std::string &fused
 cTQFusionQueue::~cTQFusionQueue()
 {
     leaveAliasOwner();
+    if (cTQSettings::closing())
+        return;
     for (cTQLink *link : registeredItems<cTQLink>())
         link->fusionQueueGone(*this);
 }

@@ -2,7 +2,9 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cTQFusionQueue.h"
 #include "editor/cTQNode.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 
@@ -43,6 +45,7 @@ private slots:
     void failedSaveKeepsTitleAndModifiedFlag();
     void clickingAnElementMakesNewAskToSave();
     void openFromTheFileDialog();
+    void clearingKeepsSingleDeletionsConsistent();
 };
 
 void tst_Document::loadShowsTheFileNameAndLeavesTheModelUnmodified()
@@ -182,6 +185,26 @@ void tst_Document::openFromTheFileDialog()
     QCOMPARE(choose.texts(), QStringList({"TALLYFLOW Files (*.tfnet)"}));
     QVERIFY(w.FindCombi("Load"));
     QVERIFY(!w.isModelModified());
+}
+
+// Clearing takes every element without the per-element bookkeeping; afterwards a single
+// deletion keeps the fusion queues consistent again.
+void tst_Document::clearingKeepsSingleDeletionsConsistent()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString model = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/haul_two_sites.tfnet");
+    QString error;
+    QVERIFY(w.loadModelQuietly(model, error));
+    w.clearModel();
+    QVERIFY(w.GetElements().empty());
+    QVERIFY(!cTQSettings::closing());
+    QVERIFY(w.loadModelQuietly(model, error));
+    auto *fusion = dynamic_cast<cTQFusionQueue *>(w.FindElement("TrkBack"));
+    QVERIFY(fusion);
+    QCOMPARE(fusion->fusedQueueName(), std::string("TrkWait"));
+    w.deleteElement(w.FindElement("TrkWait"));
+    QVERIFY(fusion->fusedQueueName() != "TrkWait"); // refreshed: another queue or none
 }
 
 QTEST_MAIN(tst_Document)
