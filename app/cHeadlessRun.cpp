@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int BoxPollMs = 10;
-constexpr int kLimitCode = 6; // a run limit reached (cException.h)
 
 // Closes every message box as soon as it is the active modal widget, reporting its text.
 class BoxReporter
@@ -79,7 +78,7 @@ int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTex
     } catch (const cException &e) {
         err << QString::fromStdString(e.GetMessage()) << Qt::endl;
         window.ResetModel();
-        return e.GetCode() == kLimitCode ? kLimitExitStatus : 1;
+        return e.GetErrorCode() == eErrorCode::Limit ? kLimitExitStatus : 1;
     }
     if (endedBySignal(err, status)) {
         window.ResetModel();

@@ -1,12 +1,12 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 #include "engine/cException.h"
 #include "engine/cActInstance.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeAuxFork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr long kStartsBetweenEvents = 1000;
                           std::to_string(kMaxStartsPerScan) + " instances at time ";
     AppendFixed(message, simTime, 2);
     message += " and would go on without end: its draws take nothing from its queues.";
-    combi.Throw(4, message);
+    combi.Throw(eErrorCode::Validation, message);
 }
 } // namespace
 
@@ -44,15 +44,15 @@ void cNetwork::Validate() const
     for (auto &[name, element] : m_elements) {
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
-            element->Throw(
-                4, std::string(FailedToStart) + "One or more links not connected properly.");
+            element->Throw(eErrorCode::Validation,
+                           std::string(FailedToStart) + "One or more links not connected properly.");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
-            element->Throw(4,
+            element->Throw(eErrorCode::Validation,
                 std::string(FailedToStart) + "Combi \"" + name
                     + "\" does not have any inlinks and will be started infinitely.");
         if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
             fork && fork->GetOutLinks().empty())
-            element->Throw(4,
+            element->Throw(eErrorCode::Validation,
                 std::string(FailedToStart) + "Fork \"" + name
                     + "\" does not have any outlinks which causes a logical error "
                       "in the model.");
@@ -103,7 +103,6 @@ void cNetwork::RunLoop()
 }
 
 namespace {
-constexpr int kLimitCode = 6;
 // The wall clock is read every this many cycles: cheap next to a cycle, and soon enough.
 constexpr unsigned kCyclesBetweenLimitReads = 64;
 
@@ -132,14 +131,14 @@ void cNetwork::CheckWallLimit()
         return;
     m_cyclesUntilClockRead = kCyclesBetweenLimitReads;
     if (std::chrono::steady_clock::now() >= m_wallDeadline)
-        throw cException(kLimitCode, "The run was stopped: it reached its time limit of "
+        throw cException(eErrorCode::Limit, "The run was stopped: it reached its time limit of "
                                          + GeneralText(m_limits.wallSeconds) + " s.");
 }
 
 void cNetwork::CheckSimTimeLimit(double nextTime) const
 {
     if (m_limits.simTime > 0.0 && nextTime > m_limits.simTime)
-        throw cException(kLimitCode, "The run was stopped: the next event at time "
+        throw cException(eErrorCode::Limit, "The run was stopped: the next event at time "
                                          + GeneralText(nextTime)
                                          + " lies beyond its simulated-time limit of "
                                          + GeneralText(m_limits.simTime) + '.');

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kStopCode = 5;  // the user's stop (cException.h)
-constexpr int kLimitCode = 6; // a batch limit
-
 std::int32_t CalendarSeconds()
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -72,8 +69,9 @@ void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const st
     try {
         RunCommand(network, remoteLines, codeText, options);
     } catch (const cException &e) {
-        network.NoteRunEnd(e.GetCode() == kStopCode    ? tRunEnd::Kind::Stopped
-                           : e.GetCode() == kLimitCode ? tRunEnd::Kind::Limit
+        const eErrorCode code = e.GetErrorCode();
+        network.NoteRunEnd(code == eErrorCode::Stop    ? tRunEnd::Kind::Stopped
+                           : code == eErrorCode::Limit ? tRunEnd::Kind::Limit
                                                        : tRunEnd::Kind::Error,
                            e.GetMessage());
         // No INIT or SIMULATE of this command may run in the next one.
