@@ -130,7 +130,17 @@ bool tfApp::cancelLoading()
 
 cModelFileContext tfApp::modelFileContext()
 {
-    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
+    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
+                              [this] { applyCode(); }, this, {}};
+    // Under remote control the channel keeps being served during a long load, so that CLOSE;
+    // is answered (the handler holds the other lines back until the load is done); a close
+    // cancels the load.
+    if (isRemoteControlled())
+        context.progress = [this] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !IsStopRequested();
+        };
+    return context;
 }
 
 bool tfApp::saveModel()
