@@ -120,6 +120,8 @@ void tfApp::startRun()
         return;
     m_simTimeField->setText(clockText(0.0));
     setRunActions(RunActions::Running);
+    // The window's runs keep their series for the charts; other runs go without.
+    GetRunRecord().SetEnabled(true);
     try {
         runSimulation();
         // A run ended by closing the window shows no windows the program is about to lose.
@@ -130,6 +132,7 @@ void tfApp::startRun()
     } catch (const cException &e) {
         showRunError(e.GetErrorCode(), QString::fromStdString(e.GetMessage()));
     }
+    GetRunRecord().SetEnabled(false);
     ResetModel();
 }
 

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -111,8 +112,10 @@ long PeakRssKib()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.tfnet\n", argv[0]);
+    // --record runs with the charts' series, as the window runs, to measure what they cost.
+    const bool record = argc == 3 && std::string_view(argv[2]) == "--record";
+    if (argc != 2 && !record) {
+        std::fprintf(stderr, "usage: %s FILE.tfnet [--record]\n", argv[0]);
         return 2;
     }
     // Headless: no window is ever shown. "minimal" keeps the least of Qt in memory.
@@ -125,6 +128,7 @@ int main(int argc, char **argv)
     try {
         if (!readModelFile(QString::fromLocal8Bit(argv[1]), model.context))
             return 1;
+        model.network.GetRunRecord().SetEnabled(record);
         std::vector<std::string> remoteLines;
         const std::string code = model.code.toPlainText().toStdString();
         tRunOptions options;
@@ -143,6 +147,7 @@ int main(int argc, char **argv)
         AddNumber(json, "ns_per_end", wall * 1e9 / ends, 1);
         AddNumber(json, "sim_time", simTime);
         AddNumber(json, "peak_rss_kib", double(PeakRssKib()), 0);
+        json += record ? ", \"record\": true" : ", \"record\": false";
         json += ", \"impl\": \"tallyflow\"}\n";
         std::fputs(json.c_str(), stdout);
         model.network.ResetModel();

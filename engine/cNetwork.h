@@ -248,7 +248,7 @@ public:
     std::vector<std::string> GetTrace() const;
 
     cRunOutput &GetRunOutput() { return m_runOutput; }
-    // The series of the last replication, for charts; on unless switched off.
+    // The series of the last replication, for charts; off unless switched on.
     cRunRecord &GetRunRecord() { return m_runRecord; }
     const cRunRecord &GetRunRecord() const { return m_runRecord; }
     // Costs and the production measure; part of the model, not of a run.

@@ -256,6 +256,9 @@ void cNetwork::BuildAttemptList()
 
 bool cNetwork::AdvanceTime()
 {
+    // What holds from now until the clock moves on.
+    if (m_runRecord.IsSampling())
+        m_runRecord.Sample(SimTime);
     if (m_running != 1 || m_calendar.IsEmpty())
         return false;
     if (m_limited)

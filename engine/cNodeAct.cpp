@@ -1,6 +1,5 @@
 #include "engine/cNodeAct.h"
 #include "engine/DefaultExpression.h"
-#include "engine/cRunRecord.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -150,23 +149,7 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     m_lastInstanceNumber = started.Number;
     CurInst = CurInst + 1;
     TotInst = TotInst + 1;
-    if (m_record)
-        RecordStart();
     return started;
-}
-
-// Apart from the start and the end, so that a run without a record pays one test for them.
-[[gnu::noinline]] void cNodeAct::RecordStart()
-{
-    m_record->inProgress.Add(cNetwork::Instance()->GetSimTime(), CurInst);
-}
-
-[[gnu::noinline]] void cNodeAct::RecordEnd()
-{
-    const double now = cNetwork::Instance()->GetSimTime();
-    m_record->inProgress.Add(now, CurInst);
-    m_record->endCount = m_record->endCount + 1.0;
-    m_record->ends.Add(now, m_record->endCount);
 }
 
 [[gnu::noinline, gnu::cold]] void cNodeAct::FailEndTime(double duration)
@@ -252,8 +235,6 @@ void cNodeAct::EndInstance(cActInstance &ending)
     std::unique_ptr<cActInstance> instance(&ending);
     m_freeSlots.push_back(ending.Slot);
     CurInst = CurInst - 1;
-    if (m_record)
-        RecordEnd();
     SetInContext(true);
     {
         tCurrentInstance current(instance.get());

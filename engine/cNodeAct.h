@@ -13,8 +13,6 @@
 #include <memory>
 #include <vector>
 
-struct tActivityRecord;
-
 class cNodeAct : public cReleasers, public virtual cNode
 {
 public:
@@ -67,9 +65,6 @@ public:
     // The duration of the most recently started instance.
     double GetLastDuration() const { return m_lastDuration; }
 
-    // The series this activity records into during a run, or null (cRunRecord attaches it).
-    void SetRecord(tActivityRecord *record) { m_record = record; }
-
     int TotInst = 0;
     int CurInst = 0;
     double FirstStart = 100000.0;
@@ -114,10 +109,6 @@ private:
     // The start's end time is not a number: the error for its cause.
     [[noreturn]] void FailEndTime(double duration);
 
-    void RecordStart();
-    void RecordEnd();
-
-    tActivityRecord *m_record = nullptr;
     int m_lastInstanceNumber = 0;
     double m_lastDuration = 0.0;
     tStatementList m_onStart;

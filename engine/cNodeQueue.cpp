@@ -7,7 +7,6 @@
 #include "engine/cNodeActCombi.h"
 #include "engine/cTraceText.h"
 #include "engine/cResType.h"
-#include "engine/cRunRecord.h"
 
 namespace {
 double Now()
@@ -65,14 +64,6 @@ void cNodeQueue::Receive(tResPtr r)
     if (CurCount > MaxCont)
         MaxCont = CurCount;
     ContentChanged();
-    if (m_record)
-        RecordContent();
-}
-
-// Apart from the receive and the draws, so that a run without a record pays one test.
-[[gnu::noinline]] void cNodeQueue::RecordContent()
-{
-    m_record->Add(Now(), CurCount);
 }
 
 void cNodeQueue::ReceiveGeneric(const cRes &r)
@@ -131,8 +122,6 @@ tResPtr cNodeQueue::DrawResource(cResChar *r)
         m_content.erase(it);
         CurCount = static_cast<double>(m_content.size());
         ContentChanged();
-        if (m_record)
-            RecordContent();
         OnDrawFrom();
         r->SetHoldingQueue(nullptr);
         return drawn;
@@ -158,8 +147,6 @@ double cNodeQueue::DrawAmount(double x)
     }
     MarkDrawingCombis();
     ContentChanged();
-    if (m_record)
-        RecordContent();
     OnDrawFrom();
     return drawn;
 }

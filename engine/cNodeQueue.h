@@ -12,7 +12,6 @@
 
 class cResChar;
 class cResGen;
-class cSeries;
 
 class cNodeQueue : public cNodeReceiver, public cHomogHolder
 {
@@ -75,10 +74,6 @@ public:
     double AreaUntil(double t) const;
     double GetLastUpdateTime() const { return m_lastUpdateTime; }
 
-    // The series this queue records its content into during a run, or null (cRunRecord
-    // attaches it).
-    void SetRecord(cSeries *record) { m_record = record; }
-
 private:
     void StatisticsStep();
     // Only the amount joins the content; the caller drops r.
@@ -89,7 +84,6 @@ private:
     void DestroyContent();
     // The draw line; the caller found room in the trace.
     void AppendDrawTrace();
-    void RecordContent();
 
     cExpression m_initialContent;
     cExpression m_ranking;
@@ -98,5 +92,4 @@ private:
     // The time of the last statistics step, where the content's area was last added up.
     double m_lastUpdateTime = 0.0;
     double m_area = 0.0;
-    cSeries *m_record = nullptr;
 };

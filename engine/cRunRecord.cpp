@@ -72,9 +72,11 @@ void cSeries::Thin()
 
 void cRunRecord::Clear()
 {
+    m_followed.clear();
     m_queues.clear();
     m_activities.clear();
     m_endTime = 0.0;
+    m_lastSample = -1.0;
 }
 
 void cRunRecord::Attach(cNetwork &network)
@@ -86,34 +88,39 @@ void cRunRecord::Attach(cNetwork &network)
             units[queue->GetResType()->GetName()] += queue->CurCount;
     if (!m_enabled)
         return;
-    const double now = network.GetSimTime();
     for (const auto &[name, element] : network.GetElements()) {
         const tElementView *view = network.FindView(name);
-        if (view->queue) {
-            cSeries &series = m_queues[name];
-            series.Add(now, view->queue->CurCount);
-            view->queue->SetRecord(&series);
-        } else if (view->activity) {
-            tActivityRecord &record = m_activities[name];
-            record.inProgress.Add(now, view->activity->CurInst);
-            record.ends.Add(now, 0.0);
-            view->activity->SetRecord(&record);
+        if (view->queue)
+            m_followed.push_back({view->queue, nullptr, &m_queues[name], nullptr});
+        else if (view->activity)
+            m_followed.push_back({nullptr, view->activity, nullptr, &m_activities[name]});
+    }
+}
+
+void cRunRecord::Sample(double now)
+{
+    if (now == m_lastSample)
+        return;
+    m_lastSample = now;
+    for (const tFollowed &followed : m_followed) {
+        if (followed.queue) {
+            followed.content->Add(now, followed.queue->CurCount);
+        } else {
+            const cNodeAct &activity = *followed.activity;
+            followed.record->inProgress.Add(now, activity.CurInst);
+            // Every instance started and no longer running has ended.
+            followed.record->ends.Add(now, activity.TotInst - activity.CurInst);
         }
     }
 }
 
 void cRunRecord::Detach(cNetwork &network)
 {
-    for (const auto &[name, element] : network.GetElements()) {
-        const tElementView *view = network.FindView(name);
-        if (view->queue)
-            view->queue->SetRecord(nullptr);
-        else if (view->activity)
-            view->activity->SetRecord(nullptr);
-    }
-    if (!m_enabled)
+    if (m_followed.empty())
         return;
     m_endTime = network.GetSimTime();
+    Sample(m_endTime);
+    m_followed.clear();
     for (auto &[name, series] : m_queues)
         series.Close(m_endTime);
     for (auto &[name, record] : m_activities) {

@@ -1,10 +1,13 @@
 #pragma once
 // What a run records for charts: every queue's content and every activity's instances in
-// progress as change points (time, value), and the cumulative ends of every activity. A series
-// keeps at most a few thousand points: past that it is thinned so that each bucket keeps its
-// minimum and its maximum, and a chart still shows every peak. The record holds the last
-// replication of a run command; it can be switched off, and then costs a run one test per
-// change.
+// progress as change points (time, value), and the cumulative ends of every activity. The
+// values are taken once per simulation time, when the clock is about to move on: what holds
+// from then to the next time (a change undone within the same time has no length on a time
+// chart). A series keeps at most a few thousand points: past that it is thinned so that each
+// bucket keeps its minimum and its maximum, and a chart still shows every peak. The record
+// holds the last replication of a run command. It is off unless switched on (the window's runs
+// switch it on): following every series at every time advance costs a long run about a fifth
+// of its time, and off it costs one test per advance.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -65,11 +68,13 @@ private:
     tSeriesPoint m_low, m_high;
 };
 
+class cNodeAct;
+class cNodeQueue;
+
 struct tActivityRecord
 {
     cSeries inProgress;
     cSeries ends;
-    double endCount = 0.0;
 };
 
 class cRunRecord
@@ -78,10 +83,14 @@ public:
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
-    // At the start of a replication: empties the record and gives every queue and activity of
-    // the network its series, with the value it starts from; nothing when switched off.
+    // At the start of a replication: empties the record and notes the queues and activities
+    // to follow (none when switched off).
     void Attach(cNetwork &network);
-    // At the end of a replication: closes every series at the end time and detaches them.
+    // Takes every followed value at the present time; the run calls it before each advance.
+    bool IsSampling() const { return !m_followed.empty(); }
+    void Sample(double now);
+    // At the end of a replication: takes the last values, closes every series at the end time
+    // and follows nothing more.
     void Detach(cNetwork &network);
 
     // The amount of every resource type in the queues when each replication of the run command
@@ -96,8 +105,17 @@ public:
     void Clear();
 
 private:
+    struct tFollowed
+    {
+        const cNodeQueue *queue = nullptr;
+        const cNodeAct *activity = nullptr;
+        cSeries *content = nullptr;
+        tActivityRecord *record = nullptr;
+    };
+    std::vector<tFollowed> m_followed;
+    double m_lastSample = -1.0;
     std::vector<tUnits> m_units;
-    bool m_enabled = true;
+    bool m_enabled = false;
     double m_endTime = 0.0;
     std::map<std::string, cSeries> m_queues;
     std::map<std::string, tActivityRecord> m_activities;

@@ -265,6 +265,7 @@ TEST_F(Run, EarthmovingToTheEnd)
     Connect(dump, back, "R4", truckType);
     EXPECT_EQ(Connect(back, trkWait, "R5").GetResType(), truckType);
     StartRun();
+    net.GetRunRecord().SetEnabled(true);
     Fill(ldrIdle, 1.0);
     Fill(trkWait, 3.0);
     Fill(pile, 6.0);
@@ -295,8 +296,8 @@ TEST_F(Run, EarthmovingToTheEnd)
     EXPECT_DOUBLE_EQ(ldrIdle.GetProperty("AveCont"), 16.0 / 28.0);
     EXPECT_TRUE(net.GetCalendar().IsEmpty());
 
-    // The record: change points in order (two at one time where a release meets a draw),
-    // each series closed at the end time.
+    // The record: what holds from each time on, as change points (a release and a draw at the
+    // same time leave no trace), each series closed at the end time.
     using tPoints = std::vector<std::pair<double, double>>;
     auto points = [](const cSeries &series) {
         tPoints out;
@@ -307,8 +308,7 @@ TEST_F(Run, EarthmovingToTheEnd)
     const cRunRecord &record = net.GetRunRecord();
     EXPECT_EQ(record.EndTime(), 28.0);
     EXPECT_EQ(points(record.Queues().at("LdrIdle")),
-              (tPoints{{0, 1}, {0, 0}, {2, 1}, {2, 0}, {4, 1}, {4, 0}, {6, 1}, {12, 0},
-                       {14, 1}, {14, 0}, {16, 1}, {16, 0}, {18, 1}, {28, 1}}));
+              (tPoints{{0, 0}, {6, 1}, {12, 0}, {18, 1}, {28, 1}}));
     EXPECT_EQ(points(record.Activities().at("Load").ends),
               (tPoints{{0, 0}, {2, 1}, {4, 2}, {6, 3}, {14, 4}, {16, 5}, {18, 6}, {28, 6}}));
     EXPECT_EQ(points(record.Activities().at("Haul").inProgress),
@@ -463,14 +463,13 @@ TEST_F(Run, RecordSwitchedOffRecordsNothingAndARunDetachesOnFailure)
     EXPECT_TRUE(net.GetRunRecord().Queues().empty());
     EXPECT_TRUE(net.GetRunRecord().Activities().empty());
 
-    // A run that fails leaves no series attached: a receive afterwards writes nowhere.
+    // A run that fails still gives its series back, closed where it stopped.
     net.GetRunRecord().SetEnabled(true);
     net.ResetRun();
     Fill(q, 1.0);
     c.SetDurationText("(0-1)^0.5");
     EXPECT_THROW(net.Simulate(), cException);
-    EXPECT_EQ(net.GetRunRecord().Queues().count("Q"), 1u);
-    net.GetRunRecord().Clear();
-    Fill(q, 1.0);
-    EXPECT_TRUE(net.GetRunRecord().Queues().empty());
+    ASSERT_EQ(net.GetRunRecord().Queues().count("Q"), 1u);
+    EXPECT_FALSE(net.GetRunRecord().IsSampling());
+    EXPECT_EQ(net.GetRunRecord().Queues().at("Q").Points().back().value, 0.0);
 }
