@@ -185,6 +185,8 @@ void tfApp::setCurrentModelPath(const QString &path)
 void tfApp::clearModel()
 {
     ResetModel();
+    // A model's figures must not depend on the streams an earlier model made.
+    GetContext().GetStreams().Restart();
     hideElementPanel();
     cTQNetworkElement::detachElements(*m_scene);
     removeAllElements();

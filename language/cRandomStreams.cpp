@@ -29,6 +29,12 @@ constexpr int kStatementError = 1;
 
 cRandomStreams::cRandomStreams()
 {
+    Restart();
+}
+
+void cRandomStreams::Restart()
+{
+    SetStreams(0);
     SetSeed(std::int32_t(std::uint32_t(std::time(nullptr))));
 }
 
