@@ -1,11 +1,11 @@
 #include "engine/cNodeAct.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <cassert>
 #include <cmath>
@@ -158,13 +158,15 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
 [[gnu::noinline, gnu::cold]] void cNodeAct::FailEndTime(double duration)
 {
     if (std::isnan(duration))
-        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
+        Throw(eErrorCode::Expression, "The duration of activity " + Name() + " is not a number.",
+              "In activity " + Name());
     if (duration < 0.0) {
         std::string message = "The duration of activity " + Name() + " is negative: ";
         AppendFixed(message, duration, 6);
-        Throw(2, message + ".", "In activity " + Name());
+        Throw(eErrorCode::Expression, message + ".", "In activity " + Name());
     }
-    Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
+    Throw(eErrorCode::Expression, "The end time of activity " + Name() + " is not a number.",
+          "In activity " + Name());
 }
 
 const cActInstance *cNodeAct::FindInstance(int number) const
@@ -357,7 +359,7 @@ double cNodeAct::GetProperty(std::string_view keyword)
 {
     const eStatistic statistic = FindStatistic(keyword);
     if (statistic == eStatistic::Other)
-        Throw(2, "Activity " + Name() + " has no property " + std::string(keyword) + ".",
+        Throw(eErrorCode::Expression, "Activity " + Name() + " has no property " + std::string(keyword) + ".",
               "In activity " + Name());
     return GetStatistic(statistic);
 }
