@@ -121,6 +121,7 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     source.columns = network.GetRunOutput().ColumnNames();
     source.definedCounts = network.GetRunOutput().DefinedCounts();
     source.replications = network.GetRunOutput().ReplicationCount();
+    source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);
     for (const auto &[name, element] : network.GetElements()) {
@@ -144,6 +145,7 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
                                    : tr("Multiple Simulation Results");
     cMeansCursor cursor(source.means);
     content.summary = summaryText(source, content.single, cursor);
+    content.endReason = source.endReason;
     for (const cResultsSource::Element &element : source.elements) {
         if (element.queue) {
             content.queueRows.push_back(queueRow(element, cursor));

@@ -29,6 +29,7 @@ struct cResultsSource
     int replications = 0;
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
+    QString endReason;             // why the (last) run ended; empty when unknown
 
     // The model's number of runs, its means row, result names and queues and activities.
     static cResultsSource FromNetwork(cNetwork &network);
@@ -39,6 +40,7 @@ struct cResultsContent
     bool single = true;
     QString title;
     QString summary;
+    QString endReason; // shown under the summary; not part of the CSV export
     std::vector<QStringList> queueRows;
     std::vector<QStringList> activityRows;
     QString queueCsv;
