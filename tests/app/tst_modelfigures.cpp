@@ -3,12 +3,16 @@
 #include "appTestSupport.h"
 
 #include "app/cResultsTables.h"
+#include "app/cResultsWindow.h"
 #include "app/tfApp.h"
 #include "engine/cNodeAct.h"
 #include "language/cResults.h"
 #include "remote/cResultsDocument.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
@@ -46,7 +50,22 @@ private slots:
     void loadingStartsTheStreamsAfresh();
     void setAttributeLeavesTheFileValue();
     void figuresWithoutValueShowAsNone();
+    void severalRunsSayWhatTheyAveraged();
 };
+
+namespace {
+// The window of the model's last run command; saved as a picture when
+// TALLYFLOW_FIGURES_PICTURES names a folder.
+void lookAt(cResultsWindow &window, const char *name)
+{
+    const QString dir = qEnvironmentVariable("TALLYFLOW_FIGURES_PICTURES");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window.adjustSize();
+    window.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
+}
+} // namespace
 
 // The streams another model made (STREAMS 3) are gone once the next model is loaded: its
 // s-function on stream 2 draws what it draws when it runs first.
@@ -102,6 +121,14 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
             poolSeen = true;
         }
     QVERIFY(poolSeen);
+    QStringList resultsText;
+    QString loadError;
+    QVERIFY(f.window->loadModelQuietly(model("stats_start_values"), loadError));
+    f.window->runSimulation();
+    cResultsWindow window(nullptr, *f.window, &resultsText);
+    f.window->ResetModel();
+    lookAt(window, "results_no_value");
+    QCOMPARE(window.activityTable()->item(0, 5)->text(), none); // Never's minimum duration
 
     cResultsDocument::Layout layout;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -109,6 +136,27 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
     layout.elements = {{QStringLiteral("A"), cResultsDocument::Kind::Activity}};
     const QByteArray json = cResultsDocument::Make(layout);
     QVERIFY2(json.contains("\"A.SDDur\":null") && json.contains("\"A.AveDur\":2"), json);
+}
+
+// Over replications an activity that lasts 3 whenever it starts averages 3, and the summary
+// says over how many runs.
+void tst_ModelFigures::severalRunsSayWhatTheyAveraged()
+{
+    WindowFixture f;
+    QString error;
+    QVERIFY2(f.window->loadModelQuietly(model("multi_start_values"), error), qPrintable(error));
+    f.window->runSimulation();
+    QStringList resultsText;
+    cResultsWindow window(nullptr, *f.window, &resultsText);
+    const cResultsContent content = window.content();
+    f.window->ResetModel();
+    lookAt(window, "results_several_runs");
+    for (const QStringList &cells : content.activityRows)
+        if (cells.value(0).startsWith(QStringLiteral("Late")) && cells.value(1) != "0")
+            QCOMPARE(cells.mid(3, 4).value(0), QStringLiteral("3"));
+    QVERIFY2(content.summary.contains(QRegularExpression(
+                 QStringLiteral("LateA \\(AveDur[^)]*\\): \\d+ of 20 runs"))),
+             qPrintable(content.summary));
 }
 
 QTEST_MAIN(tst_ModelFigures)
