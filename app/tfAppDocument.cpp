@@ -21,6 +21,7 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace {
 constexpr int TransientMessageMs = 2000;
@@ -63,7 +64,7 @@ void tfApp::newModel()
     clearModel();
     setCurrentModelPath(QString());
     m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
-    m_modified = false;
+    resetHistory();
 }
 
 void tfApp::openModel()
@@ -75,7 +76,6 @@ void tfApp::openModel()
     if (path.isEmpty())
         return;
     loadModel(path);
-    m_modified = false;
 }
 
 bool tfApp::loadModel(const QString &path)
@@ -104,6 +104,12 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
+    // Whatever is left loaded, the history starts there.
+    struct tHistoryReset
+    {
+        tfApp &window;
+        ~tHistoryReset() { window.resetHistory(); }
+    } historyReset{*this};
     try {
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
@@ -157,12 +163,13 @@ bool tfApp::saveModelTo(const QString &path)
     setCurrentModelPath(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
+    m_undoStack->setClean();
     return true;
 }
 
 bool tfApp::askToSaveChanges()
 {
-    if (!m_modified)
+    if (!isModelModified())
         return true;
     const auto answer = QMessageBox::warning(
         this, tr("TALLYFLOW"), tr("The document has been modified.\nDo you want to save your changes?"),
@@ -180,9 +187,15 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
+void tfApp::clearModel()
+{
+    clearModelContents();
+    m_view->centerOn(0, 0);
+}
+
 // Items leave the scene while still whole, then go one by one, links first, so that no
 // element's destruction finds the registry half torn down.
-void tfApp::clearModel()
+void tfApp::clearModelContents()
 {
     ResetModel();
     hideElementPanel();
@@ -192,7 +205,6 @@ void tfApp::clearModel()
     m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
-    m_view->centerOn(0, 0);
 }
 
 void tfApp::removeAllElements()

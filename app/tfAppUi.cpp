@@ -105,6 +105,8 @@ void tfApp::createMenus()
     file->addSeparator();
     file->addAction(m_exitAction);
 
+    createEditMenu();
+
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(m_variablesAction);
     help->addAction(m_aboutAction);

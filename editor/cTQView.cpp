@@ -17,6 +17,7 @@ cTQView::cTQView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, 
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
     setRenderHint(QPainter::Antialiasing, true);
+    setDragMode(QGraphicsView::RubberBandDrag); // a press on empty canvas draws a selection
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_screenFactor = screen->logicalDotsPerInchX() / ReferenceDpi;
 }

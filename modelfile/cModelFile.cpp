@@ -3,6 +3,7 @@
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWriter.h"
 #include "modelfile/cReplacingFile.h"
+#include "engine/cException.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,28 @@ void report(const cModelFileContext &context, const char *title, const QString &
 }
 } // namespace
 
+namespace {
+void readStream(QTextStream &stream, const cModelFileContext &context, bool skipRefused)
+{
+    cModelFileReader reader(context);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        if (line.isEmpty())
+            continue;
+        if (!skipRefused) {
+            reader.ReadLine(line, stream);
+            continue;
+        }
+        try {
+            reader.ReadLine(line, stream);
+        } catch (const cException &) {
+            // The element keeps its previous expression, as a refused edit leaves it.
+        }
+    }
+    reader.Finish();
+}
+} // namespace
+
 bool readModelFile(const QString &path, const cModelFileContext &context)
 {
     QFile file(path);
@@ -26,14 +49,14 @@ bool readModelFile(const QString &path, const cModelFileContext &context)
     }
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
-    cModelFileReader reader(context);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine();
-        if (!line.isEmpty())
-            reader.ReadLine(line, stream);
-    }
-    reader.Finish();
+    readStream(stream, context, false);
     return true;
+}
+
+void readModelText(QString text, const cModelFileContext &context)
+{
+    QTextStream stream(&text, QIODevice::ReadOnly);
+    readStream(stream, context, true);
 }
 
 bool writeModelFile(const QString &path, const cModelFileContext &context)
