@@ -31,9 +31,11 @@ tfApp::tfApp(const QString &settingsPath)
     m_settings.read(m_settingsPath);
     createActions();
     createEditActions();
-    createMenus();
+    createExportAction();
     createToolBars();
     createCentralArea();
+    createViewActions();
+    createMenus();
     createResourcesDialog();
     createCodeDialog();
     connectControls();

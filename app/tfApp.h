@@ -123,6 +123,18 @@ public:
     void deleteSelection();
     void selectAll();
 
+    // Zoom (tfAppView.cpp): slider steps, about a viewport point when given; fitting the
+    // model into the view, never closer than the slider goes.
+    void zoomStep(int steps, const QPoint *anchor = nullptr);
+    void fitToView();
+    // Recent files (tfAppRecent.cpp), most recent first; kept in the settings file.
+    QStringList recentFiles() const;
+    void openRecent(const QString &path);
+    // Export Picture (tfAppExport.cpp): the whole diagram or the selection to a PNG (at dpi),
+    // SVG or PDF file by its suffix, without the grid and the selection marks.
+    bool writePicture(const QString &path, bool selectionOnly, int dpi);
+    void exportPicture();
+
 public slots:
     void handlePythonMessage(QString message);
     void qResDone(cHomogHolder *holder, QString typeName);
@@ -156,6 +168,14 @@ private:
     void createMenus();
     void createEditActions();
     void createEditMenu();
+    void createViewActions();
+    void createViewMenu();
+    void setZoomShown(double zoomValue);
+    void fitIfLarger();
+    void createRecentMenu(QMenu *file);
+    void fillRecentMenu();
+    void rememberRecent(const QString &path);
+    void createExportAction();
     void connectEditActions();
     void updateEditActions();
     void restoreState(const tModelState &state);
@@ -238,6 +258,11 @@ private:
     QAction *m_duplicateAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_selectAllAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_fitAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QMenu *m_recentMenu = nullptr;
 
     QUndoStack *m_undoStack = nullptr;
     tModelState m_state; // the model as the last command (or load) left it

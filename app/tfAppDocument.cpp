@@ -114,6 +114,9 @@ bool tfApp::readModel(const QString &path, QString *quietError)
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            if (!quietError) // a controlling script's files are not the user's
+                rememberRecent(path);
+            fitIfLarger();
             return true;
         }
     } catch (const cException &e) {
@@ -161,6 +164,7 @@ bool tfApp::saveModelTo(const QString &path)
         return false;
     }
     setCurrentModelPath(path);
+    rememberRecent(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
     m_undoStack->setClean();

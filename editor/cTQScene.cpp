@@ -60,6 +60,22 @@ void cTQScene::selectAllElements()
             item->setSelected(true);
 }
 
+QRectF cTQScene::elementsRect(const QList<cTQNetworkElement *> &only) const
+{
+    constexpr double Margin = 20.0;
+    QRectF covered;
+    for (QGraphicsItem *item : items()) {
+        auto *element = dynamic_cast<cTQNetworkElement *>(item);
+        if (!element || (!only.isEmpty() && !only.contains(element)))
+            continue;
+        if (auto *link = qgraphicsitem_cast<cTQLink *>(item))
+            covered |= link->mapRectToScene(link->route().boundingRect());
+        else if (cTQNode *node = cTQNode::fromItem(item))
+            covered |= node->mapRectToScene(node->outline().boundingRect());
+    }
+    return covered.isNull() ? covered : covered.adjusted(-Margin, -Margin, Margin, Margin);
+}
+
 // Only the dots are drawn; the background brush is never painted.
 void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
 {

@@ -23,6 +23,9 @@ public:
     // The editor elements (nodes, fusion queues, links) among the selected items.
     QList<cTQNetworkElement *> selectedElements() const;
     void selectAllElements();
+    // What the elements cover: the node outlines and the link routes, with a margin for the
+    // labels and the arrowheads; only the given elements when there are any. Empty without.
+    QRectF elementsRect(const QList<cTQNetworkElement *> &only = {}) const;
     // While set, the dot grid is left out (pictures for export).
     void setGridShown(bool shown) { m_gridShown = shown; }
 
