@@ -76,12 +76,14 @@ QRectF cTQScene::elementsRect(const QList<cTQNetworkElement *> &only) const
     return covered.isNull() ? covered : covered.adjusted(-Margin, -Margin, Margin, Margin);
 }
 
-// Only the dots are drawn; the background brush is never painted.
+// Only the dots are drawn; the background brush is never painted. A view that keeps its
+// background in a pixmap paints into that without its own hints: the dots are smoothed here.
 void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     if (!m_gridShown)
         return;
     painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(GridColour);
     const int left = firstGridLine(rect.left());
     const int top = firstGridLine(rect.top());

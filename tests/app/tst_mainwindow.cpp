@@ -98,11 +98,12 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList menus;
     for (QAction *menu : f.window->menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({"&File", "&Edit", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
     QStringList fileItems;
     for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    QCOMPARE(fileItems, QStringList({"&New", "&Open", "&Save", "&Save As", "|", "E&xit"}));
+    QCOMPARE(fileItems, QStringList({"&New", "&Open", "Recent &Files", "&Save", "&Save As",
+                                     "Export &Picture...", "|", "E&xit"}));
     QStringList editItems;
     for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
         editItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
@@ -198,7 +199,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QStringList help;
     for (QAction *a : f.window->menuBar()->actions().last()->menu()->actions())
         help << a->text();
-    QCOMPARE(help, QStringList({"Variable and Function List", "A&bout"}));
+    QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
     auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");
     auto *simTime = f.window->findChild<QLineEdit *>("simTimeField");
