@@ -54,8 +54,9 @@ double cTQView::fittingZoom(const QRectF &sceneRect) const
     const QSize room = viewport()->size();
     if (sceneRect.isEmpty() || room.isEmpty())
         return m_zoomValue;
+    constexpr double Room = 0.96; // pixels round outward: a fit to the last pixel may miss it
     const double s = std::min(room.width() / sceneRect.width(), room.height() / sceneRect.height());
-    return s / zoomScale(1.0, m_screenFactor);
+    return Room * s / zoomScale(1.0, m_screenFactor);
 }
 
 void cTQView::wheelEvent(QWheelEvent *event)

@@ -110,7 +110,7 @@ void tst_Navigation::zoomStepsAndFitMoveTheSlider()
     // A step from a fitted value goes to the next slider step.
     const double fitted = w.view()->zoomValue();
     action(w, "zoomInAction")->trigger();
-    QCOMPARE(w.view()->zoomValue(), std::floor(fitted) + 1);
+    QCOMPARE(w.view()->zoomValue(), std::max(double(cAppSettings::MinZoom), std::floor(fitted) + 1));
 }
 
 void tst_Navigation::aModelLargerThanTheViewOpensFitted()
