@@ -142,7 +142,7 @@ void tfApp::deleteElement(cNetworkElement *element)
 void tfApp::removeElementItem(cNetworkElement &element)
 {
     if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element)) {
-        if (m_shownPanel && m_shownPanel == item->dialog())
+        if (m_shownPanel && m_shownPanel == item->builtDialog())
             hideElementPanel();
         m_scene->removeItem(item);
     }

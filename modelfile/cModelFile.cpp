@@ -19,10 +19,15 @@ void report(const cModelFileContext &context, const char *title, const QString &
 } // namespace
 
 namespace {
-void readStream(QTextStream &stream, const cModelFileContext &context, bool skipRefused)
+// False when the context's progress canceled the reading.
+bool readStream(QTextStream &stream, const cModelFileContext &context, bool skipRefused)
 {
     cModelFileReader reader(context);
+    int lines = 0;
     while (!stream.atEnd()) {
+        if (context.progress && ++lines % cModelFileContext::ProgressLines == 0
+            && !context.progress())
+            return false;
         const QString line = stream.readLine();
         if (line.isEmpty())
             continue;
@@ -37,6 +42,7 @@ void readStream(QTextStream &stream, const cModelFileContext &context, bool skip
         }
     }
     reader.Finish();
+    return true;
 }
 } // namespace
 
@@ -49,8 +55,7 @@ bool readModelFile(const QString &path, const cModelFileContext &context)
     }
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
-    readStream(stream, context, false);
-    return true;
+    return readStream(stream, context, false);
 }
 
 void readModelText(QString text, const cModelFileContext &context)

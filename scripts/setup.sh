@@ -10,6 +10,7 @@ packages=(
     python3 xvfb xauth locales-all
     qt6-svg-dev
     clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()
