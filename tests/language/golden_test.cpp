@@ -69,14 +69,14 @@ Return.MaxInt=9.0779500000026019
 SoilPile.CurCount=999995000
 SoilPile.TotCount=1000000000
 SoilPile.AveWait=20037.51771159935
-SoilPile.AveCont=999997503.96382976
-SoilPile.MinCont=0
+SoilPile.AveCont=999756536.43990779
+SoilPile.MinCont=999995000
 SoilPile.MaxCont=1000000000
 TrkWait.CurCount=4
 TrkWait.TotCount=5004
 TrkWait.AveWait=12.224282171462839
-TrkWait.AveCont=3.0522299303356726
-TrkWait.MinCont=0
+TrkWait.AveCont=3.0520454741579135
+TrkWait.MinCont=1
 TrkWait.MaxCont=10
 trace 50000 25ca7bd519ca0d7b
 )golden");
@@ -132,14 +132,14 @@ Return.MaxInt=0.65200600000008535
 SoilPile.CurCount=999994951
 SoilPile.TotCount=1000000000
 SoilPile.AveWait=403.01654485299213
-SoilPile.AveCont=999997456.26040626
-SoilPile.MinCont=0
+SoilPile.AveCont=999972951.84951758
+SoilPile.MinCont=999994951
 SoilPile.MaxCont=1000000000
 TrkWait.CurCount=153
 TrkWait.TotCount=5202
 TrkWait.AveWait=12.610637109765475
-TrkWait.AveCont=162.77314590877765
-TrkWait.MinCont=0
+TrkWait.AveCont=162.76939671498201
+TrkWait.MinCont=139
 TrkWait.MaxCont=500
 trace 50000 d178034efc4d6665
 )golden");
@@ -173,7 +173,7 @@ DumpB.MaxInt=37.336342000000002
 Dumped.CurCount=124
 Dumped.TotCount=124
 Dumped.AveWait=146.56123851612895
-Dumped.AveCont=60.99516065821738
+Dumped.AveCont=60.414502473601011
 Dumped.MinCont=0
 Dumped.MaxCont=124
 Haul.TotInst=65
@@ -188,7 +188,7 @@ Haul.MaxInt=17.445602000000001
 LdrIdle.CurCount=1
 LdrIdle.TotCount=114
 LdrIdle.AveWait=1.6895446140350883
-LdrIdle.AveCont=0.64468539298609584
+LdrIdle.AveCont=0.64028732894354279
 LdrIdle.MinCont=0
 LdrIdle.MaxCont=2
 Load.TotInst=66
@@ -203,7 +203,7 @@ Load.MaxInt=17.369082000000002
 Parked.CurCount=1
 Parked.TotCount=48
 Parked.AveWait=3.2459683333333342
-Parked.AveCont=0.52234576282865453
+Parked.AveCont=0.51794769878610147
 Parked.MinCont=0
 Parked.MaxCont=1
 Return.TotInst=62
@@ -227,8 +227,8 @@ Service.MaxInt=20.53250399999996
 SoilPile.CurCount=148.33393500000011
 SoilPile.TotCount=400
 SoilPile.AveWait=200.50483182902278
-SoilPile.AveCont=268.43044127293598
-SoilPile.MinCont=0
+SoilPile.AveCont=266.61539684700296
+SoilPile.MinCont=148.33393500000011
 SoilPile.MaxCont=400
 TrkWait.CurCount=0
 TrkWait.TotCount=66
@@ -248,9 +248,9 @@ TEST_P(Golden, RichModelReplications)
 {
     EXPECT_EQ(RunCommandDigest("MULTISIM 3;\n" + RichModel()), R"golden(SimTime=300.49352266666665
 Busy=1
-Last=299.98088300000001
-Steps=595.66666666666663
-Trips=60
+Last=297.89370533333334
+Steps=296.33333333333331
+Trips=60.333333333333336
 DumpA.TotInst=33.666666666666664
 DumpA.AveDur=1.4614114073761262
 DumpA.SDDur=0.29007728222717155
@@ -272,7 +272,7 @@ DumpB.MaxInt=30.021897666666664
 Dumped.CurCount=123.33333333333333
 Dumped.TotCount=123.33333333333333
 Dumped.AveWait=144.99519637934071
-Dumped.AveCont=60.578156180800683
+Dumped.AveCont=59.511226707636382
 Dumped.MinCont=0
 Dumped.MaxCont=123.33333333333333
 Haul.TotInst=64.333333333333329
@@ -287,7 +287,7 @@ Haul.MaxInt=18.61688333333333
 LdrIdle.CurCount=1
 LdrIdle.TotCount=114
 LdrIdle.AveWait=1.6833955151534015
-LdrIdle.AveCont=0.63982883495445686
+LdrIdle.AveCont=0.63763254661067637
 LdrIdle.MinCont=0
 LdrIdle.MaxCont=2
 Load.TotInst=65
@@ -302,7 +302,7 @@ Load.MaxInt=18.870859666666668
 Parked.CurCount=0.66666666666666663
 Parked.TotCount=48.666666666666664
 Parked.AveWait=3.0923032240721153
-Parked.AveCont=0.50217660688097365
+Parked.AveCont=0.49444666173072216
 Parked.MinCont=0
 Parked.MaxCont=1
 Return.TotInst=61.333333333333336
@@ -326,18 +326,18 @@ Service.MaxInt=21.322494000000003
 SoilPile.CurCount=143.2434226666665
 SoilPile.TotCount=400
 SoilPile.AveWait=198.74622444184342
-SoilPile.AveCont=265.88894676648977
-SoilPile.MinCont=0
+SoilPile.AveCont=264.56130836590086
+SoilPile.MinCont=143.2434226666665
 SoilPile.MaxCont=400
 TrkWait.CurCount=1.3333333333333333
 TrkWait.TotCount=66.333333333333329
 TrkWait.AveWait=0.90923440894014396
-TrkWait.AveCont=0.20623095588965362
+TrkWait.AveCont=0.20063469109991075
 TrkWait.MinCont=0
 TrkWait.MaxCont=6
-print haul 909278cf282154bd
-print log 1844ffc0eb1770e6
-print svc 1ab9062773de5aba
+print haul 114f70c8be95a3a
+print log 4c464d780ca75d3e
+print svc f7284169878c9ea9
 print wait 555c26e00263353
 )golden");
 }
