@@ -36,6 +36,8 @@ class cDialogRes;
 struct cModelFileContext;
 class traceDialog;
 
+class cGuideBrowser;
+
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
@@ -99,6 +101,10 @@ public:
     void showElementPanel(cTQNetworkElement *element);
     void deleteElement(cNetworkElement *element);
 
+    // The user guide window, opened at a section; F1 opens the section about what has focus.
+    cGuideBrowser *showGuide(const QString &page = {}, const QString &heading = {});
+    void showGuideForFocus();
+
 public slots:
     void handlePythonMessage(QString message);
     void qResDone(cHomogHolder *holder, QString typeName);
@@ -113,9 +119,22 @@ protected:
 
 private:
     void processEventsAtNextCycle();
+    // The halt boxes as flags, kept by their signals: a run reads them at every advance and,
+    // for the next event, at every hook point.
+    struct tHalts
+    {
+        bool clockAdvance = false;
+        bool nextEvent = false;
+        bool atTime = false;
+        double time = 0.0;
+    };
+    tHalts m_halts;
+    void updateHalts();
+    void setUserStop(bool stop);
     // ProcessEvents hands control to the event loop only now and then.
     int m_cyclesSinceClockRead = 0;
     std::chrono::steady_clock::time_point m_lastEventPass{};
+    std::chrono::steady_clock::duration m_eventInterval = std::chrono::milliseconds(4);
 
     // The window's answers to the remote commands (tfAppRemote.cpp).
     void remoteReset() override;
@@ -201,6 +220,7 @@ private:
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
+    QPointer<cGuideBrowser> m_guide;
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;
