@@ -135,7 +135,7 @@ void tfApp::deleteElement(cNetworkElement *element)
     if (!element || refuseDuringRun())
         return;
     if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element)) {
-        if (m_shownPanel && m_shownPanel == item->dialog())
+        if (m_shownPanel && m_shownPanel == item->builtDialog())
             hideElementPanel();
         m_scene->removeItem(item);
     }

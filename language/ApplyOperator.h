@@ -52,9 +52,7 @@ inline bool IsExact(eOperation operation)
 [[gnu::always_inline]] inline double ApplyBinary(eOperation operation, double a, double b)
 {
     switch (operation) {
-    case eOperation::Power:
-        cVectorState::ClearUpper();
-        return std::pow(a, b);
+    case eOperation::Power: cVectorState::ClearUpper(); return std::pow(a, b);
     case eOperation::Divide:
         if (b == 0)
             FailExpression("Division by 0.");

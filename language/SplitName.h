@@ -80,9 +80,9 @@ inline long ReadIntegerPrefix(std::string_view text)
     }
     if (negative)
         return overflow || magnitude > static_cast<unsigned long>(LONG_MAX) + 1
-            ? LONG_MIN
-            : static_cast<long>(0 - magnitude);
+                   ? LONG_MIN
+                   : static_cast<long>(0 - magnitude);
     return overflow || magnitude > static_cast<unsigned long>(LONG_MAX)
-        ? LONG_MAX
-        : static_cast<long>(magnitude);
+               ? LONG_MAX
+               : static_cast<long>(magnitude);
 }

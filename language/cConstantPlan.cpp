@@ -13,10 +13,7 @@ public:
     { }
 
     double Slow(const cExpression &, std::string_view) override { return m_value; }
-    std::unique_ptr<cPlan> Clone() const override
-    {
-        return std::make_unique<cConstantPlan>(*this);
-    }
+    std::unique_ptr<cPlan> Clone() const override { return std::make_unique<cConstantPlan>(*this); }
 
 private:
     static double Quick(cPlan &plan, const cExpression &expression, std::string_view contextName)

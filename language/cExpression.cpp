@@ -6,6 +6,7 @@
 #include "language/cNumberText.h"
 
 #include <cassert>
+#include <new>
 #include <string>
 
 namespace {
@@ -55,8 +56,7 @@ std::string cExpression::StripQuotes(const std::string &text)
     return text.size() <= 2 ? std::string() : text.substr(1, text.size() - 2);
 }
 
-bool cExpression::SetText(const std::string &newText, bool skipCheck,
-                          std::string_view contextName)
+bool cExpression::SetText(const std::string &newText, bool skipCheck, std::string_view contextName)
 {
     try {
         cExpression candidate;
@@ -72,6 +72,10 @@ bool cExpression::SetText(const std::string &newText, bool skipCheck,
     } catch (cException &e) {
         e.SetDetail(newText);
         throw;
+    } catch (const std::bad_alloc &) {
+        // Below the token limit yet beyond this machine's memory: refused like any bad text.
+        throw cException(eErrorCode::Expression,
+                         "The expression is too long for the memory available.");
     }
     return true;
 }
@@ -131,16 +135,11 @@ double cExpression::Run(tStackEntry *stack, std::string_view contextName) const
     for (const tToken &token : m_postfix.Tokens()) {
         assert(depth < m_postfix.MaxDepth() || token.kind == tToken::eKind::Operation);
         switch (token.kind) {
-        case tToken::eKind::Number:
-            stack[depth++] = {token.value, nullptr};
-            break;
-        case tToken::eKind::Name:
-            stack[depth++] = {0.0, &token};
-            break;
+        case tToken::eKind::Number: stack[depth++] = {token.value, nullptr}; break;
+        case tToken::eKind::Name: stack[depth++] = {0.0, &token}; break;
         case tToken::eKind::Operation: {
             if (depth < token.argumentCount)
-                FailExpression("Incorrect number of arguments for operator or function in:" +
-                               text);
+                FailExpression("Incorrect number of arguments for operator or function in:" + text);
             double values[cExpressionContext::kMaxArguments];
             for (std::int32_t i = 0; i < token.argumentCount; ++i)
                 values[i] = resolve(stack[--depth]);

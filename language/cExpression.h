@@ -17,6 +17,9 @@
 class cExpression
 {
 public:
+    // The most operands, operators and brackets an expression may have (see cPostfix).
+    static constexpr std::size_t MaxTokens = cPostfix::kMaxTokens;
+
     // No text: evaluating it fails like an empty postfix list.
     cExpression();
     // Strips the quotes of a model-code word, then SetText. Throws cException.
@@ -57,8 +60,7 @@ public:
     double EvaluatePlain(std::string_view contextName) const;
     const cPostfix &Postfix() const { return m_postfix; }
     // Every failure of an evaluation carries the text of the expression as its detail.
-    template <typename tRun>
-    [[gnu::always_inline]] double WithDetail(const tRun &run) const
+    template <typename tRun> [[gnu::always_inline]] double WithDetail(const tRun &run) const
     {
         try {
             return run();

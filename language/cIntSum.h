@@ -28,8 +28,7 @@ public:
     bool IsSubtraction() const { return m_subtract; }
 
     // Exact, as the doubles are: the sum needs 34 bits.
-    template <bool tCompared, bool tSubtract>
-    [[gnu::always_inline]] double Evaluate() const
+    template <bool tCompared, bool tSubtract> [[gnu::always_inline]] double Evaluate() const
     {
         const std::int64_t a = *m_first;
         const std::int64_t b = *m_second;

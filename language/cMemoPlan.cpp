@@ -88,7 +88,8 @@ private:
     template <eMemoFields tFields>
     [[gnu::always_inline]] std::uint64_t ReadField(std::int32_t i) const
     {
-        const bool isInt = tFields == eMemoFields::Mixed ? m_isInt[i] : tFields == eMemoFields::Ints;
+        const bool isInt =
+            tFields == eMemoFields::Mixed ? m_isInt[i] : tFields == eMemoFields::Ints;
         return isInt ? std::uint32_t(*static_cast<const int *>(m_fields[i]))
                      : std::bit_cast<std::uint64_t>(*static_cast<const double *>(m_fields[i]));
     }
@@ -96,7 +97,8 @@ private:
     template <eMemoFields tFields>
     [[gnu::always_inline]] double Operand(std::int32_t i, std::uint64_t bits) const
     {
-        const bool isInt = tFields == eMemoFields::Mixed ? m_isInt[i] : tFields == eMemoFields::Ints;
+        const bool isInt =
+            tFields == eMemoFields::Mixed ? m_isInt[i] : tFields == eMemoFields::Ints;
         return isInt ? double(std::int32_t(std::uint32_t(bits))) : std::bit_cast<double>(bits);
     }
 
@@ -229,8 +231,8 @@ cPlan::tRun cMemoPlan::ChooseCheck()
     using enum eMemoFields;
     static constexpr tRun kInts[] = {&Check<1, Ints>, &Check<2, Ints>, &Check<3, Ints>,
                                      &Check<4, Ints>};
-    static constexpr tRun kDoubles[] = {&Check<1, Doubles>, &Check<2, Doubles>,
-                                        &Check<3, Doubles>, &Check<4, Doubles>};
+    static constexpr tRun kDoubles[] = {&Check<1, Doubles>, &Check<2, Doubles>, &Check<3, Doubles>,
+                                        &Check<4, Doubles>};
     static_assert(std::size(kInts) == kMemoNames && std::size(kDoubles) == kMemoNames);
     const auto ints = std::count(m_isInt, m_isInt + m_names, true);
     if (ints == m_names && PrepareSum()) {

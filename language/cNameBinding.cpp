@@ -12,8 +12,8 @@
 // A binding that no longer holds, or one that is not a field.
 double cNameBinding::ResolveOther(std::string_view text, std::string_view contextName)
 {
-    const bool holds = m_generation == cNameGeneration::Current() &&
-                       (m_contextFree || m_context == contextName);
+    const bool holds =
+        m_generation == cNameGeneration::Current() && (m_contextFree || m_context == contextName);
     return holds ? Read(text, contextName) : Rebind(text, contextName);
 }
 
@@ -86,8 +86,7 @@ double cNameBinding::Read(std::string_view text, std::string_view contextName) c
     case eKind::Property:
         return const_cast<cNetworkElement *>(static_cast<const cNetworkElement *>(m_target))
             ->GetProperty(text.substr(m_partStart, m_partLength));
-    case eKind::HeldForRelease:
-        return static_cast<const cReleasers *>(m_target)->CountOf(m_type);
+    case eKind::HeldForRelease: return static_cast<const cReleasers *>(m_target)->CountOf(m_type);
     case eKind::ResourceAttribute: {
         const cResChar *resource = cNetwork::Instance()->GetCurrentResource();
         double value = 0.0;

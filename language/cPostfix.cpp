@@ -13,17 +13,18 @@ namespace {
     throw cException(eErrorCode::Expression, message);
 }
 
-// A token of the tokenizer: an operator table row, or an operand text (no row).
+// A token of the tokenizer: an operator table row, or an operand text (no row). The text is a
+// view into the expression's text or the row's name, so a token costs the same whatever its
+// length.
 struct tRawToken
 {
-    std::string text;
+    std::string_view text;
     const cOperatorEntry *entry = nullptr;
 };
 
 bool IsOpening(const cOperatorEntry *entry)
 {
-    return entry->operation == eOperation::OpenParen ||
-           entry->operation == eOperation::OpenBracket;
+    return entry->operation == eOperation::OpenParen || entry->operation == eOperation::OpenBracket;
 }
 
 bool IsSkipped(const cOperatorEntry &entry, std::string_view rest, std::size_t position)
@@ -45,25 +46,30 @@ class cTokenizer
 {
 public:
     explicit cTokenizer(std::string_view text)
-        : m_text(text), m_found(cExpressionContext::OperatorTable().size(), kUnknown)
-    {
-    }
+        : m_text(text)
+        , m_found(cExpressionContext::OperatorTable().size(), kUnknown)
+    { }
 
     std::vector<tRawToken> Run(std::string_view contextName)
     {
         std::vector<tRawToken> tokens;
         while (m_start < m_text.size()) {
+            // Refused before the list grows further: the memory of a compiled expression
+            // grows with its tokens, and no model comes near the limit.
+            if (tokens.size() >= cPostfix::kMaxTokens)
+                Fail("The expression is too long: it has more than " +
+                     std::to_string(cPostfix::kMaxTokens) + " operands and operators.");
             std::size_t position = 0;
             const cOperatorEntry *winner = FindWinner(position);
             const std::string_view rest = m_text.substr(m_start);
             if (!winner) {
-                tokens.push_back({std::string(rest), nullptr});
+                tokens.push_back({rest, nullptr});
                 break;
             }
             if (position > 0) {
                 const std::string_view operand = rest.substr(0, position);
                 cExpressionContext::ResolveOperand(operand, contextName); // a check: value unused
-                tokens.push_back({std::string(operand), nullptr});
+                tokens.push_back({operand, nullptr});
             }
             tokens.push_back({winner->name, winner});
             m_start += position + winner->name.size();
@@ -218,7 +224,7 @@ cPostfix cPostfix::Compile(std::string_view text, std::string_view contextName)
             token.argumentCount = item.entry->argumentCount;
             token.text = item.entry->name;
         } else {
-            token.text = item.operand->text;
+            token.text = std::string(item.operand->text);
             const bool number = cNumberText::Read(token.text, token.value);
             token.kind = number ? tToken::eKind::Number : tToken::eKind::Name;
         }

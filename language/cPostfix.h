@@ -29,6 +29,11 @@ struct tToken
 class cPostfix
 {
 public:
+    // The most operands, operators and brackets an expression may have (a 2 MB text of
+    // "1+1+..."): a longer text is refused with a clear message (code 2) before it takes more
+    // memory than its tokens up to the limit, and the expression stays as it was.
+    static constexpr std::size_t kMaxTokens = std::size_t(1) << 20;
+
     // Throws cException (code 2) for an empty text and for a bracket or separator without its
     // opening bracket. A text that starts with GET is a remote value and gets no tokens.
     static cPostfix Compile(std::string_view text, std::string_view contextName);

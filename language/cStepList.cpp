@@ -79,12 +79,12 @@ double cStepList::Run(const std::vector<tToken> &postfix, std::string_view conte
 
 // Each step takes its arguments in popping order as the plain walk does; results holds
 // m_maxResults values.
-double cStepList::RunInto(const tToken *tokens, std::string_view contextName,
-                          double *results) const
+double cStepList::RunInto(const tToken *tokens, std::string_view contextName, double *results) const
 {
     // Inline, so that a field read costs no call.
-    const auto fetch = [tokens, results, contextName](const tOperand &operand)
-                           __attribute__((always_inline)) {
+    const auto fetch =
+        [ tokens, results, contextName ](const tOperand &operand) __attribute__((always_inline))
+    {
         if (operand.name != tOperand::kNone) {
             const tToken &name = tokens[operand.name];
             return name.binding.Resolve(name.text, contextName);

@@ -27,7 +27,11 @@ bool readModelFile(const QString &path, const cModelFileContext &context)
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
     cModelFileReader reader(context);
+    int lines = 0;
     while (!stream.atEnd()) {
+        if (context.progress && ++lines % cModelFileContext::ProgressLines == 0
+            && !context.progress())
+            return false;
         const QString line = stream.readLine();
         if (!line.isEmpty())
             reader.ReadLine(line, stream);
