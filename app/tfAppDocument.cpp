@@ -22,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace {
 constexpr int TransientMessageMs = 2000;
@@ -64,7 +65,7 @@ void tfApp::newModel()
     clearModel();
     setCurrentModelPath(QString());
     m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
-    m_modified = false;
+    resetHistory();
 }
 
 void tfApp::openModel()
@@ -76,7 +77,6 @@ void tfApp::openModel()
     if (path.isEmpty())
         return;
     loadModel(path);
-    m_modified = false;
 }
 
 bool tfApp::loadModel(const QString &path)
@@ -105,10 +105,19 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
+    // Whatever is left loaded, the history starts there.
+    struct tHistoryReset
+    {
+        tfApp &window;
+        ~tHistoryReset() { window.resetHistory(); }
+    } historyReset{*this};
     try {
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            if (!quietError) // a controlling script's files are not the user's
+                rememberRecent(path);
+            fitIfLarger();
             return true;
         }
     } catch (const cException &e) {
@@ -166,14 +175,16 @@ bool tfApp::saveModelTo(const QString &path)
         return false;
     }
     setCurrentModelPath(path);
+    rememberRecent(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
+    m_undoStack->setClean();
     return true;
 }
 
 bool tfApp::askToSaveChanges()
 {
-    if (!m_modified)
+    if (!isModelModified())
         return true;
     const auto answer = QMessageBox::warning(
         this, tr("TALLYFLOW"), tr("The document has been modified.\nDo you want to save your changes?"),
@@ -191,9 +202,15 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
+void tfApp::clearModel()
+{
+    clearModelContents();
+    m_view->centerOn(0, 0);
+}
+
 // Items leave the scene while still whole, then go one by one, links first, so that no
 // element's destruction finds the registry half torn down.
-void tfApp::clearModel()
+void tfApp::clearModelContents()
 {
     ResetModel();
     hideElementPanel();
@@ -203,7 +220,6 @@ void tfApp::clearModel()
     m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
-    m_view->centerOn(0, 0);
 }
 
 // Every element goes, so none needs the others kept consistent as it goes: the teardown

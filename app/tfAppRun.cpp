@@ -76,7 +76,10 @@ bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
-    RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
+    RunScope scope(m_runInProgress, [this] {
+        lockResourceKinds();
+        updateEditActions();
+    });
     setUserStop(false);
     closeTraceWindows();
     std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
@@ -185,6 +188,7 @@ void tfApp::setRunActions(RunActions state)
     m_runAction->setEnabled(state != RunActions::Running);
     m_pauseAction->setEnabled(state == RunActions::Running && !several);
     m_stopAction->setEnabled(state != RunActions::Editing);
+    updateEditActions();
 }
 
 void tfApp::ResetModel()

@@ -44,7 +44,7 @@ private slots:
     void quietLoadReportsWithoutBoxes();
     void saveAndReloadGiveTheSameModel();
     void failedSaveKeepsTitleAndModifiedFlag();
-    void clickingAnElementMakesNewAskToSave();
+    void movingAnElementMakesNewAskToSave();
     void openFromTheFileDialog();
     void clearingKeepsSingleDeletionsConsistent();
     void propertyPanelsAreBuiltWhenFirstOpened();
@@ -151,14 +151,20 @@ void tst_Document::failedSaveKeepsTitleAndModifiedFlag()
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
-void tst_Document::clickingAnElementMakesNewAskToSave()
+void tst_Document::movingAnElementMakesNewAskToSave()
 {
     WindowFixture f;
     tfApp &w = *f.window;
     w.show();
     QVERIFY(w.loadModel(WorkedExample));
     auto *load = cTQNode::fromItem(cTQNetworkElement::fromElement(w.FindElement("Load")));
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(load->pos()));
+    const QPoint from = w.view()->mapFromScene(load->pos());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(!w.isModelModified()); // a click only shows the panel
+    QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(20, 20));
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(60, 40));
+    QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(60, 40));
     QVERIFY(w.isModelModified());
 
     {
