@@ -74,6 +74,7 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     cResultsSource source;
     source.runs = network.GetNumRuns();
     source.means = network.GetRunOutput().Means();
+    source.replications = GetReplications(network);
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);
     for (const auto &[name, element] : network.GetElements()) {

@@ -2,6 +2,8 @@
 // The figures of a results window, built from the collector's means row: the summary text, the
 // queue and activity table cells and their CSV blocks. Pure text work, so the window and its
 // tests share one walk of the means row.
+#include "language/cResults.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,7 @@ struct cResultsSource
     std::vector<double> means;     // SimTime, the result entries, then per element
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
+    tReplications replications;    // every replication's row, seed and the statistics
 
     // The model's number of runs, its means row, result names and queues and activities.
     static cResultsSource FromNetwork(cNetwork &network);

@@ -12,6 +12,9 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +77,14 @@ public:
 
     // The remote controller's side of GET and POST.
     double Get(const std::string &name) override;
+    // An experiment's replication answers GET from these values instead of a remote
+    // controller (a name missing from them fails the run), and seeds everything from its seed
+    // (tRunOptions::replicationSeed). None: as in an ordinary run.
+    void setGetAnswers(std::optional<std::map<std::string, double>> answers)
+    {
+        m_getAnswers = std::move(answers);
+    }
+    void setReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
     void Message(const std::string &text) override;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
@@ -124,6 +135,7 @@ private:
     void remoteRun() override;
     bool remoteRunInProgress() const override;
     cResultsDocument::Layout remoteResults() override;
+    tReplications remoteReplications() override;
     std::optional<QString> remotePrintBuffer(const QString &name) override;
     void remoteClose() override;
 
@@ -216,6 +228,8 @@ private:
     bool m_runInProgress = false;
     bool m_userStop = false; // the stop action was used; the run unwinds at the next check
     QStringList m_pendingRemoteLines;
+    std::optional<std::map<std::string, double>> m_getAnswers;
+    std::optional<std::int32_t> m_replicationSeed;
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
     std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode

@@ -82,6 +82,7 @@ bool tfApp::runSimulation()
     m_pendingRemoteLines.clear();
     tRunOptions options;
     options.returnToEditing = false;
+    options.replicationSeed = m_replicationSeed;
     options.replicationStarting = [this](int replication, int runs) {
         showReplication(replication, runs);
     };

@@ -5,6 +5,7 @@
 #include "engine/cNodeQueue.h"
 #include "engine/cNumberText.h"
 #include "language/cExpression.h"
+#include "language/cExpressionContext.h"
 
 namespace {
 
@@ -143,6 +144,17 @@ int GetReplicationCount(cNetwork &network)
     return network.GetRunOutput().ReplicationCount();
 }
 
+tReplications GetReplications(cNetwork &network)
+{
+    const cRunOutput &out = network.GetRunOutput();
+    tReplications replications;
+    replications.columns = network.GetRunOutput().ColumnNames();
+    replications.rows = out.Rows();
+    replications.seeds = out.RowSeeds();
+    replications.summary = SummarizeRows(replications.columns, replications.rows);
+    return replications;
+}
+
 void cNetwork::StartResults()
 {
     cRunOutput &out = GetRunOutput();
@@ -150,6 +162,9 @@ void cNetwork::StartResults()
     out.ColumnCount() = 0;
     out.Means().clear();
     out.ColumnNames().clear();
+    out.Rows().clear();
+    out.RowSeeds().clear();
+    out.ReplicationSeed() = GetContext().GetStreams().GetSeed();
     out.ClearPendingRows();
     out.ClearTexts();
     out.RemoveFile();
@@ -170,4 +185,6 @@ void cNetwork::CollectReplication()
     for (std::size_t i = 0; i < means.size(); ++i)
         means[i] += (row[i] - means[i]) / k;
     out.AddRow(RowText(k, means));
+    out.Rows().push_back(std::move(row));
+    out.RowSeeds().push_back(out.ReplicationSeed());
 }

@@ -2,17 +2,21 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "language/cExpressionContext.h"
 #include "language/cModelCode.h"
+#include "language/cSeedMixer.h"
 
-#include <ctime>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
 namespace {
 
-std::int32_t CalendarSeconds()
+// The Fork and Dynafork draw from the C runtime's generator, one per process: an experiment
+// replication (alone in its process or one after another) seeds it with its own seed.
+void SeedForkGenerator(std::int32_t seed)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(seed));
 }
 
 // Parses code, runs its plain statements at once and empties the initialisation list.
@@ -25,18 +29,23 @@ void RunCode(cNetwork &net, const std::vector<std::string> &lines)
 
 void RunReplications(cNetwork &net, const tRunOptions &options)
 {
+    cRandomStreams &streams = net.GetContext().GetStreams();
     // Taken when the first of several replications starts, even if MULTISIM only ran then.
     std::optional<std::int32_t> seed;
+    cSeedMixer clockSeeds;
     // A stop requested during a run (the window closing, the controller gone) ends every
     // replication still to come, not only the current one.
     for (int i = 0; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
         const int runs = net.GetNumRuns();
-        if (runs > 1) {
+        if (runs > 1 && options.clockSeconds) {
             if (!seed)
-                seed = options.clockSeconds ? options.clockSeconds() : CalendarSeconds();
-            net.GetContext().GetStreams().SetSeed(*seed);
+                seed = options.clockSeconds();
+            streams.SetSeed(*seed);
             *seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed) + 1u);
+        } else if (runs > 1) {
+            streams.SetSeed(clockSeeds.Next());
         }
+        net.GetRunOutput().ReplicationSeed() = streams.GetSeed();
         if (options.replicationStarting)
             options.replicationStarting(i, runs);
         net.RunInitStatements();
@@ -50,8 +59,14 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
 {
     net.SetRunning(1);
     net.StartResults();
+    if (options.replicationSeed) {
+        net.GetContext().GetStreams().PinSeed(*options.replicationSeed);
+        SeedForkGenerator(*options.replicationSeed);
+    }
     RunCode(net, std::exchange(remoteLines, {}));
     RunCode(net, SplitLines(codeText));
+    if (options.replicationSeed)
+        net.SetNumRuns(1);
     net.AddInitialContents();
     RunReplications(net, options);
     net.InitStatements().clear();
@@ -64,6 +79,17 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
 void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
               const tRunOptions &options)
 {
+    // The pin ends with the run command, however it ends.
+    struct tUnpin
+    {
+        cRandomStreams &streams;
+        bool pinned;
+        ~tUnpin()
+        {
+            if (pinned)
+                streams.UnpinSeed();
+        }
+    } unpin{network.GetContext().GetStreams(), options.replicationSeed.has_value()};
     try {
         RunCommand(network, remoteLines, codeText, options);
     } catch (const cException &) {
