@@ -3,6 +3,7 @@
 // palette, the drawing area, the status strip, the settings, document handling and simulation
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
+#include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "remote/cRemoteTarget.h"
 
@@ -172,7 +173,7 @@ private:
     void setRunActions(RunActions state);
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
     void showReplication(int replication, int runs);
-    void showRunError(int code, const QString &message);
+    void showRunError(eErrorCode code, const QString &message);
     void showResults();
     void openTraceWindows();
     void closeTraceWindows();

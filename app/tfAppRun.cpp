@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int StopCode = 5;
 const char *const StopMessage = "Simulation stopped.\nSimulation was stopped by user.\n";
 
 QString clockText(double simTime)
@@ -128,16 +127,16 @@ void tfApp::startRun()
             openTraceWindows();
         }
     } catch (const cException &e) {
-        showRunError(e.GetCode(), QString::fromStdString(e.GetMessage()));
+        showRunError(e.GetErrorCode(), QString::fromStdString(e.GetMessage()));
     }
     ResetModel();
 }
 
-void tfApp::showRunError(int code, const QString &message)
+void tfApp::showRunError(eErrorCode code, const QString &message)
 {
-    if (code < StopCode)
+    if (code < eErrorCode::Stop)
         QMessageBox::critical(nullptr, tr("Error"), message);
-    else if (code == StopCode)
+    else if (code == eErrorCode::Stop)
         QMessageBox::information(nullptr, tr("Information"), message);
 }
 
@@ -167,7 +166,7 @@ void tfApp::stopRun()
 void tfApp::throwIfStopRequested() const
 {
     if (m_userStop)
-        throw cException(StopCode, StopMessage);
+        throw cException(eErrorCode::Stop, StopMessage);
 }
 
 void tfApp::setRunActions(RunActions state)
