@@ -54,6 +54,7 @@ int runWithoutWindow(tfApp &window, const QStringList &args)
 int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(tallyflow_images);
+    Q_INIT_RESOURCE(tallyflow_guide);
     if (const std::optional<int> code = cExperimentCommand::Dispatch(argc, argv))
         return *code;
     const bool headless = isHeadless();

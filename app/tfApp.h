@@ -39,6 +39,8 @@ class cDialogRes;
 struct cModelFileContext;
 class traceDialog;
 
+class cGuideBrowser;
+
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
     Q_OBJECT
@@ -109,6 +111,10 @@ public:
     void dropElement(const QString &tool, const QPoint &position);
     void showElementPanel(cTQNetworkElement *element);
     void deleteElement(cNetworkElement *element);
+
+    // The user guide window, opened at a section; F1 opens the section about what has focus.
+    cGuideBrowser *showGuide(const QString &page = {}, const QString &heading = {});
+    void showGuideForFocus();
 
 public slots:
     void handlePythonMessage(QString message);
@@ -213,6 +219,7 @@ private:
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
+    QPointer<cGuideBrowser> m_guide;
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;
