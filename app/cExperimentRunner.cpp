@@ -10,6 +10,19 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+namespace {
+QString &DefaultProgram()
+{
+    static QString program;
+    return program;
+}
+} // namespace
+
+void cExperimentRunner::setDefaultProgram(const QString &program)
+{
+    DefaultProgram() = program;
+}
+
 struct cExperimentRunner::tWorker
 {
     std::unique_ptr<QProcess> process;
@@ -20,7 +33,9 @@ struct cExperimentRunner::tWorker
 cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program,
                                      QObject *parent)
     : QObject(parent), m_options(std::move(options)),
-      m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program))
+      m_program(!program.isEmpty()          ? std::move(program)
+                : !DefaultProgram().isEmpty() ? DefaultProgram()
+                                              : QCoreApplication::applicationFilePath())
 {
     m_parameters = m_options.ParameterNames();
     m_scenarios = m_options.Scenarios();
@@ -165,8 +180,10 @@ QString cExperimentRunner::jobName(const tJob &job) const
 
 void cExperimentRunner::cancel()
 {
-    if (!m_finished)
-        fail(tr("Cancelled."));
+    if (m_finished)
+        return;
+    m_cancelled = true;
+    fail(tr("Cancelled."));
 }
 
 void cExperimentRunner::fail(const QString &message)

@@ -25,6 +25,9 @@ public:
     ~cExperimentRunner() override;
 
     void start();
+    // The worker program of runners made without one; this program when empty. For a host
+    // program that is not tallyflow itself (the window's tests).
+    static void setDefaultProgram(const QString &program);
     // Ends the workers; finished follows with the error "Cancelled.".
     void cancel();
 
@@ -33,6 +36,7 @@ public:
     int total() const { return int(m_jobs.size()); }
     qint64 elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
     bool isFinished() const { return m_finished; }
+    bool wasCancelled() const { return m_cancelled; }
     // Empty when every replication ran.
     const QString &error() const { return m_error; }
     // The rows and the statistics, once finished without error.
@@ -73,6 +77,7 @@ private:
     std::vector<std::unique_ptr<tWorker>> m_workers;
     QElapsedTimer m_clock;
     bool m_finished = false;
+    bool m_cancelled = false;
     QString m_error;
     tExperimentResults m_results;
 };

@@ -58,6 +58,11 @@ public:
     bool saveModel();
     bool saveModelAs();
     bool saveModelTo(const QString &path);
+    // Writes the model as drawn to path, leaving its own path and modified state alone (the
+    // experiment's workers read that copy).
+    bool writeModelCopy(const QString &path);
+    // Simulation > Experiment…: the experiment dialog, non-modal.
+    void showExperimentDialog();
     bool askToSaveChanges();
     void setCurrentModelPath(const QString &path);
     void clearModel();
@@ -226,6 +231,7 @@ private:
     QAction *m_stopAction = nullptr;
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
+    QAction *m_experimentAction = nullptr;
 
     QLabel *m_statusLabel = nullptr;
     cTQScene *m_scene = nullptr;

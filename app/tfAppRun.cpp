@@ -2,6 +2,7 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
+#include "app/cExperimentDialog.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
@@ -290,4 +291,11 @@ void tfApp::closeTraceWindows()
     for (const QPointer<traceDialog> &window : std::as_const(m_traceWindows))
         delete window.data();
     m_traceWindows.clear();
+}
+
+void tfApp::showExperimentDialog()
+{
+    auto *dialog = new cExperimentDialog(*this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }

@@ -105,6 +105,15 @@ void tfApp::createMenus()
     file->addSeparator();
     file->addAction(m_exitAction);
 
+    QMenu *simulation = menuBar()->addMenu(tr("&Simulation"));
+    simulation->setObjectName(QStringLiteral("simulationMenu"));
+    simulation->addAction(m_runAction);
+    simulation->addAction(m_stopAction);
+    simulation->addSeparator();
+    m_experimentAction = simulation->addAction(tr("&Experiment…"));
+    m_experimentAction->setObjectName(QStringLiteral("experimentAction"));
+    connect(m_experimentAction, &QAction::triggered, this, &tfApp::showExperimentDialog);
+
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *guide = help->addAction(tr("&User Guide"));
     guide->setObjectName(QStringLiteral("guideAction"));

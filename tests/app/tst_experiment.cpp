@@ -174,10 +174,10 @@ void tst_Experiment::aReplicationRerunAloneGivesItsRow()
 void tst_Experiment::aFailingReplicationNamesItself()
 {
     QString error;
-    Run(Options({"--reps", "2", "--seed", "1"}), &error);
+    Run(Options({"--reps", "2", "--seed", "1", "--jobs", "1"}), &error);
     QCOMPARE(error, QStringLiteral("Replication 1: GET(\"scale\") has no value: give it with "
                                    "--set or --vary."));
-    tExperimentOptions missing = Options({"--reps", "2", "--set", "scale=1"});
+    tExperimentOptions missing = Options({"--reps", "2", "--set", "scale=1", "--jobs", "1"});
     missing.model = QStringLiteral("/nonexistent/model.tfnet");
     Run(missing, &error);
     QVERIFY2(error.startsWith(QLatin1String("Replication 1: /nonexistent/model.tfnet: ")),
