@@ -1,5 +1,6 @@
 #include "app/cExperimentCommand.h"
 
+#include "app/cBatchOptions.h"
 #include "app/cExperimentOptions.h"
 #include "app/cExperimentRunner.h"
 #include "app/cExperimentWorker.h"
@@ -48,7 +49,8 @@ QString Usage()
                "experiment runs N replications of every scenario, several at a time, and\n"
                "prints the statistics as JSON; the model reads its parameters with GET(\"NAME\").\n"
                "Options:\n")
-           + cExperimentOptions::Usage();
+           + cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n")
+           + cBatchOptions::Usage() + QLatin1Char('\n');
 }
 
 // Progress on standard error: a bar on a terminal, a plain line now and then otherwise.

@@ -25,6 +25,7 @@ struct cResultsSource
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
     tReplications replications;    // every replication's row, seed and the statistics
+    QString endReason;             // why the (last) run ended; empty when unknown
 
     // The model's number of runs, its means row, result names and queues and activities.
     static cResultsSource FromNetwork(cNetwork &network);
@@ -35,6 +36,7 @@ struct cResultsContent
     bool single = true;
     QString title;
     QString summary;
+    QString endReason; // shown under the summary; not part of the CSV export
     std::vector<QStringList> queueRows;
     std::vector<QStringList> activityRows;
     QString queueCsv;

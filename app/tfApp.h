@@ -5,10 +5,12 @@
 #include "app/cAppSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "modelfile/cModelState.h"
 #include "remote/cRemoteTarget.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 
@@ -27,7 +29,9 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QTextEdit;
+class QMenu;
 class QToolBox;
+class QUndoStack;
 class QVBoxLayout;
 class cHomogHolder;
 class cNetworkElement;
@@ -66,8 +70,9 @@ public:
     bool askToSaveChanges();
     void setCurrentModelPath(const QString &path);
     void clearModel();
-    bool isModelModified() const { return m_modified; }
-    void setModelModified() { m_modified = true; }
+    // Modified while the undo history is away from where the model was saved or opened.
+    bool isModelModified() const;
+    void setModelModified();
     QString currentModelPath() const { return m_currentPath; }
 
     cTQScene *scene() const { return m_scene; }
@@ -101,6 +106,9 @@ public:
     void startRun();
     void pauseRun();
     void stopRun();
+    // SIGTERM or SIGINT: a run stops as when the window closes, and the event loop ends with
+    // the signal's exit status, without the save question.
+    void endOnSignal(int signal);
     // True while a run command executes or is paused (the run mode may outlast it).
     bool runInProgress() const { return m_runInProgress; }
     const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
@@ -116,6 +124,37 @@ public:
     void dropElement(const QString &tool, const QPoint &position);
     void showElementPanel(cTQNetworkElement *element);
     void deleteElement(cNetworkElement *element);
+
+    // Undo and redo (tfAppEdit.cpp). Every edit made in the window is one command holding the
+    // model's state before and after it; recordEdit pushes one when the state changed since
+    // the last, named by text. Refused, like every edit, while a run is in progress.
+    QUndoStack *undoStack() const { return m_undoStack; }
+    // The model as undo keeps it: the model file's text and the records a file leaves out.
+    tModelState modelState() { return takeModelState(modelFileContext()); }
+    void recordEdit(const QString &text);
+    // Forgets the history: the model as it is now is where undo stops and the clean state.
+    void resetHistory();
+    void undo();
+    void redo();
+    // The clipboard and the selection.
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void duplicateSelection();
+    void deleteSelection();
+    void selectAll();
+
+    // Zoom (tfAppView.cpp): slider steps, about a viewport point when given; fitting the
+    // model into the view, never closer than the slider goes.
+    void zoomStep(int steps, const QPoint *anchor = nullptr);
+    void fitToView();
+    // Recent files (tfAppRecent.cpp), most recent first; kept in the settings file.
+    QStringList recentFiles() const;
+    void openRecent(const QString &path);
+    // Export Picture (tfAppExport.cpp): the whole diagram or the selection to a PNG (at dpi),
+    // SVG or PDF file by its suffix, without the grid and the selection marks.
+    bool writePicture(const QString &path, bool selectionOnly, int dpi);
+    void exportPicture();
 
     // The user guide window, opened at a section; F1 opens the section about what has focus.
     cGuideBrowser *showGuide(const QString &page = {}, const QString &heading = {});
@@ -159,6 +198,7 @@ private:
     void remoteAddCode(const QString &line) override;
     void remoteRun() override;
     bool remoteRunInProgress() const override;
+    QString remoteRunEnd() override;
     cResultsDocument::Layout remoteResults() override;
     tReplications remoteReplications() override;
     std::optional<QString> remotePrintBuffer(const QString &name) override;
@@ -166,6 +206,25 @@ private:
 
     void createActions();
     void createMenus();
+    void createEditActions();
+    void createEditMenu();
+    void createViewActions();
+    void createViewMenu();
+    void setZoomShown(double zoomValue);
+    void fitIfLarger();
+    void createRecentMenu(QMenu *file);
+    void fillRecentMenu();
+    void rememberRecent(const QString &path);
+    void createExportAction();
+    void connectEditActions();
+    void updateEditActions();
+    void restoreState(const tModelState &state);
+    void clearModelContents();
+    void removeElementItem(cNetworkElement &element);
+    void recordMouseEdit();
+    void recordPanelEdit(cTQNetworkElement *element, const QString &oldName);
+    void pasteRecordsText(const QString &text, QPointF offset, const QString &verb);
+    QString selectionRecords() const;
     void createToolBars();
     void createHaltToolBar();
     void createInfoToolBar();
@@ -232,6 +291,24 @@ private:
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
     QAction *m_experimentAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_cutAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+    QAction *m_duplicateAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_fitAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QMenu *m_recentMenu = nullptr;
+
+    QUndoStack *m_undoStack = nullptr;
+    tModelState m_state; // the model as the last command (or load) left it
+    QString m_lastPasted; // pasting the same records again moves them further each time
+    int m_pasteCount = 0;
 
     QLabel *m_statusLabel = nullptr;
     cTQScene *m_scene = nullptr;

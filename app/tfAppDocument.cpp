@@ -4,6 +4,7 @@
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
 #include "modelfile/cModelFile.h"
 #include "engine/cException.h"
@@ -21,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace {
 constexpr int TransientMessageMs = 2000;
@@ -63,7 +65,7 @@ void tfApp::newModel()
     clearModel();
     setCurrentModelPath(QString());
     m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
-    m_modified = false;
+    resetHistory();
 }
 
 void tfApp::openModel()
@@ -75,7 +77,6 @@ void tfApp::openModel()
     if (path.isEmpty())
         return;
     loadModel(path);
-    m_modified = false;
 }
 
 bool tfApp::loadModel(const QString &path)
@@ -104,10 +105,19 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
+    // Whatever is left loaded, the history starts there.
+    struct tHistoryReset
+    {
+        tfApp &window;
+        ~tHistoryReset() { window.resetHistory(); }
+    } historyReset{*this};
     try {
         if (readModelFile(path, modelFileContext())) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            if (!quietError) // a controlling script's files are not the user's
+                rememberRecent(path);
+            fitIfLarger();
             return true;
         }
     } catch (const cException &e) {
@@ -129,7 +139,17 @@ bool tfApp::cancelLoading()
 
 cModelFileContext tfApp::modelFileContext()
 {
-    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
+    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
+                              [this] { applyCode(); }, this, {}};
+    // Under remote control the channel keeps being served during a long load, so that CLOSE;
+    // is answered (the handler holds the other lines back until the load is done); a close
+    // cancels the load.
+    if (isRemoteControlled())
+        context.progress = [this] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !IsStopRequested();
+        };
+    return context;
 }
 
 bool tfApp::saveModel()
@@ -155,8 +175,10 @@ bool tfApp::saveModelTo(const QString &path)
         return false;
     }
     setCurrentModelPath(path);
+    rememberRecent(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
+    m_undoStack->setClean();
     return true;
 }
 
@@ -167,7 +189,7 @@ bool tfApp::writeModelCopy(const QString &path)
 
 bool tfApp::askToSaveChanges()
 {
-    if (!m_modified)
+    if (!isModelModified())
         return true;
     const auto answer = QMessageBox::warning(
         this, tr("TALLYFLOW"), tr("The document has been modified.\nDo you want to save your changes?"),
@@ -185,9 +207,15 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
+void tfApp::clearModel()
+{
+    clearModelContents();
+    m_view->centerOn(0, 0);
+}
+
 // Items leave the scene while still whole, then go one by one, links first, so that no
 // element's destruction finds the registry half torn down.
-void tfApp::clearModel()
+void tfApp::clearModelContents()
 {
     ResetModel();
     hideElementPanel();
@@ -197,11 +225,15 @@ void tfApp::clearModel()
     m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
-    m_view->centerOn(0, 0);
 }
 
+// Every element goes, so none needs the others kept consistent as it goes: the teardown
+// stays linear in the model's size.
 void tfApp::removeAllElements()
 {
+    const bool closing = cTQSettings::closing();
+    cTQSettings::setClosing(true);
     for (const std::string &name : removalOrder(GetElements()))
         RemoveElement(name);
+    cTQSettings::setClosing(closing);
 }

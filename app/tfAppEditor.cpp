@@ -88,9 +88,9 @@ void tfApp::dropElement(const QString &tool, const QPoint &position)
     showElementPanel(item.get());
     AddElement(std::shared_ptr<cNetworkElement>(item, &item->modelElement()));
     m_scene->update();
-    m_modified = true;
     if (dynamic_cast<cTQQueue *>(item.get()))
         cTQFusionQueue::refreshAll();
+    recordEdit(tr("Add %1").arg(QString::fromStdString(item->modelElement().GetName())));
 }
 
 // Nodes snap to the grid; a link keeps clear of the view's border and does not snap.
@@ -106,9 +106,9 @@ void tfApp::placeDropped(cTQNetworkElement &item, const QPoint &position)
     item.setPos(m_view->mapToScene(clamped));
 }
 
+// Showing a panel changes nothing: only what it applies is an edit (recordPanelEdit).
 void tfApp::showElementPanel(cTQNetworkElement *element)
 {
-    m_modified = true;
     hideElementPanel();
     element->writeTabs();
     QWidget *panel = element->propertiesWidget();
@@ -134,18 +134,28 @@ void tfApp::deleteElement(cNetworkElement *element)
 {
     if (!element || refuseDuringRun())
         return;
-    if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element)) {
-        if (m_shownPanel && m_shownPanel == item->dialog())
+    const QString name = QString::fromStdString(element->GetName());
+    removeElementItem(*element);
+    recordEdit(tr("Delete %1").arg(name));
+}
+
+void tfApp::removeElementItem(cNetworkElement &element)
+{
+    if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element)) {
+        if (m_shownPanel && m_shownPanel == item->builtDialog())
             hideElementPanel();
         m_scene->removeItem(item);
     }
-    RemoveElement(element->Name());
+    RemoveElement(element.Name());
 }
 
 void tfApp::qResDone(cHomogHolder *holder, QString typeName)
 {
-    if (holder)
-        holder->SetResType(FindResType(typeName.toStdString()));
+    if (!holder)
+        return;
+    holder->SetResType(FindResType(typeName.toStdString()));
+    if (auto *element = dynamic_cast<cNetworkElement *>(holder))
+        recordEdit(tr("Set the type of %1").arg(QString::fromStdString(element->GetName())));
 }
 
 void tfApp::connectEditor()
@@ -159,4 +169,6 @@ void tfApp::connectEditor()
     connect(&hub, &cTQEditorHub::elementPanelRequested, this, &tfApp::showElementPanel);
     connect(&hub, &cTQEditorHub::resourceTypesDialogRequested, this, &tfApp::showResourcesDialog);
     connect(&hub, &cTQEditorHub::resDlgClosed, this, &tfApp::qResDone);
+    connect(&hub, &cTQEditorHub::elementEdited, this, &tfApp::recordPanelEdit);
+    connect(m_scene, &cTQScene::updateSignal, this, &tfApp::recordMouseEdit);
 }

@@ -3,6 +3,7 @@
 #include "app/tfApp.h"
 
 #include "app/cExperimentDialog.h"
+#include "app/cEndSignals.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
@@ -76,7 +77,10 @@ bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
-    RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
+    RunScope scope(m_runInProgress, [this] {
+        lockResourceKinds();
+        updateEditActions();
+    });
     setUserStop(false);
     closeTraceWindows();
     std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
@@ -165,6 +169,14 @@ void tfApp::stopRun()
     m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
 }
 
+void tfApp::endOnSignal(int signal)
+{
+    RequestStop();
+    SetPaused(false);
+    m_remote->handler().abortGet();
+    QCoreApplication::exit(cEndSignals::exitStatus(signal));
+}
+
 void tfApp::throwIfStopRequested() const
 {
     if (m_userStop)
@@ -178,6 +190,7 @@ void tfApp::setRunActions(RunActions state)
     m_runAction->setEnabled(state != RunActions::Running);
     m_pauseAction->setEnabled(state == RunActions::Running && !several);
     m_stopAction->setEnabled(state != RunActions::Editing);
+    updateEditActions();
 }
 
 void tfApp::ResetModel()

@@ -100,11 +100,15 @@ void tfApp::createMenus()
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addAction(m_newAction);
     file->addAction(m_openAction);
+    createRecentMenu(file);
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
+    file->addAction(m_exportAction);
     file->addSeparator();
     file->addAction(m_exitAction);
 
+    createEditMenu();
+    createViewMenu();
     QMenu *simulation = menuBar()->addMenu(tr("&Simulation"));
     simulation->setObjectName(QStringLiteral("simulationMenu"));
     simulation->addAction(m_runAction);

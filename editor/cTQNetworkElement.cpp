@@ -1,5 +1,6 @@
 #include "editor/cTQNetworkElement.h"
 
+#include "editor/cTQEditorHub.h"
 #include "editor/cTQSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
@@ -22,8 +23,42 @@ cTQNetworkElement::~cTQNetworkElement()
     delete m_dialog.data();
 }
 
+void cTQNetworkElement::ensureDialog() const
+{
+    if (m_dialogBuilt)
+        return;
+    auto *self = const_cast<cTQNetworkElement *>(this);
+    self->m_dialogBuilt = true;
+    self->buildPropertiesDialog();
+    self->writeFields();
+    for (const auto &[key, text] : std::exchange(self->m_pendingFields, {}))
+        if (QLineEdit *field = keyedField(key))
+            field->setText(text);
+}
+
+void cTQNetworkElement::writeTabs()
+{
+    if (!m_dialogBuilt) {
+        m_pendingFields.clear();
+        return;
+    }
+    writeFields();
+}
+
+void cTQNetworkElement::readTabs()
+{
+    ensureDialog();
+    readFields();
+}
+
+QString cTQNetworkElement::modelFieldText(std::string_view) const
+{
+    return {};
+}
+
 QWidget *cTQNetworkElement::propertiesWidget()
 {
+    ensureDialog();
     if (m_tabWidget)
         m_tabWidget->setCurrentIndex(0);
     return m_dialog;
@@ -46,12 +81,20 @@ const cNetworkElement &cTQNetworkElement::modelElement() const
 
 QString cTQNetworkElement::fieldText(std::string_view key) const
 {
+    if (!m_dialogBuilt) {
+        auto pending = m_pendingFields.find(key);
+        return pending != m_pendingFields.end() ? pending->second : modelFieldText(key);
+    }
     const QLineEdit *field = keyedField(key);
     return field ? field->text() : QString();
 }
 
 void cTQNetworkElement::setFieldText(std::string_view key, const QString &text)
 {
+    if (!m_dialogBuilt) {
+        m_pendingFields.insert_or_assign(std::string(key), text);
+        return;
+    }
     if (QLineEdit *field = keyedField(key))
         field->setText(text);
 }
@@ -81,6 +124,7 @@ void cTQNetworkElement::detachElements(QGraphicsScene &scene)
 
 void cTQNetworkElement::editExceptions()
 {
+    const QString oldName = QString::fromStdString(modelElement().GetName());
     try {
         readTabs();
     } catch (const cException &e) {
@@ -89,6 +133,8 @@ void cTQNetworkElement::editExceptions()
             : QString::fromStdString(e.GetMessage());
         QMessageBox::critical(m_dialog, tr("Error"), text);
     }
+    // The fields before a refused one are applied, so the edit counts either way.
+    emit cTQEditorHub::instance().elementEdited(this, oldName);
 }
 
 void cTQNetworkElement::buildDialogFrame(QTabWidget *tabs)

@@ -29,6 +29,9 @@ public:
     // The name without a copy, for the hot paths of the run.
     const std::string &Name() const { return m_name; }
     int GetSerial() const { return m_serial; }
+    // Gives back the serial an element had when the editor rebuilds it (undo and redo), so
+    // that ties broken by serial fall as before.
+    void RestoreSerial(int serial) { m_serial = serial; }
     bool IsInContext() const { return m_inContext; }
     void SetInContext(bool inContext) { m_inContext = inContext; }
     const cException &GetError() const { return m_error; }

@@ -3,6 +3,7 @@
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWriter.h"
 #include "modelfile/cReplacingFile.h"
+#include "engine/cException.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,34 @@ void report(const cModelFileContext &context, const char *title, const QString &
 }
 } // namespace
 
+namespace {
+// False when the context's progress canceled the reading.
+bool readStream(QTextStream &stream, const cModelFileContext &context, bool skipRefused)
+{
+    cModelFileReader reader(context);
+    int lines = 0;
+    while (!stream.atEnd()) {
+        if (context.progress && ++lines % cModelFileContext::ProgressLines == 0
+            && !context.progress())
+            return false;
+        const QString line = stream.readLine();
+        if (line.isEmpty())
+            continue;
+        if (!skipRefused) {
+            reader.ReadLine(line, stream);
+            continue;
+        }
+        try {
+            reader.ReadLine(line, stream);
+        } catch (const cException &) {
+            // The element keeps its previous expression, as a refused edit leaves it.
+        }
+    }
+    reader.Finish();
+    return true;
+}
+} // namespace
+
 bool readModelFile(const QString &path, const cModelFileContext &context)
 {
     QFile file(path);
@@ -26,14 +55,13 @@ bool readModelFile(const QString &path, const cModelFileContext &context)
     }
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
-    cModelFileReader reader(context);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine();
-        if (!line.isEmpty())
-            reader.ReadLine(line, stream);
-    }
-    reader.Finish();
-    return true;
+    return readStream(stream, context, false);
+}
+
+void readModelText(QString text, const cModelFileContext &context)
+{
+    QTextStream stream(&text, QIODevice::ReadOnly);
+    readStream(stream, context, true);
 }
 
 bool writeModelFile(const QString &path, const cModelFileContext &context)

@@ -23,11 +23,18 @@ struct cModelFileContext
     std::function<void()> applyCode;
     // Parent of the message boxes.
     QWidget *messageParent = nullptr;
+    // Called every ProgressLines lines of a long file; false cancels the load.
+    std::function<bool()> progress;
+    static constexpr int ProgressLines = 1000;
 };
 
 // Adds the file's model to the (cleared) model. False, after a message box, when the file
-// cannot be opened; an expression the language refuses raises cException at that line.
+// cannot be opened, and without one when progress canceled it; an expression the language
+// refuses raises cException at that line.
 bool readModelFile(const QString &path, const cModelFileContext &context);
+// Adds the records of a text in the file's format to the model, as readModelFile does, but a
+// record whose expression the language refuses is skipped instead of ending the reading.
+void readModelText(QString text, const cModelFileContext &context);
 // Writes the model to path + ".new" and replaces path with it once it is complete and on
 // disk. False, after a message box, when any step fails; the old file is then untouched.
 bool writeModelFile(const QString &path, const cModelFileContext &context);

@@ -2,12 +2,15 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cTQFusionQueue.h"
 #include "editor/cTQNode.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -41,8 +44,10 @@ private slots:
     void quietLoadReportsWithoutBoxes();
     void saveAndReloadGiveTheSameModel();
     void failedSaveKeepsTitleAndModifiedFlag();
-    void clickingAnElementMakesNewAskToSave();
+    void movingAnElementMakesNewAskToSave();
     void openFromTheFileDialog();
+    void clearingKeepsSingleDeletionsConsistent();
+    void propertyPanelsAreBuiltWhenFirstOpened();
 };
 
 void tst_Document::loadShowsTheFileNameAndLeavesTheModelUnmodified()
@@ -146,14 +151,20 @@ void tst_Document::failedSaveKeepsTitleAndModifiedFlag()
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
-void tst_Document::clickingAnElementMakesNewAskToSave()
+void tst_Document::movingAnElementMakesNewAskToSave()
 {
     WindowFixture f;
     tfApp &w = *f.window;
     w.show();
     QVERIFY(w.loadModel(WorkedExample));
     auto *load = cTQNode::fromItem(cTQNetworkElement::fromElement(w.FindElement("Load")));
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(load->pos()));
+    const QPoint from = w.view()->mapFromScene(load->pos());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(!w.isModelModified()); // a click only shows the panel
+    QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(20, 20));
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(60, 40));
+    QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(60, 40));
     QVERIFY(w.isModelModified());
 
     {
@@ -182,6 +193,61 @@ void tst_Document::openFromTheFileDialog()
     QCOMPARE(choose.texts(), QStringList({"TALLYFLOW Files (*.tfnet)"}));
     QVERIFY(w.FindCombi("Load"));
     QVERIFY(!w.isModelModified());
+}
+
+// Clearing takes every element without the per-element bookkeeping; afterwards a single
+// deletion keeps the fusion queues consistent again.
+void tst_Document::clearingKeepsSingleDeletionsConsistent()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString model = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/haul_two_sites.tfnet");
+    QString error;
+    QVERIFY(w.loadModelQuietly(model, error));
+    w.clearModel();
+    QVERIFY(w.GetElements().empty());
+    QVERIFY(!cTQSettings::closing());
+    QVERIFY(w.loadModelQuietly(model, error));
+    auto *fusion = dynamic_cast<cTQFusionQueue *>(w.FindElement("TrkBack"));
+    QVERIFY(fusion);
+    QCOMPARE(fusion->fusedQueueName(), std::string("TrkWait"));
+    w.deleteElement(w.FindElement("TrkWait"));
+    QVERIFY(fusion->fusedQueueName() != "TrkWait"); // refreshed: another queue or none
+}
+
+// A loaded model builds no dialog; opening one builds it with the element's texts, and a save
+// writes the same file whether or not the dialogs were built.
+void tst_Document::propertyPanelsAreBuiltWhenFirstOpened()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString model = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet");
+    QString error;
+    QVERIFY(w.loadModelQuietly(model, error));
+    const auto built = [&w] {
+        QStringList names;
+        for (const auto &[name, element] : w.GetElements())
+            if (cTQNetworkElement::fromElement(element.get())->hasDialog())
+                names << QString::fromStdString(name);
+        return names;
+    };
+    QCOMPARE(built(), QStringList());
+    const QString unopened = f.dir.filePath(QStringLiteral("unopened.tfnet"));
+    QVERIFY(w.saveModelTo(unopened));
+
+    auto *load = cTQNetworkElement::fromElement(w.FindElement("Load"));
+    w.showElementPanel(load);
+    QCOMPARE(built(), QStringList(QStringLiteral("Load")));
+    QCOMPARE(load->dialog()->findChild<QLineEdit *>(QStringLiteral("durationEdit"))->text(),
+             QStringLiteral("Uniform(3,5)"));
+    for (const auto &[name, element] : w.GetElements())
+        cTQNetworkElement::fromElement(element.get())->dialog();
+    const QString opened = f.dir.filePath(QStringLiteral("opened.tfnet"));
+    QVERIFY(w.saveModelTo(opened));
+    QFile a(unopened);
+    QFile b(opened);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
 }
 
 QTEST_MAIN(tst_Document)

@@ -98,11 +98,17 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList menus;
     for (QAction *menu : f.window->menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({"&File", "&Simulation", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Simulation", "&Help"}));
     QStringList fileItems;
     for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    QCOMPARE(fileItems, QStringList({"&New", "&Open", "&Save", "&Save As", "|", "E&xit"}));
+    QCOMPARE(fileItems, QStringList({"&New", "&Open", "Recent &Files", "&Save", "&Save As",
+                                     "Export &Picture...", "|", "E&xit"}));
+    QStringList editItems;
+    for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
+        editItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(editItems, QStringList({"&Undo", "&Redo", "|", "Cu&t", "&Copy", "&Paste",
+                                     "D&uplicate", "&Delete", "|", "Select &All"}));
 
     auto *exit = f.window->findChild<QAction *>(QStringLiteral("exitAction"));
     QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -191,10 +197,10 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QCOMPARE(entries.value("&Code"), QStringList({"&Resources", "&Global Code"}));
 
     QStringList help;
-    for (QAction *a : f.window->menuBar()->actions().value(2)->menu()->actions())
+    for (QAction *a : f.window->menuBar()->actions().last()->menu()->actions())
         help << a->text();
     QStringList simulation;
-    for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
+    for (QAction *a : f.window->menuBar()->actions().value(3)->menu()->actions())
         simulation << a->text();
     QCOMPARE(simulation, QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
                                       QString(), "&Experiment…"}));
@@ -337,6 +343,7 @@ void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
     QVERIFY(!QFile::exists(f.settingsPath()));
 }
 
+// Opening the dialog changes nothing; a type added there does, once it closes.
 void tst_MainWindow::resourcesDialogMarksModified()
 {
     WindowFixture f;
@@ -345,8 +352,13 @@ void tst_MainWindow::resourcesDialogMarksModified()
     f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
     QVERIFY(f.window->resourcesDialog()->isVisible());
     QVERIFY(f.window->resourcesDialog()->isModal());
-    QVERIFY(f.window->isModelModified());
     f.window->resourcesDialog()->reject();
+    QVERIFY(!f.window->isModelModified());
+    f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
+    f.window->resourcesDialog()->newNameEdit()->setText(QStringLiteral("Soil"));
+    f.window->resourcesDialog()->addButton()->click();
+    f.window->resourcesDialog()->reject();
+    QVERIFY(f.window->isModelModified());
 }
 
 void tst_MainWindow::closingTheCodeDialogAppliesItsDeclarations()
