@@ -21,7 +21,7 @@ constexpr int kMinimumHeight = 600;
 cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
                                QStringList *resultsText, const QString &runLogPath)
     : QDialog(parent), m_content(cResultsTables::Build(source)), m_resultsText(resultsText),
-      m_runLogPath(runLogPath), m_replications(ExperimentFromReplications(source.replications))
+      m_runLogPath(runLogPath), m_replications(ExperimentFromReplications(source.replicationRows))
 {
     setWindowTitle(m_content.title);
     auto *save = new QPushButton(tr("Save Results as CSV"), this);

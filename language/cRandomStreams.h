@@ -24,6 +24,9 @@ public:
     cRandomStreams(const cRandomStreams &) = delete;
     cRandomStreams &operator=(const cRandomStreams &) = delete;
 
+    // As at construction: seeded from a clock seed (cSeedMixer), stream 0 only, no stream count. A
+    // model loaded or cleared starts here, so its figures do not depend on what ran before.
+    void Restart();
     // seed := s; stream 0 restarts from s. Other streams are untouched. While the seed is
     // pinned, the pinned seed takes the place of s.
     void SetSeed(std::int32_t seed);

@@ -3,10 +3,14 @@
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "language/cExpressionContext.h"
+#include "language/cExpression.h"
 #include "language/cModelCode.h"
 #include "language/cSeedMixer.h"
 
 #include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,9 +31,44 @@ void RunCode(cNetwork &net, const std::vector<std::string> &lines)
     net.InitStatements().clear();
 }
 
+// The named values as the run command's plain statements left them. Every replication starts
+// from them: what a hook changed in one does not carry into the next.
+class cReplicationStart
+{
+public:
+    explicit cReplicationStart(cNetwork &net)
+        : m_named(net.GetContext().GetNamedValues()), m_saveValues(net.SaveValues())
+    {
+        for (const auto &[name, expression] : net.Variables())
+            if (expression)
+                m_variables.emplace(name, *expression);
+    }
+
+    void Restore(cNetwork &net) const
+    {
+        net.GetContext().RestoreNamedValues(m_named);
+        net.SaveValues() = m_saveValues;
+        auto &variables = net.Variables();
+        std::erase_if(variables, [&](const auto &entry) {
+            const auto kept = m_variables.find(entry.first);
+            return kept == m_variables.end() || !entry.second ||
+                   entry.second->GetText() != kept->second.GetText();
+        });
+        for (const auto &[name, expression] : m_variables)
+            if (!variables.count(name))
+                variables.emplace(name, std::make_unique<cExpression>(expression));
+    }
+
+private:
+    std::map<std::string, int, std::less<>> m_named;
+    std::map<std::string, double, std::less<>> m_saveValues;
+    std::map<std::string, cExpression, std::less<>> m_variables;
+};
+
 void RunReplications(cNetwork &net, const tRunOptions &options)
 {
     cRandomStreams &streams = net.GetContext().GetStreams();
+    const cReplicationStart start(net);
     // Taken when the first of several replications starts, even if MULTISIM only ran then.
     std::optional<std::int32_t> seed;
     cSeedMixer clockSeeds;
@@ -45,9 +84,14 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
         } else if (runs > 1) {
             streams.SetSeed(clockSeeds.Next());
         }
+        if (i > 0)
+            start.Restore(net);
         net.GetRunOutput().ReplicationSeed() = streams.GetSeed();
         if (options.replicationStarting)
             options.replicationStarting(i, runs);
+        // Drawn anew for each replication, after its seed.
+        net.InitStatements().clear();
+        net.AddInitialContents();
         net.RunInitStatements();
         net.CollectReplication();
         net.ResetRun();
@@ -69,7 +113,6 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
     RunCode(net, SplitLines(codeText));
     if (options.replicationSeed)
         net.SetNumRuns(1);
-    net.AddInitialContents();
     RunReplications(net, options);
     net.InitStatements().clear();
     if (net.GetNumRuns() > 1)

@@ -179,11 +179,11 @@ void tst_ResultsWindow::multipleExportMovesTheRunLogOnce()
 void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
 {
     cResultsSource source = oneQueueOneCombi(2, 115.5);
-    source.replications.columns = {"SimTime", "Prod"};
-    source.replications.rows = {{100, 7}, {131, 7}};
-    source.replications.seeds = {5, 6};
-    source.replications.summary = SummarizeRows(source.replications.columns,
-                                                source.replications.rows);
+    source.replicationRows.columns = {"SimTime", "Prod"};
+    source.replicationRows.rows = {{100, 7}, {131, 7}};
+    source.replicationRows.seeds = {5, 6};
+    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
+                                                source.replicationRows.rows);
     QStringList resultsText;
     cResultsWindow window(nullptr, source, &resultsText, QString());
     QTableWidget *table = window.statisticsTable();
@@ -207,9 +207,9 @@ void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
                      "Prod,2,7,0,0,7,7\n"));
     QVERIFY(!window.saveSummaryCsvTo(QString())); // a cancelled file dialog writes nothing
 
-    source.replications.rows.resize(1);
-    source.replications.summary = SummarizeRows(source.replications.columns,
-                                                source.replications.rows);
+    source.replicationRows.rows.resize(1);
+    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
+                                                source.replicationRows.rows);
     QVERIFY(!cResultsWindow(nullptr, oneQueueOneCombi(1, 100), &resultsText, QString())
                  .statisticsTable());
     cResultsWindow one(nullptr, [&] { source.runs = 3; return source; }(), &resultsText, QString());

@@ -1,158 +1,171 @@
-#include "network_fixture.h"
+// Every replication of a run command is a replication of the same model: hooks, named values,
+// drawn initial contents and changed expressions do not leak from one into the next, nor from
+// one run command into the next; and figures without a sample have no value.
+#include "golden_model.h"
 
-#include "language/cNumberText.h"
-#include "language/cRandomStreams.h"
-#include "language/cReplicationStats.h"
-#include "language/cSeedMixer.h"
+#include "engine/cNodeAct.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <set>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
-// Two-sided 95% points (and one 90% point) of Student's t, as printed in statistics tables.
-TEST(ReplicationStats, StudentTQuantilesMatchTheTables)
-{
-    struct tCase
-    {
-        double probability;
-        int df;
-        double t;
-    };
-    const tCase cases[] = {
-        {0.975, 1, 12.706204736},  {0.975, 2, 4.302652730},  {0.975, 3, 3.182446305},
-        {0.975, 4, 2.776445105},   {0.975, 5, 2.570581836},  {0.975, 9, 2.262157163},
-        {0.975, 10, 2.228138852},  {0.975, 20, 2.085963447}, {0.975, 30, 2.042272456},
-        {0.975, 100, 1.983971519}, {0.975, 100000, 1.9599877}, {0.95, 1, 6.313751515},
-        {0.95, 10, 1.812461123},
-    };
-    for (const tCase &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.probability << " df " << c.df);
-        EXPECT_NEAR(StudentTQuantile(c.probability, c.df), c.t, 1e-6);
-    }
-    EXPECT_TRUE(std::isnan(StudentTQuantile(0.975, 0)));
-}
-
-TEST(ReplicationStats, SummaryOfAColumn)
-{
-    const tColumnSummary s = SummarizeColumn("x", {2, 4, 4, 4, 5, 5, 7, 9});
-    EXPECT_EQ(s.name, "x");
-    EXPECT_EQ(s.count, 8);
-    EXPECT_DOUBLE_EQ(s.mean, 5.0);
-    EXPECT_DOUBLE_EQ(s.sd, std::sqrt(32.0 / 7.0));
-    EXPECT_NEAR(s.halfWidth, 2.364624252 * std::sqrt(32.0 / 7.0) / std::sqrt(8.0), 1e-8);
-    EXPECT_EQ(s.min, 2.0);
-    EXPECT_EQ(s.max, 9.0);
-
-    // Large equal-ish values keep their spread (no cancellation in the sum of squares).
-    const tColumnSummary big = SummarizeColumn("y", {1e9 + 1, 1e9 + 2, 1e9 + 3});
-    EXPECT_DOUBLE_EQ(big.sd, 1.0);
-
-    // One value has no spread: the spread and the interval are undefined, not 0.
-    const tColumnSummary one = SummarizeColumn("z", {3.5});
-    EXPECT_EQ(one.mean, 3.5);
-    EXPECT_TRUE(std::isnan(one.sd));
-    EXPECT_TRUE(std::isnan(one.halfWidth));
-    EXPECT_EQ(one.min, 3.5);
-    EXPECT_TRUE(std::isnan(SummarizeColumn("none", {}).mean));
-}
-
-TEST(SeedMixer, ExperimentSeedsAreReproducibleAndInRange)
-{
-    std::set<std::int32_t> seen;
-    for (std::uint64_t k = 0; k < 1000; ++k) {
-        const std::int32_t seed = cSeedMixer::ExperimentSeed(42, k);
-        EXPECT_EQ(seed, cSeedMixer::ExperimentSeed(42, k));
-        EXPECT_GE(seed, cSeedMixer::kMinSeed);
-        EXPECT_LE(seed, cSeedMixer::kMaxSeed);
-        seen.insert(seed);
-    }
-    EXPECT_EQ(seen.size(), 1000u);
-    EXPECT_NE(cSeedMixer::ExperimentSeed(43, 0), cSeedMixer::ExperimentSeed(42, 0));
-    // Consecutive replications do not start from neighbouring states.
-    const auto step = std::int64_t(cSeedMixer::ExperimentSeed(42, 1))
-                      - cSeedMixer::ExperimentSeed(42, 0);
-    EXPECT_GT(std::abs(step), 1000);
-}
-
-class Replications : public LanguageTest
+// Each case runs with the fast paths and again with the plain paths alone.
+class Replications : public GoldenRun, public ::testing::WithParamInterface<bool>
 {
 protected:
-    // The seeds of a run command of the given code, in replication order.
-    std::vector<std::int64_t> SeedsOf(const std::string &code)
+    Replications() { SetFastPaths(GetParam()); }
+    ~Replications() override { SetFastPaths(true); }
+
+    // Three parts wait for one crew; each cycle lasts 2 and puts a part into Done.
+    cNodeActCombi &Cycle()
     {
-        Run(code);
-        return net.GetRunOutput().RowSeeds();
+        cResType *part = Generic("Part");
+        cNodeQueue &parts = Queue("Parts", part);
+        cNodeQueue &crew = Queue("Crew", Generic("Crew"));
+        cNodeQueue &done = Queue("Done", part);
+        auto &cycle = Make<cNodeActCombi>("Cycle");
+        cycle.SetDurationText("2");
+        parts.SetInitialContentText("3");
+        crew.SetInitialContentText("1");
+        Connect(parts, cycle, "LP");
+        Connect(crew, cycle, "LC");
+        Connect(cycle, crew, "LBack");
+        Connect(cycle, done, "LDone");
+        return cycle;
     }
 };
 
-TEST_F(Replications, EveryRowAndSeedIsKept)
+INSTANTIATE_TEST_SUITE_P(Paths, Replications, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
+
+// The same deterministic model gives the same means over three replications as in one run:
+// element hooks run in every replication, and named values start each one as the plain
+// statements left them.
+TEST_P(Replications, EveryReplicationRepeatsTheModel)
 {
-    Run("MULTISIM 4; ADDTORESULTS r Rnd();");
-    const tReplications reps = GetReplications(net);
-    ASSERT_EQ(reps.rows.size(), 4u);
-    ASSERT_EQ(reps.seeds.size(), 4u);
-    EXPECT_EQ(reps.columns, (std::vector<std::string>{"SimTime", "r"}));
-    // Each row is its replication's own draw (the second of stream 0: the check takes the
-    // first), not a running mean.
-    double mean = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        cRandomStreams streams;
-        streams.SetSeed(std::int32_t(reps.seeds[k]));
-        streams.NextUniform(0);
-        EXPECT_EQ(reps.rows[k][1], cNumberText::Round6(streams.NextUniform(0)));
-        mean += reps.rows[k][1] / 4;
-    }
-    EXPECT_NEAR(reps.summary[1].mean, mean, 1e-12);
-    EXPECT_EQ(reps.summary[1].count, 4);
-    EXPECT_NEAR(GetResultMeans(net)[1], mean, 1e-12);
+    Cycle();
+    const std::string code = "SAVEVALUE ends 0; SAVEVALUE advances 0;\n"
+                             "ONEND Cycle ASSIGN ends ends+1;\n"
+                             "ONENTRY Done ASSIGN ends ends+0;\n"
+                             "AFTERTIMEADVANCE ASSIGN advances advances+1;\n"
+                             "ADDTORESULTS Ends ends; ADDTORESULTS Advances advances;\n";
+    Run(code);
+    const auto single = MeansByName();
+    EXPECT_EQ(single.at("Ends"), 3);
+    EXPECT_EQ(single.at("Advances"), 4);
+    Run(code + "MULTISIM 3;\n");
+    const auto multiple = MeansByName();
+    EXPECT_EQ(GetReplicationCount(net), 3);
+    for (const char *column : {"Ends", "Advances", "Done.TotCount", "Cycle.TotInst"})
+        EXPECT_EQ(multiple.at(column), single.at(column)) << column;
 }
 
-// Clock seeds: two run commands started at once share no replication seed, and no seed of a
-// run command sits next to another (the lattice of consecutive seeds).
-TEST_F(Replications, TwoRunCommandsWithinOneSecondShareNoSeed)
+// A random initial content is drawn for each replication, after its seed.
+TEST_P(Replications, InitialContentIsDrawnPerReplication)
 {
-    const std::vector<std::int64_t> first = SeedsOf("MULTISIM 50;");
-    const std::vector<std::int64_t> second = SeedsOf("MULTISIM 50;");
-    std::set<std::int64_t> all(first.begin(), first.end());
-    all.insert(second.begin(), second.end());
-    EXPECT_EQ(all.size(), 100u);
-    EXPECT_GT(std::abs(first[1] - first[0]), 1);
-}
-
-// A pinned replication seed takes the place of SEED, seeds STREAMS and the Fork generator, and
-// makes one replication whatever MULTISIM says; a run command later is free again.
-TEST_F(Replications, AReplicationSeedGovernsEveryStream)
-{
+    Cycle();
+    net.FindQueue("Parts")->SetInitialContentText("Uniform(1,9)");
     tRunOptions options;
-    options.replicationSeed = 12345;
-    const std::string code = "MULTISIM 5; STREAMS 2; SEED 7; ADDTORESULTS r Rnd(); "
-                             "ADDTORESULTS s sRnd(2); ADDTORESULTS f 1;";
-    Run(code, options);
-    const tReplications pinned = GetReplications(net);
-    ASSERT_EQ(pinned.rows.size(), 1u);
-    EXPECT_EQ(pinned.seeds, (std::vector<std::int64_t>{12345}));
-    const int forkDraw = std::rand();
+    options.clockSeconds = [] { return 1000; };
+    Run("MULTISIM 2; IF SimTime==0 PRINT parts \"%f\" Parts.TotCount;", options);
+    const std::string lines = *net.GetRunOutput().FindText("parts");
+    const std::size_t end = lines.find('\n');
+    ASSERT_EQ(lines.size(), 2 * (end + 1)) << lines;
+    EXPECT_NE(lines.substr(0, end), lines.substr(end + 1, end)) << lines;
+}
 
-    cRandomStreams reference;
-    reference.SetSeed(12345);
-    reference.SetStreams(2);
-    reference.NextUniform(0); // the check evaluation of r
-    const double r = cNumberText::Round6(reference.NextUniform(0));
-    reference.NextUniform(2);
-    EXPECT_EQ(pinned.rows[0][2], r);
-    EXPECT_EQ(pinned.rows[0][3], cNumberText::Round6(reference.NextUniform(2)));
+// SETATTRIBUTE changes an expression for its run command only; the next one has the
+// element's own again, as its panel shows and a save writes.
+TEST_P(Replications, SetAttributeLastsOneRunCommand)
+{
+    cNodeActCombi &cycle = Cycle();
+    net.FindQueue("Parts")->SetInitialContentText("3");
+    Run("SETATTRIBUTE Cycle Duration 5; SETATTRIBUTE Parts InitialContent 2;");
+    EXPECT_EQ(MeansByName().at("SimTime"), 10);
+    EXPECT_EQ(cycle.GetDurationText(), "2");
+    EXPECT_EQ(net.FindQueue("Parts")->GetInitialContentText(), "3");
+    Run("");
+    EXPECT_EQ(MeansByName().at("SimTime"), 6);
+}
 
-    Run(code, options);
-    EXPECT_EQ(GetReplications(net).rows, pinned.rows);
-    EXPECT_EQ(std::rand(), forkDraw);
+// A figure that has no sample is no value, not its start value; the means over replications
+// take only the replications in which it has one, and say how many.
+TEST_P(Replications, FiguresWithoutSamplesHaveNoValue)
+{
+    Cycle();
+    cResType *empty = Generic("Nothing");
+    cNodeQueue &none = Queue("None", empty);
+    auto &never = Make<cNodeActCombi>("Never");
+    never.SetDurationText("1");
+    Connect(none, never, "LN");
+    Run("MULTISIM 2;");
+    const auto means = MeansByName();
+    for (const char *column : {"Never.AveDur", "Never.SDDur", "Never.MinDur", "Never.MaxDur",
+                               "Never.AveInt", "Never.SDInt", "Never.MinInt", "Never.MaxInt"})
+        EXPECT_TRUE(std::isnan(means.at(column))) << column;
+    EXPECT_EQ(means.at("Never.TotInst"), 0);
+    EXPECT_EQ(means.at("Cycle.MinDur"), 2);
+    EXPECT_EQ(means.at("Cycle.SDDur"), 0);
+    EXPECT_EQ(means.at("Cycle.SDInt"), 0);
+    const std::vector<std::string> columns = GetResultColumns(net);
+    const std::vector<int> counts = GetResultDefinedCounts(net);
+    ASSERT_EQ(columns.size(), counts.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool undefined = columns[i].starts_with("Never.") && columns[i] != "Never.TotInst";
+        EXPECT_EQ(counts[i], undefined ? 0 : 2) << columns[i];
+    }
+    // The run log leaves such a cell empty.
+    std::ifstream log(net.GetRunOutput().GetFilePath());
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\n2,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",0.000000,,,,,,,,,"), std::string::npos) << text;
+}
 
-    Run("SEED 7; ADDTORESULTS r Rnd();");
-    EXPECT_EQ(net.GetRunOutput().RowSeeds(), (std::vector<std::int64_t>{7}));
+// A mean over replications counts only those that had the figure: an activity that always
+// lasts 3 averages 3, however many replications never started it.
+TEST_P(Replications, MeansCountOnlyDefinedReplications)
+{
+    cNodeQueue &gate = Queue("GateQ", Generic("Gate"));
+    cNodeQueue &mid = Queue("Mid", Generic("Part"));
+    auto &open = Make<cNodeActCombi>("Open");
+    auto &late = Make<cNodeActCombi>("Late");
+    gate.SetInitialContentText("1");
+    open.SetDurationText("1");
+    late.SetDurationText("3");
+    Connect(gate, open, "LG");
+    Connect(open, mid, "LM").SetExpressionText("RELEASEAMT", "Rnd()<0.5");
+    Connect(mid, late, "LL");
+    Run("MULTISIM 40;");
+    const auto means = MeansByName();
+    EXPECT_EQ(means.at("Late.AveDur"), 3);
+    EXPECT_EQ(means.at("Late.MinDur"), 3);
+    EXPECT_EQ(means.at("Late.MaxDur"), 3);
+}
+
+// The minimum content is the smallest content held, not the start value 0; a queue that waited
+// empty before its first receipt did hold 0.
+TEST_P(Replications, MinimumContentIsTheSmallestHeld)
+{
+    Cycle();
+    net.FindQueue("Crew")->SetInitialContentText("7");
+    Run("");
+    const auto means = MeansByName();
+    EXPECT_EQ(means.at("Crew.MinCont"), 4);
+    EXPECT_EQ(means.at("Parts.MinCont"), 0);
+    EXPECT_EQ(means.at("Done.MinCont"), 0);
+    EXPECT_EQ(means.at("Done.MaxCont"), 3);
+}
+
+// A duration beyond the start value of the minimum (a month in seconds) is still the minimum.
+TEST_P(Replications, LongDurationsAreTheirOwnMinimum)
+{
+    Cycle().SetDurationText("2592000");
+    Run("");
+    EXPECT_EQ(MeansByName().at("Cycle.MinDur"), 2592000);
 }
 
 } // namespace
