@@ -122,8 +122,9 @@ std::vector<tColumnSummary> SummarizeRows(const std::vector<std::string> &column
     std::vector<double> values;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         values.clear();
+        // A figure without a value in a replication (NaN) is left out, as in the means.
         for (const std::vector<double> &row : rows)
-            if (c < row.size())
+            if (c < row.size() && !std::isnan(row[c]))
                 values.push_back(row[c]);
         summaries.push_back(SummarizeColumn(columns[c], values));
     }

@@ -24,6 +24,7 @@ double StudentTQuantile(double probability, int degreesOfFreedom);
 // The summary of one column; NaN everywhere for no values.
 tColumnSummary SummarizeColumn(const std::string &name, const std::vector<double> &values);
 
-// The summary of every column of rows (each row one replication, columns in the given order).
+// The summary of every column of rows (each row one replication, columns in the given order);
+// a NaN (a figure without a value in that replication) is not counted.
 std::vector<tColumnSummary> SummarizeRows(const std::vector<std::string> &columns,
                                           const std::vector<std::vector<double>> &rows);

@@ -157,7 +157,8 @@ def _summary_rows(columns, rows, scenarios):
         mine = [row for row in rows if row["scenario_index"] == index]
         for column in columns:
             entry = {"scenario": dict(scenario), "column": column}
-            entry.update(summarize([row["values"][column] for row in mine]))
+            values = [row["values"][column] for row in mine]
+            entry.update(summarize([v for v in values if not math.isnan(v)]))
             summary.append(entry)
     return summary
 

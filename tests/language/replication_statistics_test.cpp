@@ -59,6 +59,14 @@ TEST(ReplicationStats, SummaryOfAColumn)
     EXPECT_TRUE(std::isnan(one.halfWidth));
     EXPECT_EQ(one.min, 3.5);
     EXPECT_TRUE(std::isnan(SummarizeColumn("none", {}).mean));
+
+    // A replication without a value for a figure does not count for it.
+    const std::vector<tColumnSummary> rows =
+        SummarizeRows({"a", "b"}, {{1, std::nan("")}, {3, 5}, {5, 7}});
+    EXPECT_EQ(rows[0].count, 3);
+    EXPECT_EQ(rows[1].count, 2);
+    EXPECT_EQ(rows[1].mean, 6.0);
+    EXPECT_EQ(rows[1].min, 5.0);
 }
 
 TEST(SeedMixer, ExperimentSeedsAreReproducibleAndInRange)
