@@ -213,6 +213,8 @@ void tfApp::clearModel()
 void tfApp::clearModelContents()
 {
     ResetModel();
+    // A model's figures must not depend on the streams an earlier model made.
+    GetContext().GetStreams().Restart();
     hideElementPanel();
     cTQNetworkElement::detachElements(*m_scene);
     removeAllElements();
