@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 tfApp::tfApp(const QString &settingsPath)
@@ -48,6 +49,9 @@ tfApp::tfApp(const QString &settingsPath)
 
 tfApp::~tfApp()
 {
+    // The widget base deletes the children after this class is gone; the undo stack's last
+    // signals must not reach it then.
+    disconnect(m_undoStack, nullptr, this, nullptr);
     closeTraceWindows();
     clearModel();
     m_resDialog->clearTypes();
