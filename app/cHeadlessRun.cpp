@@ -54,6 +54,8 @@ int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTex
         err << path << ": " << error << Qt::endl;
         return 1;
     }
+    if (!error.isEmpty()) // loaded, with bad lines or a fault in its code
+        err << error << Qt::endl;
     try {
         window.runSimulation();
     } catch (const cException &e) {

@@ -33,6 +33,7 @@ class cTQScene;
 class cTQView;
 class cDialogRes;
 struct cModelFileContext;
+struct tBadLine;
 class traceDialog;
 
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
@@ -158,6 +159,7 @@ private:
 
     enum class RunActions { Editing, Running, Paused };
     void setRunActions(RunActions state);
+    void refuseRefusedTexts();
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
     void showReplication(int replication, int runs);
     void showRunError(int code, const QString &message);
@@ -173,6 +175,8 @@ private:
     cModelFileContext modelFileContext();
     bool readModel(const QString &path, QString *quietError);
     bool cancelLoading();
+    void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
+                        QString *quietError);
 
     cAppSettings m_settings;
     QString m_settingsPath;

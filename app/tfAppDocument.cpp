@@ -28,11 +28,11 @@ constexpr int TransientMessageMs = 2000;
 // The reader reports a file it cannot open in a box; a quiet load finds out first.
 bool canOpen(const QString &path, QString &error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (openModelFile(path, file, error))
         return true;
     error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
-            + file.errorString();
+            + error;
     return false;
 }
 
@@ -105,9 +105,13 @@ bool tfApp::readModel(const QString &path, QString *quietError)
         return cancelLoading();
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
     try {
-        if (readModelFile(path, modelFileContext())) {
+        std::vector<tBadLine> badLines;
+        cModelFileContext context = modelFileContext();
+        context.quietError = quietError;
+        if (readModelFile(path, context, &badLines)) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            reportBadLines(path, badLines, quietError);
             return true;
         }
     } catch (const cException &e) {
@@ -118,6 +122,25 @@ bool tfApp::readModel(const QString &path, QString *quietError)
         return false;
     }
     return cancelLoading();
+}
+
+// One report after the load, so that nothing in the file is dropped without a word.
+void tfApp::reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
+                           QString *quietError)
+{
+    if (badLines.empty())
+        return;
+    const QString report = loadReportText(path, badLines);
+    if (quietError) {
+        if (!quietError->isEmpty())
+            *quietError += u'\n';
+        *quietError += report;
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, tr("Model loaded with bad lines"), report,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("loadReport"));
+    box.exec();
 }
 
 bool tfApp::cancelLoading()

@@ -110,7 +110,7 @@ void tfApp::showElementPanel(cTQNetworkElement *element)
 {
     m_modified = true;
     hideElementPanel();
-    element->writeTabs();
+    element->fillFields();
     QWidget *panel = element->propertiesWidget();
     if (!panel)
         return;

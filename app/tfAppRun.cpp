@@ -5,6 +5,7 @@
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
+#include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int StopCode = 5;
+constexpr int RefusedTextCode = 4; // a failed start check
 const char *const StopMessage = "Simulation stopped.\nSimulation was stopped by user.\n";
 
 QString clockText(double simTime)
@@ -75,6 +77,7 @@ bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
+    refuseRefusedTexts();
     RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
     m_userStop = false;
     closeTraceWindows();
@@ -87,6 +90,32 @@ bool tfApp::runSimulation()
     };
     RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
     return true;
+}
+
+// A field that holds a text its element refused shows what the user meant; a run would use
+// the expression in force instead, so it waits until the user fixes or cancels the text.
+// The elements are named and selected.
+void tfApp::refuseRefusedTexts()
+{
+    QStringList named;
+    for (const auto &[name, element] : GetElements()) {
+        cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get());
+        if (!item || !item->hasRefusals())
+            continue;
+        if (named.isEmpty())
+            m_scene->clearSelection();
+        item->setSelected(true);
+        QStringList keys;
+        for (const auto &[key, refusal] : item->refusals())
+            keys << QString::fromStdString(key);
+        named << QStringLiteral("%1 (%2)").arg(QString::fromStdString(name), keys.join(", "));
+    }
+    if (named.isEmpty())
+        return;
+    throw cException(RefusedTextCode,
+                     tr("The run cannot start while these elements hold refused texts: %1")
+                         .arg(named.join(", "))
+                         .toStdString());
 }
 
 void tfApp::showReplication(int replication, int runs)

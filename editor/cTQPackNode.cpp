@@ -120,6 +120,6 @@ void cTQPackNode::writeTabs()
 
 void cTQPackNode::readTabs()
 {
-    applyName(m_nameEdit->text());
-    dialog()->accept();
+    applyName(m_nameEdit);
+    acceptUnlessNameRefused();
 }

@@ -87,7 +87,7 @@ private slots:
     void releaseBetweenActivitiesLoadsWithoutDefault();
     void badLinesAreSkippedWhole_data();
     void badLinesAreSkippedWhole();
-    void refusedExpressionStopsTheReading();
+    void refusedExpressionIsNotedAndTheReadingGoesOn();
     void unreadableFileIsReported();
     void failedSavesKeepTheOldFile();
 };
@@ -179,6 +179,7 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
             cTQNetworkElement::fromElement(element.get())->writeTabs();
         // A condition typed on two lines is kept, joined into one.
         gather.setFieldText("CONSOLIDATEWHEN", "Gather.Count\n>=3");
+        gather.readTabs();
         m.code.setPlainText("  SAVEVALUE Rate 4;\nPRINT log 'x';\n\n");
         QVERIFY(m.write(first));
     }
@@ -373,15 +374,23 @@ void tst_ModelFile::badLinesAreSkippedWhole()
     QCOMPARE(lines(fileBytes(path)), lines(fileBytes(kExample)));
 }
 
-void tst_ModelFile::refusedExpressionStopsTheReading()
+// The line is noted and its text waits in the field; the reading goes on to the end.
+void tst_ModelFile::refusedExpressionIsNotedAndTheReadingGoesOn()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("refused.tfnet");
     writeBytes(path, exampleWith("DURATION Load Uniform(3;", 16).toUtf8());
     cModel m;
-    QVERIFY_THROWS_EXCEPTION(cException, m.read(path));
-    QCOMPARE(m.find<cTQCombi>("Load")->GetDurationText(), std::string("Uniform(3,5)"));
-    QVERIFY(m.find<cTQLink>("Link3"));
+    std::vector<tBadLine> bad;
+    QVERIFY(readModelFile(path, m.context, &bad));
+    QCOMPARE(bad.size(), size_t(1));
+    QCOMPARE(bad[0].line, 17);
+    QCOMPARE(bad[0].element, QStringLiteral("Load"));
+    auto *load = m.find<cTQCombi>("Load");
+    QCOMPARE(load->GetDurationText(), std::string("Uniform(3,5)"));
+    QCOMPARE(load->fieldText("DURATION"), QStringLiteral("Uniform(3"));
+    QCOMPARE(load->fieldText("PRIORITY"), QStringLiteral("0"));
+    QCOMPARE(m.find<cTQCombi>("Load")->pos(), QPointF(300, 200));
 }
 
 void tst_ModelFile::unreadableFileIsReported()
