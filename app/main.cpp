@@ -51,6 +51,7 @@ int runWithoutWindow(tfApp &window, const QStringList &args)
 int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(tallyflow_images);
+    Q_INIT_RESOURCE(tallyflow_guide);
     const bool headless = isHeadless();
     if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");

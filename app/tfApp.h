@@ -3,6 +3,7 @@
 // palette, the drawing area, the status strip, the settings, document handling and simulation
 // control. Created once by main; everything runs on the user-interface thread.
 #include "app/cAppSettings.h"
+#include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "remote/cRemoteTarget.h"
 
@@ -35,6 +36,8 @@ class cDialogRes;
 struct cModelFileContext;
 struct tBadLine;
 class traceDialog;
+
+class cGuideBrowser;
 
 class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
 {
@@ -99,6 +102,10 @@ public:
     void showElementPanel(cTQNetworkElement *element);
     void deleteElement(cNetworkElement *element);
 
+    // The user guide window, opened at a section; F1 opens the section about what has focus.
+    cGuideBrowser *showGuide(const QString &page = {}, const QString &heading = {});
+    void showGuideForFocus();
+
 public slots:
     void handlePythonMessage(QString message);
     void qResDone(cHomogHolder *holder, QString typeName);
@@ -162,7 +169,7 @@ private:
     void refuseRefusedTexts();
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
     void showReplication(int replication, int runs);
-    void showRunError(int code, const QString &message);
+    void showRunError(eErrorCode code, const QString &message);
     void showResults();
     void openTraceWindows();
     void closeTraceWindows();
@@ -204,6 +211,7 @@ private:
     cTQView *m_view = nullptr;
     QVBoxLayout *m_mainLayout = nullptr;
     QPointer<QWidget> m_shownPanel; // an element's dialog, owned by the element
+    QPointer<cGuideBrowser> m_guide;
     QLineEdit *m_simTimeField = nullptr;
     QCheckBox *m_clockAdvanceBox = nullptr;
     QCheckBox *m_nextEventBox = nullptr;

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int StopCode = 5;
-constexpr int RefusedTextCode = 4; // a failed start check
 const char *const StopMessage = "Simulation stopped.\nSimulation was stopped by user.\n";
 
 QString clockText(double simTime)
@@ -112,7 +110,7 @@ void tfApp::refuseRefusedTexts()
     }
     if (named.isEmpty())
         return;
-    throw cException(RefusedTextCode,
+    throw cException(eErrorCode::Validation,
                      tr("The run cannot start while these elements hold refused texts: %1")
                          .arg(named.join(", "))
                          .toStdString());
@@ -156,16 +154,16 @@ void tfApp::startRun()
             openTraceWindows();
         }
     } catch (const cException &e) {
-        showRunError(e.GetCode(), QString::fromStdString(e.GetMessage()));
+        showRunError(e.GetErrorCode(), QString::fromStdString(e.GetMessage()));
     }
     ResetModel();
 }
 
-void tfApp::showRunError(int code, const QString &message)
+void tfApp::showRunError(eErrorCode code, const QString &message)
 {
-    if (code < StopCode)
+    if (code < eErrorCode::Stop)
         QMessageBox::critical(nullptr, tr("Error"), message);
-    else if (code == StopCode)
+    else if (code == eErrorCode::Stop)
         QMessageBox::information(nullptr, tr("Information"), message);
 }
 
@@ -195,7 +193,7 @@ void tfApp::stopRun()
 void tfApp::throwIfStopRequested() const
 {
     if (m_userStop)
-        throw cException(StopCode, StopMessage);
+        throw cException(eErrorCode::Stop, StopMessage);
 }
 
 void tfApp::setRunActions(RunActions state)

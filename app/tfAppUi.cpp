@@ -106,6 +106,12 @@ void tfApp::createMenus()
     file->addAction(m_exitAction);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
+    QAction *guide = help->addAction(tr("&User Guide"));
+    guide->setObjectName(QStringLiteral("guideAction"));
+    // F1 anywhere in the program: the section about the panel or dialog that has focus.
+    guide->setShortcut(QKeySequence::HelpContents);
+    guide->setShortcutContext(Qt::ApplicationShortcut);
+    connect(guide, &QAction::triggered, this, &tfApp::showGuideForFocus);
     help->addAction(m_variablesAction);
     help->addAction(m_aboutAction);
 }

@@ -1,5 +1,7 @@
 // The IF hooks after one time advance: the conditions evaluated on the worker pool against
-// the same conditions evaluated one after another, for a few and for many hooks.
+// the plain path (every fast path off, the conditions one after another), for a few and for
+// many hooks.
+#include "engine/cFastPaths.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
@@ -24,14 +26,14 @@ void RunIfHooks(benchmark::State &state, bool parallel)
     for (int i = 0; i < state.range(0); ++i)
         code += "IF Q1.CurCount+SimTime*" + std::to_string(i) + ">1000000 SAVEVALUE x 1;\n";
     network.ParseCode({code}, false);
-    SetParallelConditions(parallel);
+    cFastPaths::Set(parallel);
     for (auto _ : state)
         network.RunIfHooks();
-    SetParallelConditions(true);
+    cFastPaths::Set(true);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(RunIfHooks, Serial, false)->Arg(2)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192);
+BENCHMARK_CAPTURE(RunIfHooks, Plain, false)->Arg(2)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192);
 BENCHMARK_CAPTURE(RunIfHooks, Parallel, true)->Arg(2)->Arg(8)->Arg(64)->Arg(1024)->Arg(8192);

@@ -3,5 +3,3 @@ add_library(tallyflow_warnings INTERFACE)
 target_compile_options(tallyflow_warnings INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual
     $<$<BOOL:${TALLYFLOW_WERROR}>:-Werror>)
-# No contraction into FMA and no fast-math: a fused multiply-add could move a sixth decimal.
-add_compile_options(-ffp-contract=off)

@@ -35,6 +35,8 @@ public:
     cNetworkElement &modelElement() override;
 
     NodeKind nodeKind() const { return m_kind; }
+    // A repaint was asked for and the view has not painted the node since.
+    bool isRepaintPending() const { return m_repaintRequested; }
     const QPainterPath &outline() const { return m_outline; }
     const std::vector<tNodeCP *> &connectionPoints() const { return m_connectionPoints; }
     tNodeCP *connectionPointByIndex(int index) const;

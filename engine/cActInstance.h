@@ -1,7 +1,7 @@
 #pragma once
 // One running instance of an activity. Owned by the activity; the event calendar points at it
 // until its end. Owns the resources it holds until its end hands them to the activity's pool.
-#include "engine/cPoolAllocator.h"
+#include "engine/cFreeList.h"
 #include "engine/cRes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/cEventTrace.h"
 
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "engine/cLink.h"
 
-#include "engine/cDefaultExpressions.h"
-#include "engine/cKeyword.h"
-
+#include "engine/DefaultExpression.h"
+#include "engine/IsKeyword.h"
+#include "engine/cFastPaths.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeActNormal.h"
@@ -12,8 +12,8 @@
 #include "engine/cNodeAuxFork.h"
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cNumberText.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 #include <algorithm>
 #include <array>
@@ -151,7 +151,7 @@ double cLink::GetProperty(std::string_view keyword)
 {
     if (IsKeyword(keyword, "nDraws"))
         return m_drawCount;
-    Throw(2, "Invalid keyword", "In link " + Name());
+    Throw(eErrorCode::Expression, "Invalid keyword", "In link " + Name());
 }
 
 void cLink::Reset()
@@ -304,7 +304,8 @@ void cLink::FindPlainForms() const
     m_oneStepDraw = false;
     m_enoughField = nullptr;
     const cNetwork *network = cNetwork::Instance();
-    if (!s_transferShortcuts || !network || network->FindLink(Name()) != this)
+    // With the fast paths off, DRAWUNTIL and ENOUGH are evaluated where they would read a count.
+    if (!cFastPaths::On() || !network || network->FindLink(Name()) != this)
         return;
     m_untilIsDrawCount =
         m_drawUntil.GetText() == "nDraws" && network->GetContext().GetKind("nDraws") == 0;

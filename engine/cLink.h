@@ -105,15 +105,6 @@ public:
     std::string GetStrengthText() const { return m_strength.GetText(); }
     void SetStrengthText(const std::string &t) { SetExpressionText("STRENGTH", t); }
 
-    // Off: a generic release makes a new amount and hands it through RemoveResource, and
-    // DRAWUNTIL and ENOUGH are evaluated where they would read a count, as the plain paths do
-    // (for the tests that compare the two). Switching makes every link look at its texts again.
-    static void SetTransferShortcuts(bool enabled)
-    {
-        s_transferShortcuts = enabled;
-        cNameGeneration::Advance();
-    }
-
     // ENOUGH in the link's context, for the Combi's attempt.
     double EvaluateEnough() const
     {
@@ -161,7 +152,6 @@ private:
     // A text of DRAWUNTIL or ENOUGH may have changed.
     void ForgetPlainForms() { m_plainGeneration = NoGeneration; }
 
-    static inline bool s_transferShortcuts = true;
     static constexpr std::uint64_t NoGeneration = ~std::uint64_t(0);
 
     // The ends seen through their roles, found once when they are attached.

@@ -1,5 +1,5 @@
 #include "engine/cLinkRoles.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 cLinkDraw::cLinkDraw()
     : m_enough(DefaultExpression("1"))

@@ -1,12 +1,13 @@
 // The draw and release of a link: how resources move along it.
 #include "engine/cCurrentResource.h"
+#include "engine/cFastPaths.h"
 #include "engine/cLink.h"
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cNumberText.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 namespace {
 // Draw steps in a row that leave the queue no smaller before the draw is refused: a DRAWAMT
@@ -96,7 +97,7 @@ double cLink::DrawSteps(cNodeQueue &queue, double drawn, int stepsWithoutProgres
         stepsWithoutProgress = queue.CurCount < before ? 0 : stepsWithoutProgress + 1;
         if (stepsWithoutProgress == MaxStepsWithoutProgress) {
             m_drawCount = 0;
-            Throw(2, "The draw makes no progress.", "In link " + Name());
+            Throw(eErrorCode::Expression, "The draw makes no progress.", "In link " + Name());
         }
     }
     m_drawCount = 0;
@@ -142,7 +143,8 @@ void cLink::ReleaseGeneric(cReleasers &pool, cNodeReceiver &receiver)
     cResType *type = BoundResType();
     const double amount = m_releaseAmt.Evaluate(Name());
     RunOnFlow();
-    if (!s_transferShortcuts) {
+    // The plain path: a new amount, handed through RemoveResource.
+    if (!cFastPaths::On()) {
         auto released = std::make_unique<cResGen>(type, amount);
         pool.RemoveResource(released.get());
         receiver.Receive(std::move(released));

@@ -3,7 +3,7 @@
 #include "engine/cLink.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
 

@@ -1,7 +1,7 @@
 #include "engine/cNetworkElement.h"
 
 #include "engine/cNetwork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <limits>
 
@@ -81,7 +81,7 @@ std::string cNetworkElement::GetKeyword() const
 
 double cNetworkElement::GetProperty(std::string_view)
 {
-    Throw(3, {});
+    Throw(eErrorCode::Property, {});
 }
 
 void cNetworkElement::Reset()
@@ -103,7 +103,7 @@ void cNetworkElement::AssignDefaultName(const char *prefix)
         m_serial = TakeSerial();
 }
 
-void cNetworkElement::Throw(int code, std::string message, std::string location)
+void cNetworkElement::Throw(eErrorCode code, std::string message, std::string location)
 {
     m_error = cException(code, std::move(message), std::move(location));
     throw m_error;

@@ -42,7 +42,7 @@ public:
     static void SetSerialCounter(int value);
 
     // Fills the error record and throws a copy of it.
-    [[noreturn]] void Throw(int code, std::string message, std::string location = {});
+    [[noreturn]] void Throw(eErrorCode code, std::string message, std::string location = {});
 
 protected:
     // Takes serials until "<prefix><counter>" is accepted; called by each concrete kind.

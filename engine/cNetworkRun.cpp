@@ -1,11 +1,11 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 #include "engine/cActInstance.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeAuxFork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
 #include <cmath>
@@ -26,7 +26,7 @@ constexpr long kStartsBetweenEvents = 1000;
                           std::to_string(kMaxStartsPerScan) + " instances at time ";
     AppendFixed(message, simTime, 2);
     message += " and would go on without end: its draws take nothing from its queues.";
-    combi.Throw(4, message);
+    combi.Throw(eErrorCode::Validation, message);
 }
 } // namespace
 
@@ -41,15 +41,15 @@ void cNetwork::Validate() const
     for (auto &[name, element] : m_elements) {
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
-            element->Throw(
-                4, std::string(FailedToStart) + "One or more links not connected properly.");
+            element->Throw(eErrorCode::Validation,
+                           std::string(FailedToStart) + "One or more links not connected properly.");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
-            element->Throw(4,
+            element->Throw(eErrorCode::Validation,
                 std::string(FailedToStart) + "Combi \"" + name
                     + "\" does not have any inlinks and will be started infinitely.");
         if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
             fork && fork->GetOutLinks().empty())
-            element->Throw(4,
+            element->Throw(eErrorCode::Validation,
                 std::string(FailedToStart) + "Fork \"" + name
                     + "\" does not have any outlinks which causes a logical error "
                       "in the model.");

@@ -1,11 +1,11 @@
 #include "engine/cNodeAct.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActNormal.h"
 #include "engine/cNodeReceiver.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <cassert>
 #include <cmath>
@@ -155,8 +155,10 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
 [[gnu::noinline, gnu::cold]] void cNodeAct::FailEndTime(double duration)
 {
     if (std::isnan(duration))
-        Throw(2, "The duration of activity " + Name() + " is not a number.", "In activity " + Name());
-    Throw(2, "The end time of activity " + Name() + " is not a number.", "In activity " + Name());
+        Throw(eErrorCode::Expression, "The duration of activity " + Name() + " is not a number.",
+              "In activity " + Name());
+    Throw(eErrorCode::Expression, "The end time of activity " + Name() + " is not a number.",
+          "In activity " + Name());
 }
 
 const cActInstance *cNodeAct::FindInstance(int number) const

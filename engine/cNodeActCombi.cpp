@@ -1,9 +1,9 @@
 #include "engine/cNodeActCombi.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,7 +51,7 @@ cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
         sum = sum + weights.back();
     }
     if (links.empty() || sum == 0.0)
-        node.Throw(2,
+        node.Throw(eErrorCode::Expression,
             "All outlinks of Fork \"" + node.Name() + "\" equate to 0, causing a logical error.");
     const double u = k / RandDivisor;
     std::vector<double> cumulative(weights.size());

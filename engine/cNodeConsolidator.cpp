@@ -1,5 +1,5 @@
 #include "engine/cNodeConsolidator.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 #include "engine/cNetwork.h"
 

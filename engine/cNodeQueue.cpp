@@ -1,11 +1,11 @@
 #include "engine/cNodeQueue.h"
-#include "engine/cDefaultExpressions.h"
+#include "engine/DefaultExpression.h"
 
 #include "engine/cCurrentResource.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
 namespace {
@@ -216,7 +216,7 @@ double cNodeQueue::GetProperty(std::string_view keyword)
     eStatistic statistic{};
     if (FindStatistic(keyword, statistic))
         return GetStatistic(statistic);
-    Throw(2, "Invalid keyword " + std::string(keyword), "In queue " + Name());
+    Throw(eErrorCode::Expression, "Invalid keyword " + std::string(keyword), "In queue " + Name());
 }
 
 void cNodeQueue::DestroyContent()

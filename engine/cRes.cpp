@@ -1,8 +1,8 @@
 #include "engine/cRes.h"
-#include "engine/cKeyword.h"
+#include "engine/IsKeyword.h"
 
 #include "engine/cNetwork.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
 void cResGen::AddAmount(double x)

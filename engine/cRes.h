@@ -3,7 +3,7 @@
 // pool, an activity instance, a compound, a receiver during Receive); ownership moves as a
 // unique_ptr. Generic resources move as amounts: a draw makes a new cResGen, and so does a
 // release, unless it takes the giver's whole entry, which then leaves carrying the amount.
-#include "engine/cPoolAllocator.h"
+#include "engine/cFreeList.h"
 #include "engine/cResPool.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // order of the types among themselves is seen nowhere. It is the order they were made in
 // (cResType::Serial): a model file declares its types by name, and a Combi's links, drawn by
 // name, often come in that order too, so that each draw goes last.
-#include "engine/cPoolAllocator.h"
+#include "engine/cFreeList.h"
 #include "engine/cResType.h"
 
 #include <algorithm>

@@ -39,7 +39,7 @@ public:
     void ProcessEvents() override
     {
         if (++m_cycles > kMaxCycles)
-            throw cException(5, "Simulation stopped.");
+            throw cException(eErrorCode::Stop, "Simulation stopped.");
     }
     double Get(const std::string &name) override { return double(name.size()); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "language/DrawPrepared.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
 #include "language/cNumberText.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kExpressionError = 2;
 constexpr int kLocalStackDepth = 32;
 constexpr int kLocalResults = 16;
 constexpr std::string_view kRemotePrefix = "GET(\"";
@@ -24,7 +24,7 @@ constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
 
 [[noreturn]] void Fail(const std::string &message)
 {
-    throw cException(kExpressionError, message);
+    throw cException(eErrorCode::Expression, message);
 }
 
 // A token of the tokenizer: an operator table row, or an operand text (no row).
@@ -454,7 +454,7 @@ void cExpression::ChooseEvaluate()
 // six-decimal rounding leaves.
 cExpression::tEvaluate cExpression::ChooseSample() const
 {
-    using enum cFunctions::cConstantSample::eKind;
+    using enum tPreparedSample::eKind;
     const auto ordinary = [](double end) { return end >= 0x1p-20 && end <= 0x1p20; };
     const bool inRange = ordinary(m_sample.min) && ordinary(m_sample.max);
     if (m_sample.kind == Uniform)
@@ -528,8 +528,8 @@ void cExpression::BuildSteps()
     m_shape = m_steps.empty() ? eShape::Folded : eShape::Steps;
     if (m_steps.size() == 1 && m_steps.front().constant && m_steps.front().function) {
         const cStep &call = m_steps.front();
-        m_shape = cFunctions::Prepare(call.operation, call.values, m_sample) ? eShape::Sample
-                                                                             : eShape::Call;
+        m_shape = PrepareSample(call.operation, call.values, m_sample) ? eShape::Sample
+                                                                       : eShape::Call;
     } else if (m_shape == eShape::Steps)
         ChooseMemo();
 }
@@ -589,12 +589,6 @@ bool cExpression::BuildMemoSteps()
     return true;
 }
 
-void cExpression::SetShortcuts(bool enabled)
-{
-    s_shortcuts = enabled;
-    s_shortcutDepth = enabled ? kMaxNesting : 0;
-}
-
 // The deepest stack the evaluation reaches before it ends or fails.
 void cExpression::ComputeMaxDepth()
 {
@@ -642,7 +636,7 @@ template <cExpression::eMemoFields tFields>
 [[gnu::always_inline]] inline bool cExpression::MemoUsable() const
 {
     return m_memo.generation == cNameGeneration::Current() &&
-           !cNameBindingFreeze::IsActive();
+           !tNameBindingFreeze::IsActive();
 }
 
 // What needs no call: a folded value, a number. Everything else, a nesting too deep included,
@@ -699,16 +693,15 @@ void cExpression::ChooseNameField() const
 }
 
 // Nothing in a prepared sample throws; its kind is told when chosen.
-template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
+template <tPreparedSample::eKind tKind, bool tInRange>
 double cExpression::EvaluateSample(const cExpression &expression, std::string_view contextName)
 {
     if (!BelowShortcutDepth())
         return expression.EvaluateFully(contextName);
-    using enum cFunctions::cConstantSample::eKind;
+    using enum tPreparedSample::eKind;
     const double value = tKind == Triangular && tInRange
-                             ? cFunctions::SampleOrdinaryTriangular(expression.m_sample,
-                                                                    CurrentStreams())
-                             : cFunctions::Sample<tKind>(expression.m_sample, CurrentStreams());
+                             ? DrawOrdinaryTriangular(expression.m_sample, CurrentStreams())
+                             : DrawPrepared<tKind>(expression.m_sample, CurrentStreams());
     return tInRange ? cNumberText::Round6InRange(value) : cNumberText::Round6Positive(value);
 }
 
@@ -883,14 +876,14 @@ template <typename tRun>
     return WithDetail([this, contextName] {
         // Only calls that may evaluate another expression are counted, this one is not: the
         // count is the number of evaluations this one is nested in.
-        if (cNestedEvaluation::Depth() >= kMaxNesting)
+        if (tNestedEvaluation::AtLimit())
             FailNesting();
-        if (s_shortcuts.load(std::memory_order_relaxed)) {
+        if (cFastPaths::On()) {
             switch (m_shape) {
             case eShape::Name: {
                 const double value =
                     postfix.front().binding.Resolve(postfix.front().text, contextName);
-                if (!cNameBindingFreeze::IsActive())
+                if (!tNameBindingFreeze::IsActive())
                     ChooseNameField();
                 return value;
             }
@@ -951,7 +944,7 @@ template <std::int32_t tNames, cExpression::eMemoFields tFields>
 // The steps resolve every name; the fields are found anew once they succeed.
 double cExpression::RunMemo(std::string_view contextName) const
 {
-    if (cNameBindingFreeze::IsActive())
+    if (tNameBindingFreeze::IsActive())
         return RunStepsAnyLength(contextName);
     m_memo.generation = cMemo::kInvalid;
     const double value = RunStepsAnyLength(contextName);
@@ -993,7 +986,7 @@ double cExpression::EvaluateRemote() const
     cNetwork *network = cNetwork::Instance();
     if (!network)
         return 0.0;
-    const cNestedEvaluation nested; // the answer may come from evaluating an expression
+    const tNestedEvaluation nested; // the answer may come from evaluating an expression
     return network->Get(text.substr(kRemotePrefix.size(), text.size() - kRemoteFrame));
 }
 

@@ -6,9 +6,11 @@
 // one expression may be evaluated on several threads at once; its one kept state, the memo (the
 // last operands and result, and the table its steps work in), is used on the user-interface
 // thread only and left alone while IF conditions are evaluated side by side.
+#include "engine/cFastPaths.h"
 #include "language/cExpressionContext.h"
 #include "language/cFunctions.h"
 #include "language/cNameResolver.h"
+#include "language/tPreparedSample.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,7 +35,7 @@ public:
     // cException with the expression text as its detail.
     double Evaluate(std::string_view contextName = {}) const
     {
-        if (m_shape == eShape::Number && s_shortcuts.load(std::memory_order_relaxed))
+        if (m_shape == eShape::Number && cFastPaths::On())
             return m_folded;
         return m_evaluate(*this, contextName);
     }
@@ -45,10 +47,6 @@ public:
 
     // A text with a single quote anywhere loses its first and last characters.
     static std::string StripQuotes(const std::string &text);
-
-    // Off: every expression is evaluated by walking the token list, with no precompiled steps,
-    // folded constants or lone-operand shortcuts (for the tests that compare the two).
-    static void SetShortcuts(bool enabled);
 
 private:
     // A postfix entry, classified once when compiled. A literal number is read here; a name is
@@ -141,7 +139,7 @@ private:
     using tEvaluate = double (*)(const cExpression &expression, std::string_view contextName);
     static bool BelowShortcutDepth()
     {
-        return cNestedEvaluation::Depth() < s_shortcutDepth.load(std::memory_order_relaxed);
+        return tNestedEvaluation::Depth() < cFastPaths::ShortcutDepth();
     }
     void ChooseEvaluate();
     static double EvaluateAny(const cExpression &expression, std::string_view contextName);
@@ -160,7 +158,7 @@ private:
     static double EvaluateNameField(const cExpression &expression, std::string_view contextName);
     void ChooseNameField() const;
     // tInRange: every value the sample gives lies where Round6InRange applies.
-    template <cFunctions::cConstantSample::eKind tKind, bool tInRange>
+    template <tPreparedSample::eKind tKind, bool tInRange>
     static double EvaluateSample(const cExpression &expression, std::string_view contextName);
     tEvaluate ChooseSample() const;
     double EvaluateFully(std::string_view contextName) const;
@@ -211,20 +209,13 @@ private:
     // stack error (with a memo, when it may have one).
     enum class eShape : std::uint8_t { General, Number, Name, Folded, Call, Sample, Steps, Memo };
 
-    // Guards against a VARIABLE that refers to itself, which would otherwise recurse until the
-    // stack overflows; legitimate nesting stays far below.
-    static constexpr int kMaxNesting = 256;
-    static inline std::atomic<bool> s_shortcuts{true};
-    // The nesting below which Evaluate may answer by itself: kMaxNesting with the shortcuts,
-    // 0 without, so that one comparison tests both.
-    static inline std::atomic<int> s_shortcutDepth{kMaxNesting};
 
     std::string text;
     std::vector<cToken> postfix;
     std::vector<cStep> m_steps;
     // The value of a Folded list, and a lone Number's.
     double m_folded = 0.0;
-    cFunctions::cConstantSample m_sample;
+    tPreparedSample m_sample;
     eShape m_shape = eShape::General;
     bool m_remote = false;
     std::int32_t m_maxDepth = 0;

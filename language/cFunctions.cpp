@@ -1,6 +1,7 @@
 #include "language/cFunctions.h"
 
 #include "engine/cException.h"
+#include "language/PowHalf.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kExpressionError = 2;
 constexpr double kEuler = 2.718281828459045;
 // Far beyond any real rejection run; only shapes the formulas cannot handle get there.
 constexpr int kMaxGammaRejections = 100000;
@@ -19,7 +19,7 @@ constexpr double kSmallNormalRadius = 0.0001;
 
 [[noreturn]] void Fail(const char *message)
 {
-    throw cException(kExpressionError, message);
+    throw cException(eErrorCode::Expression, message);
 }
 
 // One stream of the set, drawn from in order.
@@ -207,27 +207,6 @@ double cFunctions::ApplyFunction(const std::string &name, std::span<const double
     if (values.size() != std::size_t(it->second.argumentCount))
         Fail("Incorrect number of arguments.");
     return Apply(it->second.operation, values.data(), streams);
-}
-
-bool cFunctions::Prepare(eOperation function, const double *values, cConstantSample &sample)
-{
-    using eKind = cConstantSample::eKind;
-    if (function == eOperation::Uniform) {
-        const double min = Arg<2>(values, 0), max = Arg<2>(values, 1);
-        if (min > max)
-            return false;
-        sample = {eKind::Uniform, min, max, max - min, 0.0, 0.0, 0.0};
-        return true;
-    }
-    if (function == eOperation::Triangular) {
-        const double min = Arg<3>(values, 0), mode = Arg<3>(values, 1), max = Arg<3>(values, 2);
-        if (mode > max || min > max || min > mode)
-            return false;
-        sample = {eKind::Triangular, min, max, max - min, mode - min, max - mode,
-                  (mode - min) / (max - min)};
-        return true;
-    }
-    return false;
 }
 
 double cFunctions::Uniform(double min, double max, cRandomStreams &streams, std::int32_t stream)

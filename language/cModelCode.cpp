@@ -1,6 +1,7 @@
 #include "language/cModelCode.h"
 
 #include "engine/cException.h"
+#include "engine/cFastPaths.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-std::atomic<bool> g_parallelConditions{true};
 // Conditions a worker must get before it is woken. At 1 every hook set of two or more is
 // spread over the workers; waking one costs about as much as a hundred cheap conditions
 // (ifhooks_bench), so a larger value would keep small sets on the calling thread.
@@ -208,12 +208,12 @@ bool EvaluateSideBySide(const std::vector<tIfHook> &hooks, std::vector<char> &fi
         if (!hooks[i].first->IsRemote())
             shared.push_back(i);
     // The pool's threads are made only once a model has two such conditions.
-    if (shared.size() < 2 || !g_parallelConditions || cWorkerPool::Shared().GetWorkerCount() == 0)
+    if (shared.size() < 2 || !cFastPaths::On() || cWorkerPool::Shared().GetWorkerCount() == 0)
         return false;
     std::vector<std::exception_ptr> errors(hooks.size());
     {
-        cRandomStreams::ScopedParallel locked(streams);
-        const cNameBindingFreeze frozen;
+        cRandomStreams::tScopedParallel locked(streams);
+        const tNameBindingFreeze frozen;
         cWorkerPool::Shared().ForEach(
             shared.size(),
             [&](std::size_t k) {
@@ -267,11 +267,6 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
     while (accumulator.Take(statements)) {}
     accumulator.TakeRest(statements);
     return statements;
-}
-
-void SetParallelConditions(bool allowed)
-{
-    g_parallelConditions = allowed;
 }
 
 std::vector<std::string> SplitLines(const std::string &text)

@@ -21,7 +21,3 @@ std::vector<std::string> SplitLines(const std::string &text);
 // statement throws (its cException passes on).
 void RunDeclarations(cNetwork &network, const std::string &codeText);
 
-// Whether RunIfHooks may evaluate the IF conditions on the worker pool (on by default). Off,
-// they are evaluated one after another on the calling thread: the reference against which the
-// parallel evaluation is checked.
-void SetParallelConditions(bool allowed);

@@ -1,8 +1,9 @@
 #include "language/cNameResolver.h"
-#include "engine/cKeyword.h"
 
+#include "engine/IsKeyword.h"
 #include "engine/cActInstance.h"
 #include "engine/cException.h"
+#include "engine/cFastPaths.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeAct.h"
@@ -98,30 +99,6 @@ long ReadIntegerPrefix(std::string_view text)
         : static_cast<long>(magnitude);
 }
 
-// VARIABLE expressions may name VARIABLEs; a definition that reaches itself would recurse
-// without end, so the depth is bounded and the name reported.
-constexpr int MaxVariableDepth = 200;
-thread_local int t_variableDepth = 0;
-
-class tVariableDepth
-{
-public:
-    explicit tVariableDepth(std::string_view name)
-    {
-        if (++t_variableDepth > MaxVariableDepth) {
-            t_variableDepth = 0;
-            throw cException(2, "Circular VARIABLE definition: " + std::string(name));
-        }
-    }
-    ~tVariableDepth()
-    {
-        if (t_variableDepth > 0)
-            --t_variableDepth;
-    }
-    tVariableDepth(const tVariableDepth &) = delete;
-    tVariableDepth &operator=(const tVariableDepth &) = delete;
-};
-
 bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &value)
 {
     const int kind = network.GetContext().GetKind(name);
@@ -138,7 +115,7 @@ bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &v
         auto it = table.find(name);
         if (it == table.end() || !it->second)
             return false;
-        tVariableDepth depth(name);
+        const tNestedEvaluation nested(name);
         value = it->second->Evaluate({});
         return true;
     }
@@ -285,8 +262,10 @@ double cNameBinding::ResolveOther(std::string_view text, std::string_view contex
 
 double cNameBinding::Rebind(std::string_view text, std::string_view contextName)
 {
-    const cNestedEvaluation nested;
-    if (!s_enabled.load(std::memory_order_relaxed) || cNameBindingFreeze::IsActive())
+    const tNestedEvaluation nested;
+    // With the fast paths off every name takes the plain path; switching made every binding
+    // stale, so that the checks of a binding need not ask.
+    if (!cFastPaths::On() || tNameBindingFreeze::IsActive())
         return ResolveName(text, contextName);
     Bind(text, contextName);
     SetFieldContext(contextName);
@@ -427,7 +406,7 @@ void cNameBinding::BindActivity(const cNodeAct &activity, std::uint8_t code)
 
 double cNameBinding::Read(std::string_view text, std::string_view contextName) const
 {
-    const cNestedEvaluation nested;
+    const tNestedEvaluation nested;
     switch (m_kind) {
     case eKind::Plain: return ResolveName(text, contextName);
     case eKind::DoubleField: return *static_cast<const double *>(m_target);
@@ -456,12 +435,12 @@ double cNameBinding::Read(std::string_view text, std::string_view contextName) c
     return 0.0;
 }
 
-cNameBindingFreeze::cNameBindingFreeze()
+tNameBindingFreeze::tNameBindingFreeze()
 {
     ++s_freezes;
 }
 
-cNameBindingFreeze::~cNameBindingFreeze()
+tNameBindingFreeze::~tNameBindingFreeze()
 {
     --s_freezes;
 }

@@ -6,6 +6,7 @@
 // name gives 0. No lookup inserts. May run on several threads at once (IF conditions): it only
 // reads engine state.
 #include "engine/cNameGeneration.h"
+#include "engine/tNestedEvaluation.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,30 +24,13 @@ class cNetworkElement;
 // The plain path: every rule applied to the text again.
 double ResolveName(std::string_view text, std::string_view contextName);
 
-// Counts, on this thread, the evaluations that are inside a call that may evaluate another
-// expression (a VARIABLE's, a remote value's, whatever an element answers). Only such calls
-// nest evaluations, so every evaluation checks the count at its start without counting itself.
-class cNestedEvaluation
-{
-public:
-    cNestedEvaluation() { ++s_depth; }
-    ~cNestedEvaluation() { --s_depth; }
-    cNestedEvaluation(const cNestedEvaluation &) = delete;
-    cNestedEvaluation &operator=(const cNestedEvaluation &) = delete;
-
-    static int Depth() { return s_depth; }
-
-private:
-    static inline thread_local int s_depth = 0;
-};
-
 // What one operand text resolved to, kept so that its next use skips the lookups by name.
 // Names are still resolved at every use in effect: a binding is valid only while the name
 // generation of the network (advanced by every registration, removal, rename, link end and
 // declaration) and the context name are those it was made with, and it is made only where
 // the outcome depends on nothing else that can change; every other name stays plain.
 // Bindings are made and replaced on the user-interface thread only; while IF conditions run
-// on worker threads (cNameBindingFreeze) a valid one is read and an invalid one left alone.
+// on worker threads (tNameBindingFreeze) a valid one is read and an invalid one left alone.
 class cNameBinding
 {
 public:
@@ -105,15 +89,6 @@ public:
         return m_kind == eKind::IntField || m_kind == eKind::DoubleField ? m_target : nullptr;
     }
 
-    // Off: every name takes the plain path (for the tests that compare the two). Switching
-    // makes every binding stale, so that the check above need not ask.
-    static void SetEnabled(bool enabled)
-    {
-        s_enabled = enabled;
-        cNameGeneration::Advance();
-    }
-    static bool IsEnabled() { return s_enabled; }
-
 private:
     enum class eKind : std::uint8_t {
         Plain, Constant, SimTime, DoubleField, IntField, QueueStatistic, ActivityStatistic,
@@ -158,7 +133,6 @@ private:
     void BindActivity(const cNodeAct &activity, std::uint8_t statistic);
     double Read(std::string_view text, std::string_view contextName) const;
 
-    static inline std::atomic<bool> s_enabled{true};
 
     // No generation is all ones: a new binding is never valid.
     std::uint64_t m_generation = ~std::uint64_t(0);
@@ -184,13 +158,13 @@ private:
 };
 
 // While it lives, bindings are only read: IF conditions are being evaluated on several threads.
-class cNameBindingFreeze
+class tNameBindingFreeze
 {
 public:
-    cNameBindingFreeze();
-    ~cNameBindingFreeze();
-    cNameBindingFreeze(const cNameBindingFreeze &) = delete;
-    cNameBindingFreeze &operator=(const cNameBindingFreeze &) = delete;
+    tNameBindingFreeze();
+    ~tNameBindingFreeze();
+    tNameBindingFreeze(const tNameBindingFreeze &) = delete;
+    tNameBindingFreeze &operator=(const tNameBindingFreeze &) = delete;
 
     static bool IsActive() { return s_freezes.load(std::memory_order_relaxed) != 0; }
 

@@ -23,7 +23,6 @@ constexpr std::uint64_t kDivisor = 511;
 // below 2^72): one multiplication, without the corrections a quotient of any 64 bits needs.
 constexpr std::uint64_t kReciprocal = 0x8040201008040202ull;
 constexpr std::int32_t kStreamSeedStep = 100000;
-constexpr int kStatementError = 1;
 
 } // namespace
 
@@ -69,7 +68,7 @@ void cRandomStreams::SetSeed(std::int32_t seed)
 void cRandomStreams::SetStreams(std::int32_t count)
 {
     if (count > kMaxStreams)
-        throw cException(kStatementError, "Too many random streams: at most " +
+        throw cException(eErrorCode::Statement, "Too many random streams: at most " +
                                               std::to_string(kMaxStreams) + " are allowed.");
     m_states.resize(1);
     m_states.reserve(std::size_t(std::max(count, 0)) + 1);

@@ -3,7 +3,7 @@
 // 48271, modulus 2^31-1), stream 0 always present, streams 1 to n after SetStreams(n).
 // Owned by the expression context. Used from the user-interface thread; while IF conditions are
 // evaluated on worker threads, the caller switches locking on around that parallel section
-// (ScopedParallel) and every draw then takes the set's mutex. With locking off a draw takes no
+// (tScopedParallel) and every draw then takes the set's mutex. With locking off a draw takes no
 // lock at all, so the single-threaded run pays nothing for it. Seeding happens only outside
 // such sections (SEED and STREAMS are statements, never run concurrently).
 #include <atomic>
@@ -50,17 +50,17 @@ public:
     bool IsLocking() const { return m_locking.load(std::memory_order_relaxed); }
 
     // Locking on for the lifetime of the object, the previous setting restored afterwards.
-    class ScopedParallel
+    class tScopedParallel
     {
     public:
-        explicit ScopedParallel(cRandomStreams &streams)
+        explicit tScopedParallel(cRandomStreams &streams)
             : m_streams(streams), m_previous(streams.IsLocking())
         {
             m_streams.SetLocking(true);
         }
-        ~ScopedParallel() { m_streams.SetLocking(m_previous); }
-        ScopedParallel(const ScopedParallel &) = delete;
-        ScopedParallel &operator=(const ScopedParallel &) = delete;
+        ~tScopedParallel() { m_streams.SetLocking(m_previous); }
+        tScopedParallel(const tScopedParallel &) = delete;
+        tScopedParallel &operator=(const tScopedParallel &) = delete;
 
     private:
         cRandomStreams &m_streams;

@@ -3,7 +3,7 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeAct.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "language/cExpression.h"
 
 namespace {

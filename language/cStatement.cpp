@@ -4,7 +4,7 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeAct.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"
 #include "language/cExpression.h"
@@ -79,7 +79,7 @@ constexpr const char *kArgumentCount = "Incorrect number of arguments in stateme
 
 [[noreturn]] void Fail(const char *message, const cStatement &s)
 {
-    throw cException(1, message + s.GetText());
+    throw cException(eErrorCode::Statement, message + s.GetText());
 }
 
 void Require(bool countIsRight, const char *message, const cStatement &s)
@@ -228,7 +228,7 @@ cResChar &FirstCharacterized(const cNodeQueue &queue)
 {
     cRes *first = queue.GetFirstResource();
     if (!first || !first->IsCharacterized())
-        throw cException(1, "Second part of SAVEPROP variable is not a Characterized Resource.");
+        throw cException(eErrorCode::Statement, "Second part of SAVEPROP variable is not a Characterized Resource.");
     return static_cast<cResChar &>(*first);
 }
 
@@ -238,7 +238,7 @@ void AssignAttribute(const cStatement &s, cNetwork &net)
     const std::size_t dot = target.find('.');
     cNodeQueue *queue = net.FindQueue(std::string_view(target).substr(0, dot));
     if (!queue)
-        throw cException(1, "First part of SAVEPROP variable is not a container.");
+        throw cException(eErrorCode::Statement, "First part of SAVEPROP variable is not a container.");
     const cExpression expression(Arg(s, 1));
     FirstCharacterized(*queue);
     const double value = expression.Evaluate();

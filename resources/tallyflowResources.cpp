@@ -5,4 +5,5 @@
 void initTallyflowResources()
 {
     Q_INIT_RESOURCE(tallyflow_images);
+    Q_INIT_RESOURCE(tallyflow_guide);
 }

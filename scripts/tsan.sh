@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=build-tsan
-BUILD_DIR=$build_dir CMAKE_ARGS="-DTALLYFLOW_TSAN=ON -DTALLYFLOW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" \
+# Without profile-guided optimisation: the instrumented training tree would be built with
+# ThreadSanitizer too, and a race build gains nothing from the counts.
+BUILD_DIR=$build_dir TALLYFLOW_PGO=OFF CMAKE_ARGS="-DTALLYFLOW_TSAN=ON -DTALLYFLOW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" \
     bash scripts/build.sh
 # halt_on_error: a race fails its test instead of scrolling past. Qt's own libraries are not
 # instrumented; the suppressions name the few reports that come from inside them.

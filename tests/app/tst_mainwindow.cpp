@@ -193,7 +193,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QStringList help;
     for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
         help << a->text();
-    QCOMPARE(help, QStringList({"Variable and Function List", "A&bout"}));
+    QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
     auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");
     auto *simTime = f.window->findChild<QLineEdit *>("simTimeField");

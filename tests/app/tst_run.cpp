@@ -264,7 +264,7 @@ void tst_Run::queueCountsRepaintAfterEveryPaint()
         m.trucks->Receive(std::make_unique<cResGen>(m.trucks->GetResType(), 1.0));
         m.trucks->Receive(std::make_unique<cResGen>(m.trucks->GetResType(), 1.0));
         QTRY_VERIFY2(changed.count() > before, qPrintable(QString::number(round)));
-        QTest::qWait(30); // the view paints the item
+        QTRY_VERIFY(!m.trucks->isRepaintPending()); // the view paints the item
     }
     QCOMPARE(m.trucks->CurCount, 6.0);
 }

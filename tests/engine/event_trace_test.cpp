@@ -1,7 +1,7 @@
 // The packed trace against the text each line stands for, written here the way the lines were
 // written as text before they were packed.
 #include "engine/cEventTrace.h"
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <gtest/gtest.h>
 

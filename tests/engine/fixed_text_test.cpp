@@ -1,5 +1,5 @@
 // The integer "%.2f" of the trace against to_chars, which it stands in for.
-#include "engine/cNumberText.h"
+#include "engine/cTraceText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "engine_fixture.h"
 
+#include "engine/cFastPaths.h"
 #include "language/cStatement.h"
 
 #include <charconv>
@@ -179,7 +180,7 @@ TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
     };
     int serial = 0;
     auto run = [&](const tCase &c, bool shortcuts, double &drawnFirst) {
-        cLink::SetTransferShortcuts(shortcuts);
+        cFastPaths::Set(shortcuts);
         const std::string n = std::to_string(serial++);
         auto &q = Make<cHookedQueue>("Q" + n);
         q.SetResType(soil);
@@ -253,7 +254,7 @@ TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
             EXPECT_EQ(plain.substr(0, 9), "7.000000 "); // ENOUGH reads the queue named PredNode
         }
     }
-    cLink::SetTransferShortcuts(true);
+    cFastPaths::Set(true);
 }
 
 TEST_F(Links, CharacterizedDefaultDrawTakesTheLongestWaiting)
@@ -341,7 +342,7 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
     cResType *rock = Generic("Rock");
     int serial = 0;
     auto run = [&](const tCase &c, eBeside beside, bool shortcuts) {
-        cLink::SetTransferShortcuts(shortcuts);
+        cFastPaths::Set(shortcuts);
         const std::string n = std::to_string(serial++);
         cNodeActNormal &load = Make<cNodeActNormal>("Load" + n);
         cNodeQueue &q = Queue("Q" + n, soil);
@@ -383,7 +384,7 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
             EXPECT_EQ(run(c, beside, true), plain) << c.held << " " << c.amount << " " << beside;
         }
     }
-    cLink::SetTransferShortcuts(true);
+    cFastPaths::Set(true);
 }
 
 TEST_F(Links, CharacterizedReleaseByOrderAndWhere)

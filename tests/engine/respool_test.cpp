@@ -1,4 +1,4 @@
-#include "engine/cPoolAllocator.h"
+#include "engine/cFreeList.h"
 #include "engine/cReleasers.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"

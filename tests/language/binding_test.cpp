@@ -1,5 +1,6 @@
 // Bound names against the plain resolution: the same expressions, kept across every change of
 // the model that can make a name mean something else, must give what the plain path gives.
+#include "engine/cFastPaths.h"
 #include "engine/engine_fixture.h"
 #include "language/cExpression.h"
 #include "language/cNameResolver.h"
@@ -28,7 +29,7 @@ protected:
             for (const char *text : kTexts)
                 expressions[c].push_back(std::make_unique<cExpression>(text, true));
     }
-    ~NameBindings() override { cNameBinding::SetEnabled(true); }
+    ~NameBindings() override { cFastPaths::Set(true); }
 
     static std::string Outcome(const cExpression &expression, std::string_view context)
     {
@@ -52,13 +53,13 @@ protected:
             for (std::size_t i = 0; i < std::size(kTexts); ++i) {
                 SCOPED_TRACE(std::string(kTexts[i]) + " in " + kContexts[c]);
                 const cExpression &expression = *expressions[c][i];
-                cNameBinding::SetEnabled(true);
+                cFastPaths::Set(true);
                 const std::string bound = Outcome(expression, kContexts[c]);
                 const std::string again = Outcome(expression, kContexts[c]);
-                cNameBinding::SetEnabled(false);
+                cFastPaths::Set(false);
                 EXPECT_EQ(bound, Outcome(expression, kContexts[c]));
                 EXPECT_EQ(again, bound);
-                cNameBinding::SetEnabled(true);
+                cFastPaths::Set(true);
             }
         }
     }

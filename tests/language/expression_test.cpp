@@ -1,3 +1,4 @@
+#include "engine/cFastPaths.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActNormal.h"
@@ -257,7 +258,7 @@ TEST(Expression, NestingLimitIsTheSameWithAndWithoutShortcuts)
         const cExpression inner(text);
         for (const bool shortcuts : {true, false}) {
             SCOPED_TRACE(std::string(text) + (shortcuts ? " with shortcuts" : " without"));
-            cExpression::SetShortcuts(shortcuts);
+            cFastPaths::Set(shortcuts);
             for (const int depth : {255, 256}) {
                 int calls = 0;
                 network.m_answer = [&](const std::string &) {
@@ -273,7 +274,7 @@ TEST(Expression, NestingLimitIsTheSameWithAndWithoutShortcuts)
             }
         }
     }
-    cExpression::SetShortcuts(true);
+    cFastPaths::Set(true);
     network.m_answer = nullptr;
 }
 
@@ -287,7 +288,7 @@ TEST(Expression, OneExpressionEvaluatesOnSeveralThreadsAtOnce)
     constexpr int kEvaluations = 5000;
     std::vector<int> wrong(kThreads, 0);
     {
-        const cRandomStreams::ScopedParallel parallel(streams);
+        const cRandomStreams::tScopedParallel parallel(streams);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&expression, &wrong, t] {

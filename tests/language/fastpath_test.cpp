@@ -1,6 +1,7 @@
 // The precompiled steps, folded constants and inline shortcuts of the evaluator against the plain
 // walk over the token list: every expression must give the same bits or the same exception
 // (code, message, detail), and leave every random stream where the plain walk leaves it.
+#include "engine/cFastPaths.h"
 #include "engine/engine_fixture.h"
 #include "language/cExpression.h"
 #include "language/cNameResolver.h"
@@ -38,8 +39,7 @@ protected:
     }
     ~FastPaths() override
     {
-        cExpression::SetShortcuts(true);
-        cNameBinding::SetEnabled(true);
+        cFastPaths::Set(true);
     }
 
     void Variable(const std::string &name, const std::string &text)
@@ -80,16 +80,14 @@ protected:
                 SCOPED_TRACE(text + " in '" + context + "'");
                 const cExpression expression(text, true);
                 Reseed();
-                cExpression::SetShortcuts(true);
+                cFastPaths::Set(true);
                 const std::string fast = Outcome(expression, context);
                 const std::string again = Outcome(expression, context);
                 Reseed();
-                cExpression::SetShortcuts(false);
-                cNameBinding::SetEnabled(false);
+                cFastPaths::Set(false);
                 EXPECT_EQ(fast, Outcome(expression, context));
                 EXPECT_EQ(again, Outcome(expression, context));
-                cNameBinding::SetEnabled(true);
-                cExpression::SetShortcuts(true);
+                cFastPaths::Set(true);
             }
         }
     }
@@ -183,12 +181,12 @@ TEST_F(FastPaths, PreparedSamplesDrawTheSameSequences)
         SCOPED_TRACE(text);
         const cExpression expression(text, true);
         const auto draw = [&expression, this](bool shortcuts) {
-            cExpression::SetShortcuts(shortcuts);
+            cFastPaths::Set(shortcuts);
             Reseed();
             std::vector<std::uint64_t> bits;
             for (int i = 0; i < 200000; ++i)
                 bits.push_back(std::bit_cast<std::uint64_t>(expression.Evaluate()));
-            cExpression::SetShortcuts(true);
+            cFastPaths::Set(true);
             return bits;
         };
         EXPECT_EQ(draw(true), draw(false));
@@ -201,9 +199,9 @@ TEST_F(FastPaths, FollowRenamesBetweenEvaluations)
     const cExpression expression("Q1.CurCount*2+Load.TotInst", true);
     const cExpression onLink("PredNode.CurCount*nDraws+1", true);
     const auto plain = [](const cExpression &e, std::string_view context) {
-        cExpression::SetShortcuts(false);
+        cFastPaths::Set(false);
         const double value = e.Evaluate(context);
-        cExpression::SetShortcuts(true);
+        cFastPaths::Set(true);
         return value;
     };
     EXPECT_EQ(expression.Evaluate(), 8);
@@ -240,14 +238,12 @@ TEST_F(FastPaths, ALinksOwnNameIsKnownByWhereItLies)
         std::vector<double> fast;
         for (const std::string_view context : contexts)
             fast.push_back(e.Evaluate(context));
-        cExpression::SetShortcuts(false);
-        cNameBinding::SetEnabled(false);
+        cFastPaths::Set(false);
         for (std::size_t i = 0; i < contexts.size(); ++i)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(fast[i]),
                       std::bit_cast<std::uint64_t>(e.Evaluate(contexts[i])))
                 << i << " '" << contexts[i] << "'";
-        cNameBinding::SetEnabled(true);
-        cExpression::SetShortcuts(true);
+        cFastPaths::Set(true);
     };
     const std::string_view own = link.Name();
     const std::string_view prefix = own.substr(0, 1);
@@ -331,9 +327,9 @@ TEST_F(FastPaths, MemoFollowsEveryChangeOfItsOperands)
             Reseed();
             const std::string again = Outcome(*expressions[i], "L1");
             Reseed();
-            cExpression::SetShortcuts(false);
+            cFastPaths::Set(false);
             const std::string plain = Outcome(*expressions[i], "L1");
-            cExpression::SetShortcuts(true);
+            cFastPaths::Set(true);
             EXPECT_EQ(fast, plain);
             EXPECT_EQ(again, plain);
         }
@@ -401,8 +397,8 @@ TEST_F(FastPaths, MemoIsLeftAloneWhileConditionsRunOnSeveralThreads)
         constexpr int kThreads = 4;
         std::vector<int> wrong(kThreads, 0);
         {
-            const cRandomStreams::ScopedParallel parallel(net.GetContext().GetStreams());
-            const cNameBindingFreeze frozen;
+            const cRandomStreams::tScopedParallel parallel(net.GetContext().GetStreams());
+            const tNameBindingFreeze frozen;
             std::vector<std::thread> threads;
             for (int t = 0; t < kThreads; ++t)
                 threads.emplace_back([&expression, &wrong, &c, t] {

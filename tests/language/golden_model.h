@@ -5,6 +5,7 @@
 // runs (stored texts) and by the comparisons of the fast paths with the plain ones.
 #include "network_fixture.h"
 
+#include "engine/cFastPaths.h"
 #include "engine/cLink.h"
 #include "language/cExpression.h"
 #include "language/cNameResolver.h"
@@ -21,9 +22,7 @@ protected:
     // Every fast path of the run on, or every one off (the plain paths they stand in for).
     static void SetFastPaths(bool on)
     {
-        cNameBinding::SetEnabled(on);
-        cExpression::SetShortcuts(on);
-        cLink::SetTransferShortcuts(on);
+        cFastPaths::Set(on);
     }
 
     static std::string Number(double value)

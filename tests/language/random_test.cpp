@@ -1,6 +1,7 @@
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "language/cExpression.h"
+#include "language/DrawPrepared.h"
 #include "language/cFunctions.h"
 #include "language/cNumberText.h"
 #include "language/cRandomStreams.h"
@@ -196,7 +197,7 @@ TEST(RandomStreams, LockedDrawsOnSeveralThreadsLoseNothing)
     cRandomStreams shared;
     shared.SetSeed(99);
     {
-        const cRandomStreams::ScopedParallel parallel(shared);
+        const cRandomStreams::tScopedParallel parallel(shared);
         EXPECT_TRUE(shared.IsLocking());
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
@@ -408,7 +409,7 @@ TEST(RandomStreams, PowHalfIsPowToTheBit)
 {
     const auto same = [](double y) {
         const double expected = std::pow(y, 0.5);
-        const double got = cFunctions::PowHalf(y);
+        const double got = PowHalf(y);
         return std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(got);
     };
     std::mt19937_64 random(20261218);
@@ -478,25 +479,25 @@ TEST(RandomStreams, PreparedSampleIsTheFunctionRowToTheBit)
     };
     for (const cCase &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.function)) + " " + std::to_string(c.values[0]));
-        cFunctions::cConstantSample sample;
-        ASSERT_TRUE(cFunctions::Prepare(c.function, c.values.data(), sample));
+        tPreparedSample sample;
+        ASSERT_TRUE(PrepareSample(c.function, c.values.data(), sample));
         cRandomStreams prepared, row;
         prepared.SetSeed(7);
         row.SetSeed(7);
         const cFunctions::tImplementation implementation = cFunctions::Find(c.function);
         for (int i = 0; i < 200000; ++i) {
             const double expected = implementation(c.values.data(), row);
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(cFunctions::Sample(sample, prepared)),
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(DrawPrepared(sample, prepared)),
                       std::bit_cast<std::uint64_t>(expected))
                 << i;
         }
         EXPECT_EQ(prepared.NextUniform(0), row.NextUniform(0));
     }
-    cFunctions::cConstantSample sample;
+    tPreparedSample sample;
     const double refused[][3] = {{3, 5, 0}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}};
-    EXPECT_FALSE(cFunctions::Prepare(eOperation::Uniform, refused[0], sample));
+    EXPECT_FALSE(PrepareSample(eOperation::Uniform, refused[0], sample));
     for (int k = 1; k < 4; ++k)
-        EXPECT_FALSE(cFunctions::Prepare(eOperation::Triangular, refused[k], sample)) << k;
-    EXPECT_FALSE(cFunctions::Prepare(eOperation::sUniform, refused[0], sample));
-    EXPECT_FALSE(cFunctions::Prepare(eOperation::Normal, refused[0], sample));
+        EXPECT_FALSE(PrepareSample(eOperation::Triangular, refused[k], sample)) << k;
+    EXPECT_FALSE(PrepareSample(eOperation::sUniform, refused[0], sample));
+    EXPECT_FALSE(PrepareSample(eOperation::Normal, refused[0], sample));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/cFastPaths.h"
 #include "language/cNumberText.h"
 #include "language/cRandomStreams.h"
 #include "language/cWorkerPool.h"
@@ -284,11 +285,11 @@ struct tRunRecord
 class ParallelConditions : public RunCommand
 {
 protected:
-    ~ParallelConditions() override { SetParallelConditions(true); }
+    ~ParallelConditions() override { cFastPaths::Set(true); }
 
     tRunRecord RunWith(bool parallel, const std::string &code)
     {
-        SetParallelConditions(parallel);
+        cFastPaths::Set(parallel);
         tRunRecord record;
         tRunOptions options;
         options.clockSeconds = [] { return 4242; }; // the same replication seeds every time

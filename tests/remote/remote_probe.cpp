@@ -69,7 +69,7 @@ private:
         } else if (word == QLatin1String("PRINT")) {
             m_buffers[rest.section(' ', 0, 0)] += rest.section(' ', 1) + '\n';
         } else if (word == QLatin1String("FAIL")) {
-            throw cException(1, rest.toStdString());
+            throw cException(eErrorCode::Statement, rest.toStdString());
         } else if (word == QLatin1String("ENV")) {
             handler->Message(qEnvironmentVariable(rest.toLocal8Bit().constData()));
         } else if (word == QLatin1String("HANG")) {

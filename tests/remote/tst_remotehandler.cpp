@@ -221,7 +221,7 @@ void tst_RemoteHandler::modelErrorIsReportedAndRunFinishes()
 {
     Channel c;
     c.target.onRun = [] {
-        throw cException(2, "Operator or Function not recognized.\nin Combi1 duration\n");
+        throw cException(eErrorCode::Expression, "Operator or Function not recognized.\nin Combi1 duration\n");
     };
     c.handler.handlePythonMessage(QStringLiteral("RUNMODEL;"));
     c.target.onRun = [] { throw std::runtime_error("temp_directory_path"); };
@@ -242,7 +242,7 @@ void tst_RemoteHandler::failedLoadIsReportedWithoutBox()
     Channel c;
     c.target.onLoad = [](const QString &path, QString &error) {
         if (path == QLatin1String("bad.tfnet"))
-            throw cException(2, "Error reading file.");
+            throw cException(eErrorCode::Expression, "Error reading file.");
         if (path == QLatin1String("silent.tfnet"))
             return false;
         if (path == QLatin1String("good.tfnet"))

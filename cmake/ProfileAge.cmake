@@ -1,0 +1,30 @@
+# cmake -DCOUNTS=folder -DSOURCES=top -P ProfileAge.cmake: names the sources of the engine,
+# the language and the benchmarks that are newer than the profile counts in COUNTS.
+file(GLOB_RECURSE counts "${COUNTS}/*.gcda")
+if(NOT counts)
+    message(WARNING "No profile counts in ${COUNTS}: built without them. "
+                    "scripts/build.sh trains and builds.")
+    return()
+endif()
+set(oldest "")
+foreach(count IN LISTS counts)
+    file(TIMESTAMP "${count}" stamp "%s" UTC)
+    if(oldest STREQUAL "" OR stamp LESS oldest)
+        set(oldest ${stamp})
+    endif()
+endforeach()
+file(GLOB sources "${SOURCES}/engine/*.cpp" "${SOURCES}/engine/*.h" "${SOURCES}/language/*.cpp"
+     "${SOURCES}/language/*.h" "${SOURCES}/bench/*.cpp" "${SOURCES}/bench/*.h")
+set(newer "")
+foreach(source IN LISTS sources)
+    file(TIMESTAMP "${source}" stamp "%s" UTC)
+    if(stamp GREATER oldest)
+        get_filename_component(name "${source}" NAME)
+        list(APPEND newer ${name})
+    endif()
+endforeach()
+if(newer)
+    list(JOIN newer ", " names)
+    message(WARNING "The profile counts are older than ${names}: those sources were built "
+                    "without their counts. scripts/build.sh trains again and builds.")
+endif()
