@@ -60,7 +60,9 @@ public:
     void setCurrentModelPath(const QString &path);
     void clearModel();
     bool isModelModified() const { return m_modified; }
-    void setModelModified() { m_modified = true; }
+    void setModelModified(bool modified = true);
+    // Sets the flag when the model differs from what was last loaded or saved.
+    void noteModelChanges();
     QString currentModelPath() const { return m_currentPath; }
 
     cTQScene *scene() const { return m_scene; }
@@ -117,6 +119,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void processEventsAtNextCycle();
@@ -180,6 +183,8 @@ private:
     void lockResourceKinds();
     void removeAllElements();
     cModelFileContext modelFileContext();
+    QString modelSnapshot();
+    void markModelClean();
     bool readModel(const QString &path, QString *quietError);
     bool cancelLoading();
     void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
@@ -189,6 +194,7 @@ private:
     QString m_settingsPath;
     double m_screenFactor = 1.0;
     bool m_modified = false;
+    QString m_cleanSnapshot; // the model's file text when last loaded, saved or made new
     QString m_currentPath;
     bool m_closing = false;
     QString *m_quietLoadError = nullptr; // during a quiet load: where applyCode puts its error

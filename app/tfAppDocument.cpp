@@ -25,6 +25,11 @@
 namespace {
 constexpr int TransientMessageMs = 2000;
 
+QString modelFilter()
+{
+    return QCoreApplication::translate("tfApp", "TALLYFLOW models (*.tfnet);;All files (*)");
+}
+
 // The reader reports a file it cannot open in a box; a quiet load finds out first.
 bool canOpen(const QString &path, QString &error)
 {
@@ -63,7 +68,7 @@ void tfApp::newModel()
     clearModel();
     setCurrentModelPath(QString());
     m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
-    m_modified = false;
+    markModelClean();
 }
 
 void tfApp::openModel()
@@ -71,11 +76,11 @@ void tfApp::openModel()
     if (refuseDuringRun() || !askToSaveChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open TALLYFLOW Model"),
-                                                      QStringLiteral("."), tr("TALLYFLOW Files (*.tfnet)"));
+                                                      QStringLiteral("."), modelFilter());
     if (path.isEmpty())
         return;
     loadModel(path);
-    m_modified = false;
+    markModelClean();
 }
 
 bool tfApp::loadModel(const QString &path)
@@ -110,6 +115,7 @@ bool tfApp::readModel(const QString &path, QString *quietError)
         context.quietError = quietError;
         if (readModelFile(path, context, &badLines)) {
             setCurrentModelPath(path);
+            markModelClean();
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
             reportBadLines(path, badLines, quietError);
             return true;
@@ -164,10 +170,13 @@ bool tfApp::saveModel()
 
 bool tfApp::saveModelAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."),
-                                                      tr("TALLYFLOW Files(*.tfnet)"));
+    QString path = QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."),
+                                                modelFilter());
     if (path.isEmpty())
         return false;
+    // A name typed without an extension gets the model's, whatever the platform's dialog does.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".tfnet");
     return saveModelTo(path);
 }
 
@@ -179,8 +188,35 @@ bool tfApp::saveModelTo(const QString &path)
     }
     setCurrentModelPath(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
-    m_modified = false;
+    markModelClean();
     return true;
+}
+
+// The one place the modified flag changes; the title shows it the Qt way ("[*]").
+void tfApp::setModelModified(bool modified)
+{
+    m_modified = modified;
+    setWindowModified(modified);
+}
+
+// The model as its file would hold it: a change of the model is a change of this text, and
+// selecting or clicking an element is none.
+QString tfApp::modelSnapshot()
+{
+    return modelFileText(modelFileContext());
+}
+
+void tfApp::markModelClean()
+{
+    m_cleanSnapshot = modelSnapshot();
+    setModelModified(false);
+}
+
+// Called after each user action that may have changed the model.
+void tfApp::noteModelChanges()
+{
+    if (!m_modified && !m_runInProgress && !m_closing && modelSnapshot() != m_cleanSnapshot)
+        setModelModified(true);
 }
 
 bool tfApp::askToSaveChanges()

@@ -19,7 +19,11 @@
 #include "editor/cTQView.h"
 #include "engine/cHomogHolder.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,7 +92,7 @@ void tfApp::dropElement(const QString &tool, const QPoint &position)
     showElementPanel(item.get());
     AddElement(std::shared_ptr<cNetworkElement>(item, &item->modelElement()));
     m_scene->update();
-    m_modified = true;
+    setModelModified();
     if (dynamic_cast<cTQQueue *>(item.get()))
         cTQFusionQueue::refreshAll();
 }
@@ -108,12 +112,14 @@ void tfApp::placeDropped(cTQNetworkElement &item, const QPoint &position)
 
 void tfApp::showElementPanel(cTQNetworkElement *element)
 {
-    m_modified = true;
     hideElementPanel();
     element->fillFields();
     QWidget *panel = element->propertiesWidget();
     if (!panel)
         return;
+    if (QDialogButtonBox *buttons = element->buttonBox())
+        connect(buttons, &QDialogButtonBox::clicked, this, &tfApp::noteModelChanges,
+                Qt::UniqueConnection);
     m_shownPanel = panel;
     m_mainLayout->addWidget(panel);
     panel->show();
@@ -140,6 +146,7 @@ void tfApp::deleteElement(cNetworkElement *element)
         m_scene->removeItem(item);
     }
     RemoveElement(element->Name());
+    setModelModified();
 }
 
 void tfApp::qResDone(cHomogHolder *holder, QString typeName)
@@ -148,8 +155,21 @@ void tfApp::qResDone(cHomogHolder *holder, QString typeName)
         holder->SetResType(FindResType(typeName.toStdString()));
 }
 
+// A press, drag and release in the drawing area may have moved something; the check waits
+// until the view has handled the event.
+bool tfApp::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((watched == m_view || watched == m_view->viewport())
+        && (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease))
+        QTimer::singleShot(0, this, &tfApp::noteModelChanges);
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void tfApp::connectEditor()
 {
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &cTQView::elemDropped, this, &tfApp::dropElement);
     connect(m_scene, &cTQScene::itemDoubleClicked, this, &tfApp::showElementPanel);
     connect(m_scene, &cTQScene::deletePressed, this, &tfApp::sigDeleteElement);

@@ -95,6 +95,11 @@ QString loadReportText(const QString &path, const std::vector<tBadLine> &badLine
     return text;
 }
 
+QString modelFileText(const cModelFileContext &context)
+{
+    return cModelFileWriter(context, false).Text();
+}
+
 bool writeModelFile(const QString &path, const cModelFileContext &context)
 {
     cReplacingFile file(path);

@@ -43,6 +43,8 @@ struct tBadLine
 // and noted in badLines (when given); the rest of the file loads.
 bool readModelFile(const QString &path, const cModelFileContext &context,
                    std::vector<tBadLine> *badLines = nullptr);
+// The text writeModelFile would write, without any message box.
+QString modelFileText(const cModelFileContext &context);
 // The one report of a load with bad lines: a line for each, with its number, element and why.
 QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines);
 // Opens a model file for reading without waiting on it: false with the reason for a file that

@@ -81,7 +81,10 @@ QString fusionName(bool atFusionQueue, const cTQFusionQueue *fusionQueue)
 }
 } // namespace
 
-cModelFileWriter::cModelFileWriter(const cModelFileContext &context) : m_context(context) {}
+cModelFileWriter::cModelFileWriter(const cModelFileContext &context, bool reportIncomplete)
+    : m_context(context), m_incompleteReported(!reportIncomplete)
+{
+}
 
 QString cModelFileWriter::Text()
 {

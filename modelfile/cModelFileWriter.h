@@ -14,7 +14,8 @@ class cTQNetworkElement;
 class cModelFileWriter
 {
 public:
-    explicit cModelFileWriter(const cModelFileContext &context);
+    // Without reportIncomplete, incomplete links are left out without a box.
+    explicit cModelFileWriter(const cModelFileContext &context, bool reportIncomplete = true);
 
     // The whole file; the first incomplete link shows one information box.
     QString Text();

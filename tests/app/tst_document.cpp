@@ -43,7 +43,8 @@ private slots:
     void quietLoadReportsWithoutBoxes();
     void saveAndReloadGiveTheSameModel();
     void failedSaveKeepsTitleAndModifiedFlag();
-    void clickingAnElementMakesNewAskToSave();
+    void movingAnElementMakesNewAskToSave();
+    void saveAsAddsTheExtension();
     void openFromTheFileDialog();
 };
 
@@ -220,15 +221,24 @@ void tst_Document::failedSaveKeepsTitleAndModifiedFlag()
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
-void tst_Document::clickingAnElementMakesNewAskToSave()
+// Clicking an element changes nothing; moving it does, and the title shows it.
+void tst_Document::movingAnElementMakesNewAskToSave()
 {
     WindowFixture f;
     tfApp &w = *f.window;
     w.show();
     QVERIFY(w.loadModel(WorkedExample));
     auto *load = cTQNode::fromItem(cTQNetworkElement::fromElement(w.FindElement("Load")));
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(load->pos()));
-    QVERIFY(w.isModelModified());
+    const QPoint at = w.view()->mapFromScene(load->pos());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(0);
+    QVERIFY(load->isSelected());
+    QVERIFY(!w.isModelModified());
+    QVERIFY(!w.isWindowModified());
+    load->setPos(load->pos() + QPointF(40, 40)); // as a drag leaves it
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(w.isModelModified());
+    QVERIFY(w.isWindowModified());
 
     {
         ModalAnswerer cancel(QMessageBox::Cancel);
@@ -253,9 +263,36 @@ void tst_Document::openFromTheFileDialog()
     ModalAnswerer choose({{QMessageBox::Ok, WorkedExample}});
     w.findChild<QAction *>(QStringLiteral("openAction"))->trigger();
     QCOMPARE(choose.titles(), QStringList({"Open TALLYFLOW Model"}));
-    QCOMPARE(choose.texts(), QStringList({"TALLYFLOW Files (*.tfnet)"}));
+    QCOMPARE(choose.texts(), QStringList({"TALLYFLOW models (*.tfnet);;All files (*)"}));
     QVERIFY(w.FindCombi("Load"));
     QVERIFY(!w.isModelModified());
+}
+
+void tst_Document::saveAsAddsTheExtension()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    auto *saveAs = w.findChild<QAction *>(QStringLiteral("saveAsAction"));
+    QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    const struct
+    {
+        QString typed;
+        QString saved;
+    } cases[] = {
+        {f.dir.filePath(QStringLiteral("plan")), f.dir.filePath(QStringLiteral("plan.tfnet"))},
+        {f.dir.filePath(QStringLiteral("plan.v2.tfnet")),
+         f.dir.filePath(QStringLiteral("plan.v2.tfnet"))},
+        {f.dir.filePath(QStringLiteral("plan.txt")), f.dir.filePath(QStringLiteral("plan.txt"))},
+    };
+    for (const auto &c : cases) {
+        ModalAnswerer choose({{QMessageBox::Ok, c.typed}});
+        saveAs->trigger();
+        QCOMPARE(choose.titles(), QStringList({"Save"}));
+        QVERIFY2(QFile::exists(c.saved), qPrintable(c.saved));
+        QCOMPARE(w.currentModelPath(), c.saved);
+    }
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("plan"))));
 }
 
 QTEST_MAIN(tst_Document)

@@ -132,7 +132,10 @@ void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
                                 << "Open a new file" << true;
     QTest::newRow("saveAction") << "&Save" << "save.png" << standard(QKeySequence::Save)
                                 << "Save changes to this file" << true;
-    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png" << standard(QKeySequence::SaveAs)
+    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png"
+                                   << (standard(QKeySequence::SaveAs).isEmpty()
+                                           ? QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")}
+                                           : standard(QKeySequence::SaveAs))
                                   << "Save changes to this file" << true;
     QTest::newRow("exitAction") << "E&xit" << "" << QList<QKeySequence>{QKeySequence("Ctrl+Q")}
                                 << "Exit the application" << true;
@@ -326,12 +329,13 @@ void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
     ModalAnswerer answers({{QMessageBox::Yes, QString()}, {QMessageBox::Cancel, QString()}});
     QVERIFY(!f.window->close());
     QCOMPARE(answers.titles(), QStringList({"TALLYFLOW", "Save"}));
-    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW Files(*.tfnet)"));
+    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW models (*.tfnet);;All files (*)"));
     QVERIFY(f.window->isVisible());
     QVERIFY(f.window->isModelModified());
     QVERIFY(!QFile::exists(f.settingsPath()));
 }
 
+// Opening and closing the dialog changes nothing; a type added does.
 void tst_MainWindow::resourcesDialogMarksModified()
 {
     WindowFixture f;
@@ -340,8 +344,13 @@ void tst_MainWindow::resourcesDialogMarksModified()
     f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
     QVERIFY(f.window->resourcesDialog()->isVisible());
     QVERIFY(f.window->resourcesDialog()->isModal());
-    QVERIFY(f.window->isModelModified());
     f.window->resourcesDialog()->reject();
+    QVERIFY(!f.window->isModelModified());
+    QVERIFY(!f.window->isWindowModified());
+    f.window->resourcesDialog()->addType(QStringLiteral("Soil"), QStringLiteral("GENTYPE"));
+    f.window->resourcesDialog()->reject();
+    QVERIFY(f.window->isModelModified());
+    QVERIFY(f.window->isWindowModified());
 }
 
 void tst_MainWindow::closingTheCodeDialogAppliesItsDeclarations()

@@ -422,14 +422,13 @@ void tst_ModelFile::failedSavesKeepTheOldFile()
         QCOMPARE(boxes.titles(), QStringList("Unable to open file"));
     }
     QCOMPARE(fileBytes(path), QByteArray("GENTYPE Old;\n"));
-    if (QFile::exists("/dev/full")) {
-        QVERIFY(QFile::link("/dev/full", path + ".new"));
-        cModalCatcher boxes;
-        QVERIFY(!m.write(path));
-        QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
-        QCOMPARE(fileBytes(path), QByteArray("GENTYPE Old;\n"));
-        QVERIFY(!QFileInfo::exists(path + ".new"));
-    }
+    // A link planted at the temporary name is not followed: the save goes to the model.
+    QVERIFY(QFile::link("/dev/full", path + ".new"));
+    cModalCatcher boxes;
+    QVERIFY(m.write(path));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(lines(fileBytes(path)), lines(fileBytes(kExample)));
+    QVERIFY(QFileInfo(path + ".new").isSymLink());
 }
 
 QTEST_MAIN(tst_ModelFile)
