@@ -17,6 +17,7 @@
 #include <QGraphicsItem>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -66,6 +67,10 @@ void tfApp::connectControls()
     connect(m_runAction, &QAction::triggered, this, &tfApp::startRun);
     connect(m_pauseAction, &QAction::triggered, this, &tfApp::pauseRun);
     connect(m_stopAction, &QAction::triggered, this, &tfApp::stopRun);
+    for (QCheckBox *box : {m_clockAdvanceBox, m_nextEventBox, m_timeBox})
+        connect(box, &QCheckBox::toggled, this, &tfApp::updateHalts);
+    connect(m_timeValueField, &QLineEdit::textChanged, this, &tfApp::updateHalts);
+    updateHalts();
 
     connect(m_speedSlider, &QSlider::valueChanged, this, &tfApp::updateAnimation);
     connect(m_animateBox, &QCheckBox::stateChanged, this, &tfApp::updateAnimation);

@@ -123,9 +123,22 @@ protected:
 
 private:
     void processEventsAtNextCycle();
+    // The halt boxes as flags, kept by their signals: a run reads them at every advance and,
+    // for the next event, at every hook point.
+    struct tHalts
+    {
+        bool clockAdvance = false;
+        bool nextEvent = false;
+        bool atTime = false;
+        double time = 0.0;
+    };
+    tHalts m_halts;
+    void updateHalts();
+    void setUserStop(bool stop);
     // ProcessEvents hands control to the event loop only now and then.
     int m_cyclesSinceClockRead = 0;
     std::chrono::steady_clock::time_point m_lastEventPass{};
+    std::chrono::steady_clock::duration m_eventInterval = std::chrono::milliseconds(4);
 
     // The window's answers to the remote commands (tfAppRemote.cpp).
     void remoteReset() override;

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -77,7 +78,7 @@ bool tfApp::runSimulation()
         return false;
     refuseRefusedTexts();
     RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
-    m_userStop = false;
+    setUserStop(false);
     closeTraceWindows();
     std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
     m_pendingRemoteLines.clear();
@@ -185,7 +186,7 @@ void tfApp::pauseRun()
 // which exceptions must not cross.
 void tfApp::stopRun()
 {
-    m_userStop = true;
+    setUserStop(true);
     SetPaused(false);
     m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
 }
@@ -208,7 +209,7 @@ void tfApp::setRunActions(RunActions state)
 void tfApp::ResetModel()
 {
     cNetwork::ResetModel();
-    m_userStop = false;
+    setUserStop(false);
     setRunActions(RunActions::Editing);
     m_statusLabel->setText(tr("Status: Edit mode."));
     m_view->viewport()->update();
@@ -228,10 +229,26 @@ void tfApp::unhighlight(cTQNetworkElement &item)
         scene->views().first()->viewport()->update();
 }
 
+void tfApp::setUserStop(bool stop)
+{
+    m_userStop = stop;
+    SetNotifyWanted(m_userStop || m_halts.nextEvent);
+}
+
+void tfApp::updateHalts()
+{
+    m_halts.clockAdvance = m_clockAdvanceBox->isChecked();
+    m_halts.nextEvent = m_nextEventBox->isChecked();
+    m_halts.atTime = m_timeBox->isChecked();
+    m_halts.time = m_timeValueField->text().toDouble();
+    SetNotifyWanted(m_userStop || m_halts.nextEvent);
+}
+
+// Called at the hook points only while a stop or a pause at the next event is pending.
 void tfApp::Notify()
 {
     throwIfStopRequested();
-    if (m_nextEventBox->isChecked())
+    if (m_halts.nextEvent)
         pauseRun();
 }
 
@@ -240,17 +257,21 @@ void tfApp::AfterTimeAdvance()
     cNetwork::AfterTimeAdvance();
     if (m_settings.animate)
         m_simTimeField->setText(clockText(GetSimTime()));
-    if (m_clockAdvanceBox->isChecked())
+    if (m_halts.clockAdvance)
         pauseRun();
-    else if (m_timeBox->isChecked() && GetSimTime() >= m_timeValueField->text().toDouble())
+    else if (m_halts.atTime && GetSimTime() >= m_halts.time)
         pauseRun();
 }
 
 namespace {
-// One pass of the event loop costs more than an engine cycle (it polls the window system):
-// within a run, pending events are handled once this much time has gone by, which the user
-// cannot tell from every cycle; the clock is read every few cycles only.
-constexpr auto kEventInterval = std::chrono::milliseconds(4);
+// One pass of the event loop costs more than an engine cycle (it polls the window system and
+// repaints what changed): within a run, pending events are handled once some time has gone by,
+// which the user cannot tell from every cycle; the clock is read every few cycles only. The
+// time grows with the cost of the last pass, so that passes take about a twentieth of the run
+// however much there is to repaint, and stays short enough for the window to answer at once.
+constexpr auto kMinEventInterval = std::chrono::milliseconds(4);
+constexpr auto kMaxEventInterval = std::chrono::milliseconds(50);
+constexpr int kEventIntervalPerPass = 19;
 constexpr int kCyclesBetweenClockReads = 16;
 } // namespace
 
@@ -259,9 +280,12 @@ void tfApp::ProcessEvents()
     if (++m_cyclesSinceClockRead >= kCyclesBetweenClockReads) {
         m_cyclesSinceClockRead = 0;
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastEventPass >= kEventInterval) {
+        if (now - m_lastEventPass >= m_eventInterval) {
             QCoreApplication::processEvents();
             m_lastEventPass = std::chrono::steady_clock::now();
+            const auto pass = m_lastEventPass - now;
+            m_eventInterval = std::clamp<std::chrono::steady_clock::duration>(
+                pass * kEventIntervalPerPass, kMinEventInterval, kMaxEventInterval);
         }
     }
     throwIfStopRequested();
@@ -272,6 +296,7 @@ void tfApp::processEventsAtNextCycle()
 {
     m_cyclesSinceClockRead = kCyclesBetweenClockReads;
     m_lastEventPass = {};
+    m_eventInterval = kMinEventInterval;
 }
 
 void tfApp::showResults()

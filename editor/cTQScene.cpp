@@ -33,10 +33,12 @@ cTQScene::cTQScene(QObject *parent) : QGraphicsScene(parent)
     setSceneRect(0, 0, Extent, Extent);
 }
 
-// Only the dots are drawn; the background brush is never painted.
+// Only the dots are drawn; the background brush is never painted. A view that keeps its
+// background in a pixmap paints into that without its own hints: the dots are smoothed here.
 void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(GridColour);
     const int left = firstGridLine(rect.left());
     const int top = firstGridLine(rect.top());

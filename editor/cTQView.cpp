@@ -17,6 +17,10 @@ cTQView::cTQView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, 
     setBackgroundBrush(Qt::NoBrush);
     setStyleSheet(QStringLiteral("background: transparent"));
     setRenderHint(QPainter::Antialiasing, true);
+    // The dot grid is drawn once into a pixmap and copied from there: a run repaints the
+    // elements that change many times a second, and drawing the dots one by one under them
+    // cost more than the elements themselves.
+    setCacheMode(QGraphicsView::CacheBackground);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_screenFactor = screen->logicalDotsPerInchX() / ReferenceDpi;
 }

@@ -103,7 +103,7 @@ void cEventCalendar::MakeHeap()
 void cEventCalendar::Place(const tEntry &entry)
 {
     const double slot = SlotOf(entry.time);
-    if (slot < double(kBuckets)) {
+    if (slot < double(m_buckets.size())) {
         tEntries &bucket = m_buckets[std::size_t(slot)];
         if (bucket.capacity() == 0 && !m_spare.empty()) {
             bucket.swap(m_spare.back());
@@ -142,6 +142,7 @@ void cEventCalendar::Split()
     m_heap.insert(m_heap.end(), m_overflow.begin(), m_overflow.end());
     m_overflow.clear();
     m_waiting = 0;
+    SizeBuckets(m_heap.size());
     const auto [earliest, perSlot] = SlotWidth(m_heap);
     // Mostly one time, or times no slot can count: one heap for now; try again when it has
     // doubled.
@@ -185,6 +186,7 @@ void cEventCalendar::Restart()
     }
     m_base = earliest;
     m_currentSlot = 0.0;
+    SizeBuckets(m_overflow.size() + m_heap.size());
     tEntries waiting;
     waiting.swap(m_overflow);
     m_waiting = 0;
@@ -201,7 +203,7 @@ void cEventCalendar::Refill()
 {
     if (!m_heap.empty() || m_waiting == 0)
         return;
-    for (std::size_t k = std::size_t(m_currentSlot) + 1; k < kBuckets; ++k) {
+    for (std::size_t k = std::size_t(m_currentSlot) + 1; k < m_buckets.size(); ++k) {
         tEntries &bucket = m_buckets[k];
         if (bucket.empty())
             continue;
@@ -218,6 +220,15 @@ void cEventCalendar::Refill()
     // The buckets are used up: only the overflow waits. The slots start again from its
     // earliest time.
     Restart();
+}
+
+void cEventCalendar::SizeBuckets(std::size_t entries)
+{
+    std::size_t buckets = kMinBuckets;
+    while (buckets * kSlotSize < 2 * entries)
+        buckets *= 2;
+    if (buckets != m_buckets.size())
+        m_buckets = std::vector<tEntries>(buckets);
 }
 
 template <class Predicate> void cEventCalendar::RemoveIf(Predicate doomed)
@@ -250,8 +261,7 @@ void cEventCalendar::Remove(const cActInstance *instance)
 void cEventCalendar::Clear()
 {
     m_heap.clear();
-    for (tEntries &bucket : m_buckets)
-        bucket = tEntries {};
+    m_buckets = std::vector<tEntries>(kMinBuckets);
     m_overflow = tEntries {};
     m_spare.clear();
     m_waiting = 0;

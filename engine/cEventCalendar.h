@@ -6,12 +6,13 @@
 // end costs. So the entries are split by time into slots of one width: the entries of the
 // current slot sit in a small heap on (end time, scheduling sequence), a strict order; each
 // later slot keeps its entries unsorted in a bucket, and entries past the last bucket wait in
-// an overflow list. When the heap runs empty the next non-empty bucket becomes the heap. The
+// an overflow list. The buckets reach about twice as far ahead as there are entries, counted
+// whenever the slots are cut afresh, so that few wait in the overflow however many are in
+// flight. When the heap runs empty the next non-empty bucket becomes the heap. The
 // slot of a time is a non-decreasing function of the time, so every entry in the heap is due
 // before every waiting one and the order is exactly that of one heap. A small calendar never
 // splits. The instances belong to their activities: an activity that goes away takes its
 // entries along (RemoveActivity), so an entry never outlives its instance.
-#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -44,10 +45,11 @@ private:
     static constexpr std::size_t kArity = 4;
     // The heap is split once it holds this many. A slot is meant to hold about kSlotSize ends:
     // a heap that small stays in the first-level cache (measured best among 32, 64 and 256),
-    // and the buckets reach far enough ahead that few ends wait in the overflow.
+    // and the buckets reach far enough ahead that few ends wait in the overflow: at least
+    // kMinBuckets, else a power of two with room for twice the entries counted.
     static constexpr std::size_t kSplitSize = 1024;
     static constexpr std::size_t kSlotSize = 64;
-    static constexpr std::size_t kBuckets = 1024;
+    static constexpr std::size_t kMinBuckets = 1024;
     // Emptied storage kept for buckets to fill, rather than growing each one from nothing.
     static constexpr std::size_t kSpares = 4;
     // Earlier in (end time, sequence). With the earlier sequence, an equal time is earlier
@@ -83,10 +85,12 @@ private:
     void Restart();
     // Keeps the heap non-empty while anything waits.
     void Refill();
+    // As many buckets as reach twice this many entries ahead; only while all are empty.
+    void SizeBuckets(std::size_t entries);
     template <class Predicate> void RemoveIf(Predicate doomed);
 
     tEntries m_heap;
-    std::array<tEntries, kBuckets> m_buckets;
+    std::vector<tEntries> m_buckets = std::vector<tEntries>(kMinBuckets);
     tEntries m_overflow;
     std::vector<tEntries> m_spare;
     std::size_t m_waiting = 0;

@@ -75,8 +75,17 @@ public:
     virtual void ResetModel();
     // Moves the clock to the next end and ends every instance due; false when the run ends.
     virtual bool AdvanceTime();
-    // Called at every hook point just before its statements run.
+    // Called at every hook point just before its statements run, while notifications are
+    // wanted (always, unless the application says otherwise).
     virtual void Notify();
+    // The hook points' call: none while the application has nothing to do there.
+    void NotifyIfWanted()
+    {
+        if (m_notifyWanted)
+            Notify();
+    }
+    void SetNotifyWanted(bool wanted) { m_notifyWanted = wanted; }
+    bool IsNotifyWanted() const { return m_notifyWanted; }
     // Runs the initialisation list in order.
     virtual bool RunInitStatements();
     virtual void BeforeTimeAdvance();
@@ -240,6 +249,7 @@ private:
     int m_running = 0;
     bool m_stopRequested = false;
     bool m_paused = false;
+    bool m_notifyWanted = true;
     cEventCalendar m_calendar;
     std::vector<cNodeActCombi *> m_attemptList;
     // Set while some priority is an expression: the order is then worked out at every pass.

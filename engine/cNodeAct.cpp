@@ -281,21 +281,21 @@ void cNodeAct::AppendEndTrace(bool beforeEnd)
 
 void cNodeAct::OnStart()
 {
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_onStart);
 }
 
 void cNodeAct::BeforeEnd()
 {
     AppendEndTrace(true);
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_beforeEnd);
 }
 
 void cNodeAct::OnEnd()
 {
     AppendEndTrace(false);
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     RunStatements(m_onEnd);
 }
 

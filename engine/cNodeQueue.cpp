@@ -164,13 +164,13 @@ void cNodeQueue::OnDrawFrom()
     cNetwork *network = cNetwork::Instance();
     if (network->TraceHasRoom())
         AppendDrawTrace();
-    network->Notify();
+    network->NotifyIfWanted();
 }
 
 void cNodeQueue::OnEntry()
 {
     // The entry this point may add to the trace has no defined text; none is written.
-    cNetwork::Instance()->Notify();
+    cNetwork::Instance()->NotifyIfWanted();
     for (auto &statement : m_onEntry)
         statement->Execute();
 }

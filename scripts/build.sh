@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into BUILD_DIR (default build). Used by run.sh and test.sh.
 # Environment: BUILD_DIR, CI=true (warnings are errors), TALLYFLOW_SANITIZE=ON,
-# TALLYFLOW_PGO=OFF (no profile-guided optimisation), CMAKE_ARGS.
+# TALLYFLOW_PGO=OFF (no profile-guided optimisation), CMAKE_ARGS, JOBS (parallel build jobs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -27,4 +27,4 @@ args+=("${profile[@]}")
 # shellcheck disable=SC2206
 args+=(${CMAKE_ARGS:-})
 cmake -S . -B "$build_dir" "${args[@]}" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"

@@ -88,6 +88,8 @@ TEST(EventCalendar, OrdersLikeAMultimapOnEndTime)
     CompareWithMultimap(fewTimes, 20000, 2);
     CompareWithMultimap(durations, 60000, 2); // grows to tens of thousands: splits and refills
     CompareWithMultimap(durations, 200000, 1);
+    // More in flight than the fewest buckets reach: the buckets grow, and shrink as it drains.
+    CompareWithMultimap(durations, 400000, 5);
     CompareWithMultimap(mixed, 60000, 2);
     CompareWithMultimap(oneTime, 30000, 2);
     CompareWithMultimap(bursts, 200000, 2);
