@@ -1,5 +1,8 @@
 #include "app/cHeadlessRun.h"
 
+#include "app/cBatchOptions.h"
+#include "app/cEndSignals.h"
+
 #include "app/cResultsTables.h"
 #include "app/cResultsText.h"
 #include "app/tfApp.h"
@@ -9,6 +12,8 @@
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -38,6 +43,17 @@ private:
     QTimer m_timer;
 };
 
+// A run ended by SIGTERM or SIGINT prints no results: the status tells the caller.
+bool endedBySignal(QTextStream &err, int &status)
+{
+    const int signal = cEndSignals::received();
+    if (!signal)
+        return false;
+    err << "TALLYFLOW: ended by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << '.' << Qt::endl;
+    status = cEndSignals::exitStatus(signal);
+    return true;
+}
+
 void printBuffers(tfApp &window, QTextStream &out)
 {
     for (const auto &[name, text] : window.GetRunOutput().GetTexts())
@@ -56,12 +72,19 @@ int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTex
     }
     if (!error.isEmpty()) // loaded, with bad lines or a fault in its code
         err << error << Qt::endl;
+    int status = 0;
+    if (endedBySignal(err, status))
+        return status;
     try {
         window.runSimulation();
     } catch (const cException &e) {
         err << QString::fromStdString(e.GetMessage()) << Qt::endl;
         window.ResetModel();
-        return 1;
+        return e.GetErrorCode() == eErrorCode::Limit ? kLimitExitStatus : 1;
+    }
+    if (endedBySignal(err, status)) {
+        window.ResetModel();
+        return status;
     }
     out << cResultsText::Format(cResultsTables::Build(cResultsSource::FromNetwork(window)));
     printBuffers(window, out);

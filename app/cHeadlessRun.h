@@ -11,6 +11,8 @@ class tfApp;
 class cHeadlessRun
 {
 public:
-    // 0 after a completed run; 1 when the model could not be loaded or the run failed.
+    // 0 after a completed run; 1 when the model could not be loaded or the run failed; 3 when
+    // the run reached one of the window's run limits; 128 plus the signal's number when
+    // SIGTERM or SIGINT ended it.
     static int Run(tfApp &window, const QString &path, QTextStream &out, QTextStream &err);
 };

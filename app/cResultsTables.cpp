@@ -74,6 +74,7 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     cResultsSource source;
     source.runs = network.GetNumRuns();
     source.means = network.GetRunOutput().Means();
+    source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);
     for (const auto &[name, element] : network.GetElements()) {
@@ -97,6 +98,7 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
                                    : tr("Multiple Simulation Results");
     cMeansCursor cursor(source.means);
     content.summary = summaryText(source, content.single, cursor);
+    content.endReason = source.endReason;
     for (const cResultsSource::Element &element : source.elements) {
         if (element.queue) {
             content.queueRows.push_back(queueRow(element, cursor));

@@ -22,6 +22,7 @@ struct cResultsSource
     std::vector<double> means;     // SimTime, the result entries, then per element
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
+    QString endReason;             // why the (last) run ended; empty when unknown
 
     // The model's number of runs, its means row, result names and queues and activities.
     static cResultsSource FromNetwork(cNetwork &network);
@@ -32,6 +33,7 @@ struct cResultsContent
     bool single = true;
     QString title;
     QString summary;
+    QString endReason; // shown under the summary; not part of the CSV export
     std::vector<QStringList> queueRows;
     std::vector<QStringList> activityRows;
     QString queueCsv;

@@ -40,7 +40,8 @@ QString table(const QStringList &headers, const std::vector<QStringList> &body)
 
 QString cResultsText::Format(const cResultsContent &content)
 {
-    return content.title + QStringLiteral("\n\n") + content.summary + QLatin1Char('\n')
+    const QString endReason = content.endReason.isEmpty() ? QString() : content.endReason + '\n';
+    return content.title + QStringLiteral("\n\n") + content.summary + endReason + QLatin1Char('\n')
            + table(cResultsTables::QueueHeaders(), content.queueRows) + QLatin1Char('\n')
            + table(cResultsTables::ActivityHeaders(), content.activityRows);
 }

@@ -26,11 +26,17 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
     save->setMaximumWidth(kButtonWidth);
     auto *summary = new QLabel(m_content.summary, this);
     summary->setTextFormat(Qt::PlainText);
+    auto *endReason = new QLabel(m_content.endReason, this);
+    endReason->setObjectName(QStringLiteral("endReason"));
+    endReason->setTextFormat(Qt::PlainText);
+    endReason->setWordWrap(true);
+    endReason->setVisible(!m_content.endReason.isEmpty());
     m_queueTable = makeTable(cResultsTables::QueueHeaders(), m_content.queueRows);
     m_activityTable = makeTable(cResultsTables::ActivityHeaders(), m_content.activityRows);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(save);
     layout->addWidget(summary);
+    layout->addWidget(endReason);
     layout->addWidget(m_queueTable);
     layout->addWidget(m_activityTable);
     setMinimumSize(kMinimumWidth, kMinimumHeight);

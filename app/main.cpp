@@ -1,6 +1,8 @@
 // Program entry: a new untitled model, a model file given as the first argument, or remote
 // mode ("--from-python"). Without a display a model file given is run and its results are
 // printed instead; remote mode then works on the offscreen platform.
+#include "app/cBatchOptions.h"
+#include "app/cEndSignals.h"
 #include "app/cHeadlessRun.h"
 #include "app/tfApp.h"
 
@@ -37,13 +39,19 @@ int runWithoutWindow(tfApp &window, const QStringList &args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.isEmpty()) {
+    const cBatchOptions options = cBatchOptions::Parse(args);
+    if (!options.error.isEmpty()) {
+        err << "TALLYFLOW: " << options.error << '\n' << cBatchOptions::Usage() << Qt::endl;
+        return 2;
+    }
+    if (options.arguments.isEmpty()) {
         err << "TALLYFLOW 1.0.0: no display. Give a model file (.tfnet) to run it and print "
                "its results."
             << Qt::endl;
         return 2;
     }
-    return cHeadlessRun::Run(window, args.first(), out, err);
+    window.SetRunLimits(options.limits);
+    return cHeadlessRun::Run(window, options.arguments.first(), out, err);
 }
 
 } // namespace
@@ -61,6 +69,12 @@ int main(int argc, char *argv[])
     if (style)
         style->setParent(&app);
     tfApp window;
+    cEndSignals endSignals;
+    QObject::connect(&endSignals, &cEndSignals::endRequested, &window, &tfApp::endOnSignal);
+    if (window.GetRunOutput().GetFilePath().empty())
+        QTextStream(stderr) << "TALLYFLOW: no temporary folder could be made (TMPDIR, /tmp): "
+                               "runs go on without their run log."
+                            << Qt::endl;
     const QStringList args = app.arguments().mid(1);
     const bool remote = !args.isEmpty() && args.first() == QLatin1String("--from-python");
     if (headless && !remote)

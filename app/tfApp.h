@@ -88,6 +88,9 @@ public:
     void startRun();
     void pauseRun();
     void stopRun();
+    // SIGTERM or SIGINT: a run stops as when the window closes, and the event loop ends with
+    // the signal's exit status, without the save question.
+    void endOnSignal(int signal);
     // True while a run command executes or is paused (the run mode may outlast it).
     bool runInProgress() const { return m_runInProgress; }
     const QStringList &pendingRemoteLines() const { return m_pendingRemoteLines; }
@@ -147,6 +150,7 @@ private:
     void remoteAddCode(const QString &line) override;
     void remoteRun() override;
     bool remoteRunInProgress() const override;
+    QString remoteRunEnd() override;
     cResultsDocument::Layout remoteResults() override;
     std::optional<QString> remotePrintBuffer(const QString &name) override;
     void remoteClose() override;

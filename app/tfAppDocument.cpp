@@ -4,6 +4,7 @@
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
 #include "modelfile/cModelFile.h"
 #include "engine/cException.h"
@@ -158,7 +159,17 @@ bool tfApp::cancelLoading()
 
 cModelFileContext tfApp::modelFileContext()
 {
-    return {*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); }, this};
+    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
+                              [this] { applyCode(); }, this};
+    // Under remote control the channel keeps being served during a long load, so that CLOSE;
+    // is answered (the handler holds the other lines back until the load is done); a close
+    // cancels the load.
+    if (isRemoteControlled())
+        context.progress = [this] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !IsStopRequested();
+        };
+    return context;
 }
 
 bool tfApp::saveModel()
@@ -254,8 +265,13 @@ void tfApp::clearModel()
     m_view->centerOn(0, 0);
 }
 
+// Every element goes, so none needs the others kept consistent as it goes: the teardown
+// stays linear in the model's size.
 void tfApp::removeAllElements()
 {
+    const bool closing = cTQSettings::closing();
+    cTQSettings::setClosing(true);
     for (const std::string &name : removalOrder(GetElements()))
         RemoveElement(name);
+    cTQSettings::setClosing(closing);
 }

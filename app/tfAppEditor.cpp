@@ -113,7 +113,7 @@ void tfApp::placeDropped(cTQNetworkElement &item, const QPoint &position)
 void tfApp::showElementPanel(cTQNetworkElement *element)
 {
     hideElementPanel();
-    element->fillFields();
+    element->writeTabs();
     QWidget *panel = element->propertiesWidget();
     if (!panel)
         return;
@@ -141,7 +141,7 @@ void tfApp::deleteElement(cNetworkElement *element)
     if (!element || refuseDuringRun())
         return;
     if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element)) {
-        if (m_shownPanel && m_shownPanel == item->dialog())
+        if (m_shownPanel && m_shownPanel == item->builtDialog())
             hideElementPanel();
         m_scene->removeItem(item);
     }

@@ -96,6 +96,11 @@ void tfApp::remoteRun()
     runSimulation();
 }
 
+QString tfApp::remoteRunEnd()
+{
+    return QString::fromStdString(RunEndText(GetNumRuns() > 1));
+}
+
 bool tfApp::remoteRunInProgress() const
 {
     return runInProgress();

@@ -2,6 +2,7 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
+#include "app/cEndSignals.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
@@ -189,6 +190,14 @@ void tfApp::stopRun()
     setUserStop(true);
     SetPaused(false);
     m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
+}
+
+void tfApp::endOnSignal(int signal)
+{
+    RequestStop();
+    SetPaused(false);
+    m_remote->handler().abortGet();
+    QCoreApplication::exit(cEndSignals::exitStatus(signal));
 }
 
 void tfApp::throwIfStopRequested() const

@@ -3,7 +3,7 @@
 cTQAssembler::cTQAssembler(cResType *type)
     : cTQPackNode(NodeKind::Assembler)
 {
-    buildPropertiesDialog();
+    ensureDialog();
     if (type)
         SetResType(type);
     else

@@ -10,7 +10,6 @@
 cTQCombi::cTQCombi()
     : cTQNode(NodeKind::Combi)
 {
-    buildPropertiesDialog();
 }
 
 cTQCombi::~cTQCombi() = default;
@@ -46,7 +45,16 @@ void cTQCombi::buildPropertiesDialog()
     m_nameEdit->setFocus();
 }
 
-void cTQCombi::writeTabs()
+QString cTQCombi::modelFieldText(std::string_view key) const
+{
+    const std::string text = key == "DURATION" ? GetDurationText()
+                             : key == "PRIORITY" ? GetPriorityText()
+                             : key == "SEMAPHORE" ? GetSemaphoreText()
+                                                  : std::string();
+    return QString::fromStdString(text);
+}
+
+void cTQCombi::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_durationEdit->setText(QString::fromStdString(GetDurationText()));
@@ -55,7 +63,7 @@ void cTQCombi::writeTabs()
     enableForEditing({m_nameEdit, m_durationEdit, m_priorityEdit, m_semaphoreEdit});
 }
 
-void cTQCombi::readTabs()
+void cTQCombi::readFields()
 {
     applyName(m_nameEdit);
     applySelected("DURATION", [this](const std::string &text) { SetDurationText(text); });

@@ -27,9 +27,10 @@ public:
     void OnEnd() override;
     void InstancesChanged() override;
 
-public slots:
-    void writeTabs() override;
-    void readTabs() override;
+protected:
+    QString modelFieldText(std::string_view key) const override;
+    void writeFields() override;
+    void readFields() override;
 
 private:
     QLineEdit *m_nameEdit = nullptr;

@@ -11,7 +11,6 @@
 cTQConsolidator::cTQConsolidator()
     : cTQNode(NodeKind::Consolidator)
 {
-    buildPropertiesDialog();
 }
 
 cTQConsolidator::~cTQConsolidator() = default;
@@ -37,13 +36,17 @@ void cTQConsolidator::buildPropertiesDialog()
 
 QString cTQConsolidator::fieldText(std::string_view key) const
 {
-    return key == "CONSOLIDATEWHEN" ? m_conditionEdit->toPlainText() : QString();
+    if (key != "CONSOLIDATEWHEN")
+        return {};
+    return hasDialog() ? m_conditionEdit->toPlainText() : QString::fromStdString(GetConditionText());
 }
 
 void cTQConsolidator::setFieldText(std::string_view key, const QString &text)
 {
-    if (key == "CONSOLIDATEWHEN")
-        m_conditionEdit->setPlainText(text);
+    if (key != "CONSOLIDATEWHEN")
+        return;
+    ensureDialog();
+    m_conditionEdit->setPlainText(text);
 }
 
 QWidget *cTQConsolidator::fieldWidget(std::string_view key) const
@@ -51,14 +54,14 @@ QWidget *cTQConsolidator::fieldWidget(std::string_view key) const
     return key == "CONSOLIDATEWHEN" ? m_conditionEdit : nullptr;
 }
 
-void cTQConsolidator::writeTabs()
+void cTQConsolidator::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_conditionEdit->setPlainText(QString::fromStdString(GetConditionText()));
     enableForEditing({m_nameEdit, m_conditionEdit});
 }
 
-void cTQConsolidator::readTabs()
+void cTQConsolidator::readFields()
 {
     applyName(m_nameEdit);
     applyField("CONSOLIDATEWHEN", [this](const std::string &text) { SetConditionText(text); });

@@ -29,9 +29,9 @@ public:
     void BeforeEnd() override;
     void OnEnd() override;
 
-public slots:
-    void writeTabs() override;
-    void readTabs() override;
+protected:
+    void writeFields() override;
+    void readFields() override;
 
 private:
     QLineEdit *m_nameEdit = nullptr;

@@ -3,7 +3,7 @@
 cTQDisassembler::cTQDisassembler(cResType *type)
     : cTQPackNode(NodeKind::Disassembler)
 {
-    buildPropertiesDialog();
+    ensureDialog();
     if (type)
         SetResType(type);
     else

@@ -3,7 +3,7 @@
 cTQDynafork::cTQDynafork(cResType *type)
     : cTQTypedNode(NodeKind::Dynafork)
 {
-    buildPropertiesDialog();
+    ensureDialog();
     if (type)
         SetResType(type);
 }

@@ -3,7 +3,7 @@
 cTQFork::cTQFork(cResType *type)
     : cTQTypedNode(NodeKind::Fork)
 {
-    buildPropertiesDialog();
+    ensureDialog();
     if (type)
         SetResType(type);
 }

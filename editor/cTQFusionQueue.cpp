@@ -15,13 +15,15 @@ cTQFusionQueue::cTQFusionQueue(const std::string &name, const std::string &fused
 {
     if (name.empty() || !Rename(name))
         AssignDefaultName("FQueue");
-    buildPropertiesDialog();
+    ensureDialog();
     refresh();
 }
 
 cTQFusionQueue::~cTQFusionQueue()
 {
     leaveAliasOwner();
+    if (cTQSettings::closing())
+        return;
     for (cTQLink *link : registeredItems<cTQLink>())
         link->fusionQueueGone(*this);
 }
@@ -103,12 +105,12 @@ void cTQFusionQueue::buildPropertiesDialog()
 }
 
 // The fields are the queue list, kept by refresh; only their run-mode state is set here.
-void cTQFusionQueue::writeTabs()
+void cTQFusionQueue::writeFields()
 {
     enableForEditing({m_queueCombo});
 }
 
-void cTQFusionQueue::readTabs()
+void cTQFusionQueue::readFields()
 {
     const std::string previous = m_fusedQueueName;
     m_choiceIndex = m_queueCombo->currentIndex();

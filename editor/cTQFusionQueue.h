@@ -42,9 +42,9 @@ public:
     // Kept by cTQQueue::addAlias and removeAlias: the queue whose alias map holds this one.
     void setAliasOwner(cTQQueue *queue) { m_aliasOwner = queue; }
 
-public slots:
-    void writeTabs() override;
-    void readTabs() override;
+protected:
+    void writeFields() override;
+    void readFields() override;
 
 private:
     void leaveAliasOwner();

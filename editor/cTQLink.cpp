@@ -64,7 +64,6 @@ cTQLink::cTQLink(const std::string &name, QGraphicsItem *parent)
         if (cResType *type = network->FindResType("Default"))
             SetResType(type);
     SetKind(KindEndMissing);
-    buildPropertiesDialog();
     m_startMarker = new tLinkCP(this, QStringLiteral("start"));
     m_endMarker = new tLinkCP(this, QStringLiteral("end"));
     m_startMarker->setPos(-30, -20);
@@ -295,7 +294,15 @@ void cTQLink::showRowsForKind()
     }
 }
 
-void cTQLink::writeTabs()
+QString cTQLink::modelFieldText(std::string_view key) const
+{
+    bool field = key == kDrawCondition.key;
+    for (const tRow &row : kRows)
+        field = field || key == row.key;
+    return field ? QString::fromStdString(GetExpressionText(key)) : QString();
+}
+
+void cTQLink::writeFields()
 {
     m_nameLabel->setText(QString::fromStdString(GetName()));
     for (const char *key : m_keys)
@@ -364,7 +371,7 @@ void cTQLink::readKindFields()
     }
 }
 
-void cTQLink::readTabs()
+void cTQLink::readFields()
 {
     applyName(m_nameLabel->text());
     readKindFields();

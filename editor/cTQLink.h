@@ -77,9 +77,12 @@ public:
     // free as well, like the ends drawn at the queue itself.
     void queueGone(const std::string &queueName);
 
+protected:
+    QString modelFieldText(std::string_view key) const override;
+    void writeFields() override;
+    void readFields() override;
+
 public slots:
-    void writeTabs() override;
-    void readTabs() override;
     void populateResCB(const QString &newName = QString(), const QString &oldName = QString());
 
 private:

@@ -25,8 +25,43 @@ cTQNetworkElement::~cTQNetworkElement()
     delete m_dialog.data();
 }
 
+void cTQNetworkElement::ensureDialog() const
+{
+    if (m_dialogBuilt)
+        return;
+    auto *self = const_cast<cTQNetworkElement *>(this);
+    self->m_dialogBuilt = true;
+    self->buildPropertiesDialog();
+    self->writeFields();
+    for (const auto &[key, text] : std::exchange(self->m_pendingFields, {}))
+        if (QLineEdit *field = keyedField(key))
+            field->setText(text);
+    self->showRefusals(); // the marks, on the widgets that now exist
+}
+
+void cTQNetworkElement::writeTabs()
+{
+    if (!m_dialogBuilt)
+        m_pendingFields.clear();
+    else
+        writeFields();
+    showRefusals();
+}
+
+void cTQNetworkElement::readTabs()
+{
+    ensureDialog();
+    readFields();
+}
+
+QString cTQNetworkElement::modelFieldText(std::string_view) const
+{
+    return {};
+}
+
 QWidget *cTQNetworkElement::propertiesWidget()
 {
+    ensureDialog();
     if (m_tabWidget)
         m_tabWidget->setCurrentIndex(0);
     return m_dialog;
@@ -49,12 +84,20 @@ const cNetworkElement &cTQNetworkElement::modelElement() const
 
 QString cTQNetworkElement::fieldText(std::string_view key) const
 {
+    if (!m_dialogBuilt) {
+        auto pending = m_pendingFields.find(key);
+        return pending != m_pendingFields.end() ? pending->second : modelFieldText(key);
+    }
     const QLineEdit *field = keyedField(key);
     return field ? field->text() : QString();
 }
 
 void cTQNetworkElement::setFieldText(std::string_view key, const QString &text)
 {
+    if (!m_dialogBuilt) {
+        m_pendingFields.insert_or_assign(std::string(key), text);
+        return;
+    }
     if (QLineEdit *field = keyedField(key))
         field->setText(text);
 }
@@ -183,18 +226,12 @@ void cTQNetworkElement::markRefused(std::string_view key, const QString &text,
     update();
 }
 
-void cTQNetworkElement::fillFields()
-{
-    writeTabs();
-    showRefusals();
-}
-
 void cTQNetworkElement::showRefusals()
 {
     for (const auto &[key, refusal] : m_refusals) {
         if (fieldText(key) != refusal.text) // unchanged, it keeps its selection
             setFieldText(key, refusal.text);
-        if (QWidget *field = fieldWidget(key)) {
+        if (QWidget *field = m_dialogBuilt ? fieldWidget(key) : nullptr) {
             field->setProperty("refused", true);
             field->setStyleSheet(QStringLiteral(
                 "background-color: #ffd8d8; border: 2px solid #c00000;"));
@@ -209,7 +246,7 @@ void cTQNetworkElement::clearRefusal(std::string_view key)
     if (found == m_refusals.end())
         return;
     m_refusals.erase(found);
-    if (QWidget *field = fieldWidget(key)) {
+    if (QWidget *field = m_dialogBuilt ? fieldWidget(key) : nullptr) {
         field->setProperty("refused", false);
         field->setStyleSheet(QString());
         field->setToolTip(QString());

@@ -2,7 +2,9 @@
 // Base of every editor item, node or link. Each concrete item is at once the model element it
 // shows (it also derives from the engine's element classes) and is owned with it by the
 // model's element registry through a shared reference. The item owns its property dialog,
-// built by the kind; the main window borrows the dialog as its properties panel.
+// built by the kind when it is first asked for (most of a large model is never opened, and a
+// dialog costs far more than the element); the main window borrows it as its properties panel.
+// Until it is built, the field texts are the element's own.
 // User-interface thread only.
 #include <QDialog>
 #include <QGraphicsItem>
@@ -34,9 +36,11 @@ public:
     cTQNetworkElement();
     ~cTQNetworkElement() override;
 
-    // The property dialog with its tabs reset to tab 0; null until built.
+    // The property dialog with its tabs reset to tab 0, built when needed.
     virtual QWidget *propertiesWidget();
-    virtual void buildPropertiesDialog() = 0;
+    // Builds the dialog and fills its fields from the element, once.
+    void ensureDialog() const;
+    bool hasDialog() const { return m_dialogBuilt; }
     virtual int highlightState() const;
     // Stores the animation highlight state and sets the outline pen as the kind shows it.
     virtual void setHighlight(int state);
@@ -62,18 +66,31 @@ public:
     const tRefusals &refusals() const { return m_refusals; }
     bool hasRefusals() const { return !m_refusals.empty(); }
     void markRefused(std::string_view key, const QString &text, const QString &reason);
-    // The property fields from the element (writeTabs), then the refused texts over them.
-    void fillFields();
 
     // Scene position of the last left press on a link.
     QPointF lastPress() const { return m_lastPress; }
     void setLastPress(QPointF pos) { m_lastPress = pos; }
-    QDialog *dialog() const { return m_dialog; }
-    QTabWidget *tabWidget() const { return m_tabWidget; }
+    // The dialog and its parts, built when needed.
+    QDialog *dialog() const
+    {
+        ensureDialog();
+        return m_dialog;
+    }
+    // The dialog if it was built, else null.
+    QDialog *builtDialog() const { return m_dialog; }
+    QTabWidget *tabWidget() const
+    {
+        ensureDialog();
+        return m_tabWidget;
+    }
     // Repaints the properties tab at once so that it shows the run figures; a hidden one is
     // skipped here, as repaint would do, without the call chain on every instance change.
     void repaintTabWidget();
-    QDialogButtonBox *buttonBox() const { return m_buttonBox; }
+    QDialogButtonBox *buttonBox() const
+    {
+        ensureDialog();
+        return m_buttonBox;
+    }
     const QPen &outlinePen() const { return m_outlinePen; }
 
     // The editor item of a model element, or null.
@@ -84,15 +101,27 @@ public:
     static void detachElements(QGraphicsScene &scene);
 
 public slots:
-    // Element to dialog fields; in run mode the editable fields are disabled.
-    virtual void writeTabs() = 0;
-    // Dialog fields to element, in the kind's order, then accepts the dialog. Throws
-    // cException from a refused expression, leaving the fields after it unapplied.
-    virtual void readTabs() = 0;
+    // Element to dialog fields; in run mode the editable fields are disabled. A dialog not
+    // built yet is left so: it gets the element's texts when it is built, and texts set
+    // through setFieldText meanwhile are forgotten, as the fields would be overwritten.
+    // Refused texts stay over the element's, marked.
+    void writeTabs();
+    // Dialog fields to element, in the kind's order, then accepts the dialog (built first if
+    // need be). Throws cException from a refused expression, leaving the fields after it
+    // unapplied.
+    void readTabs();
     // readTabs; a refused expression is shown in an "Error" box and the dialog stays open.
     virtual void editExceptions();
 
 protected:
+    virtual void buildPropertiesDialog() = 0;
+    // writeTabs and readTabs of the kind, on a built dialog.
+    virtual void writeFields() = 0;
+    virtual void readFields() = 0;
+    // The text the field of that key would get from the element (fieldText before the dialog
+    // is built); empty for a key the kind has no field for.
+    virtual QString modelFieldText(std::string_view key) const;
+
     // The frame shared by every kind: the kind's tabs above OK (editExceptions) and Cancel.
     void buildDialogFrame(QTabWidget *tabs);
     // The name step of readTabs: a refused name is reported, the element keeps its old name.
@@ -136,6 +165,9 @@ private:
     QDialogButtonBox *m_buttonBox = nullptr;
     QVBoxLayout *m_dialogLayout = nullptr;
     std::map<std::string, QLineEdit *, std::less<>> m_keyedFields;
+    // Field texts set before the dialog was built; they go into the fields when it is.
+    std::map<std::string, QString, std::less<>> m_pendingFields;
+    bool m_dialogBuilt = false;
     tRefusals m_refusals;
     bool m_nameRefused = false;
 

@@ -10,7 +10,6 @@
 cTQNormal::cTQNormal()
     : cTQNode(NodeKind::Normal)
 {
-    buildPropertiesDialog();
 }
 
 cTQNormal::~cTQNormal() = default;
@@ -36,14 +35,19 @@ void cTQNormal::buildPropertiesDialog()
     m_nameEdit->setFocus();
 }
 
-void cTQNormal::writeTabs()
+QString cTQNormal::modelFieldText(std::string_view key) const
+{
+    return key == "DURATION" ? QString::fromStdString(GetDurationText()) : QString();
+}
+
+void cTQNormal::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_durationEdit->setText(QString::fromStdString(GetDurationText()));
     enableForEditing({m_nameEdit, m_durationEdit});
 }
 
-void cTQNormal::readTabs()
+void cTQNormal::readFields()
 {
     applyName(m_nameEdit);
     applySelected("DURATION", [this](const std::string &text) { SetDurationText(text); });

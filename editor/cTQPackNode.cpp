@@ -111,14 +111,14 @@ void cTQPackNode::slotResAdded()
 void cTQPackNode::slotResNotAdded()
 { }
 
-void cTQPackNode::writeTabs()
+void cTQPackNode::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_typeEdit->setText(dialogParts::typeName(holder()));
     enableForEditing({m_nameEdit});
 }
 
-void cTQPackNode::readTabs()
+void cTQPackNode::readFields()
 {
     applyName(m_nameEdit);
     acceptUnlessNameRefused();

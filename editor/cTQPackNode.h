@@ -30,9 +30,11 @@ public:
     // Shows the resource dialog, modal: a new item without a type asks for one at once.
     void askForResourceType();
 
+protected:
+    void writeFields() override;
+    void readFields() override;
+
 public slots:
-    void writeTabs() override;
-    void readTabs() override;
     // The resource dialog's list: an empty entry, then every compound type.
     void populateResCB(const QString &newName = QString(), const QString &oldName = QString());
     // Asks for the main window's resource types dialog.

@@ -14,7 +14,6 @@
 cTQQueue::cTQQueue(cResType *type)
     : cTQNode(NodeKind::Queue)
 {
-    buildPropertiesDialog();
     if (type)
         SetResType(type);
 }
@@ -113,7 +112,12 @@ void cTQQueue::populateResCB(const QString &newName, const QString &oldName)
     dialogParts::refillTypeCombo(*m_typeCombo, newName, oldName);
 }
 
-void cTQQueue::writeTabs()
+QString cTQQueue::modelFieldText(std::string_view key) const
+{
+    return key == "MKINITIALCONTENT" ? QString::fromStdString(GetInitialContentText()) : QString();
+}
+
+void cTQQueue::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_initialContentEdit->setText(QString::fromStdString(GetInitialContentText()));
@@ -121,7 +125,7 @@ void cTQQueue::writeTabs()
     enableForEditing({m_nameEdit, m_initialContentEdit, m_typeCombo});
 }
 
-void cTQQueue::readTabs()
+void cTQQueue::readFields()
 {
     const std::string oldName = GetName();
     applyName(m_nameEdit);

@@ -41,9 +41,12 @@ public:
     void addAlias(const std::string &name, cTQFusionQueue *fusionQueue);
     void removeAlias(const std::string &name);
 
+protected:
+    QString modelFieldText(std::string_view key) const override;
+    void writeFields() override;
+    void readFields() override;
+
 public slots:
-    void writeTabs() override;
-    void readTabs() override;
     void populateResCB(const QString &newName = QString(), const QString &oldName = QString());
 
 private:

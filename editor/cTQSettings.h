@@ -20,8 +20,9 @@ public:
     static QGraphicsView *view() { return s_view; }
     static void setView(QGraphicsView *view) { s_view = view; }
 
-    // Set while the main window tears the model down: queues and fusion queues then skip
-    // keeping each other consistent.
+    // Set while the main window tears the model down (clearing it, or closing): queues and
+    // fusion queues then skip keeping each other and the links consistent, which would walk
+    // the whole registry for every element that goes.
     static bool closing() { return s_closing; }
     static void setClosing(bool closing) { s_closing = closing; }
 

@@ -48,14 +48,14 @@ void cTQTypedNode::populateResCB(const QString &newName, const QString &oldName)
     dialogParts::refillTypeCombo(*m_typeCombo, newName, oldName);
 }
 
-void cTQTypedNode::writeTabs()
+void cTQTypedNode::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
     m_typeCombo->setCurrentText(dialogParts::typeName(holder()));
     enableForEditing({m_nameEdit, m_typeCombo});
 }
 
-void cTQTypedNode::readTabs()
+void cTQTypedNode::readFields()
 {
     applyName(m_nameEdit);
     dialogParts::applyTypeChoice(holder(), *this, *m_typeCombo);

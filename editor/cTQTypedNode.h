@@ -19,9 +19,11 @@ public:
     double labelOffsetY() const override;
     void buildPropertiesDialog() override;
 
+protected:
+    void writeFields() override;
+    void readFields() override;
+
 public slots:
-    void writeTabs() override;
-    void readTabs() override;
     void populateResCB(const QString &newName = QString(), const QString &oldName = QString());
 
 protected:

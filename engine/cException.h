@@ -14,6 +14,7 @@ enum class eErrorCode : int {
     Property = 3,   // a property asked of a kind that has none
     Validation = 4, // the model fails its check before the run
     Stop = 5,       // the user's stop, not a fault
+    Limit = 6,      // a limit of the batch forms reached (real time or simulated time)
 };
 
 class cException

@@ -14,6 +14,7 @@
 #include "language/cExpressionContext.h"
 #include "language/cStatement.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,6 +43,24 @@ struct tElementView
     cNodeQueue *queue = nullptr;
     cLink *link = nullptr;
     cReleasers *releaser = nullptr;
+};
+
+// Why the last simulation ended, for the results, the headless output and the controller.
+struct tRunEnd
+{
+    enum class Kind { None, EndCondition, NothingToStart, Stopped, Limit, Error };
+    Kind kind = Kind::None;
+    double time = 0.0;
+    std::string condition; // the end condition's text at that moment
+    std::string error;     // the error's message
+};
+
+// Bounds the batch forms put on a run; a run that reaches one ends with a cException of code
+// 6. Zero or less means no bound.
+struct tRunLimits
+{
+    double wallSeconds = 0.0; // real time since the run command started
+    double simTime = 0.0;     // the clock never moves beyond it
 };
 
 using tElementRegistry = std::map<std::string, std::shared_ptr<cNetworkElement>, std::less<>>;
@@ -197,6 +216,19 @@ public:
     bool IsPaused() const { return m_paused; }
     void SetPaused(bool paused) { m_paused = paused; }
     const cEventCalendar &GetCalendar() const { return m_calendar; }
+    // Limits for every run command from now on; the wall-clock one counts from StartLimits.
+    void SetRunLimits(const tRunLimits &limits) { m_limits = limits; }
+    const tRunLimits &GetRunLimits() const { return m_limits; }
+    void StartLimits();
+    // Why the last run ended; kept through ResetRun and ResetModel, cleared by ClearRunEnd
+    // (at the start of every run command).
+    const tRunEnd &GetRunEnd() const { return m_runEnd; }
+    void ClearRunEnd() { m_runEnd = {}; }
+    // Records the end at the present clock with the present end condition.
+    void NoteRunEnd(tRunEnd::Kind kind, std::string error = {});
+    // One sentence for the user; empty when no run has ended. lastOfSeveral words it for the
+    // last replication of a multiple run.
+    std::string RunEndText(bool lastOfSeveral = false) const;
     const std::vector<cNodeActCombi *> &GetAttemptList() const { return m_attemptList; }
     // A priority text changed: the next attempt pass orders the Combis again.
     void AttemptOrderChanged() { m_attemptOrderStale = true; }
@@ -255,6 +287,14 @@ private:
     // Set while some priority is an expression: the order is then worked out at every pass.
     bool m_attemptOrderStale = true;
     std::uint64_t m_attemptListGeneration = 0;
+
+    tRunEnd m_runEnd;
+    void CheckWallLimit();
+    void CheckSimTimeLimit(double nextTime) const;
+    tRunLimits m_limits;
+    bool m_limited = false; // some limit is set: the run loop checks it
+    std::chrono::steady_clock::time_point m_wallDeadline{};
+    unsigned m_cyclesUntilClockRead = 0;
 
     cEventTrace m_trace{TraceLimit};
     cRunOutput m_runOutput;

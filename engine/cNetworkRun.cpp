@@ -1,5 +1,6 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
 #include "engine/DefaultExpression.h"
+#include "engine/cException.h"
 #include "engine/cActInstance.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
@@ -8,6 +9,8 @@
 #include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -75,16 +78,114 @@ void cNetwork::RunLoop()
     for (auto &[name, combi] : m_combis)
         combi->SetAttemptPending(true);
     for (;;) {
-        if (EndConditionHolds() && !m_stopRequested)
+        if (EndConditionHolds() && !m_stopRequested) {
+            NoteRunEnd(tRunEnd::Kind::EndCondition);
             return;
+        }
         ProcessEvents();
+        if (m_limited)
+            CheckWallLimit();
         BuildAttemptList();
         AttemptScan();
-        if (EndConditionHolds() || m_stopRequested)
+        if (m_stopRequested) {
+            NoteRunEnd(tRunEnd::Kind::Stopped);
             return;
-        if (!AdvanceTime())
+        }
+        if (EndConditionHolds()) {
+            NoteRunEnd(tRunEnd::Kind::EndCondition);
             return;
+        }
+        if (!AdvanceTime()) {
+            NoteRunEnd(m_stopRequested ? tRunEnd::Kind::Stopped : tRunEnd::Kind::NothingToStart);
+            return;
+        }
     }
+}
+
+namespace {
+// The wall clock is read every this many cycles: cheap next to a cycle, and soon enough.
+constexpr unsigned kCyclesBetweenLimitReads = 64;
+
+std::string GeneralText(double value)
+{
+    char text[32];
+    const auto written
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
+}
+} // namespace
+
+void cNetwork::StartLimits()
+{
+    m_limited = m_limits.wallSeconds > 0.0 || m_limits.simTime > 0.0;
+    m_cyclesUntilClockRead = 0;
+    if (m_limits.wallSeconds > 0.0)
+        m_wallDeadline = std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(m_limits.wallSeconds));
+}
+
+void cNetwork::CheckWallLimit()
+{
+    if (m_limits.wallSeconds <= 0.0 || m_cyclesUntilClockRead-- > 0)
+        return;
+    m_cyclesUntilClockRead = kCyclesBetweenLimitReads;
+    if (std::chrono::steady_clock::now() >= m_wallDeadline)
+        throw cException(eErrorCode::Limit, "The run was stopped: it reached its time limit of "
+                                         + GeneralText(m_limits.wallSeconds) + " s.");
+}
+
+void cNetwork::CheckSimTimeLimit(double nextTime) const
+{
+    if (m_limits.simTime > 0.0 && nextTime > m_limits.simTime)
+        throw cException(eErrorCode::Limit, "The run was stopped: the next event at time "
+                                         + GeneralText(nextTime)
+                                         + " lies beyond its simulated-time limit of "
+                                         + GeneralText(m_limits.simTime) + '.');
+}
+
+void cNetwork::NoteRunEnd(tRunEnd::Kind kind, std::string error)
+{
+    m_runEnd.kind = kind;
+    m_runEnd.time = SimTime;
+    m_runEnd.condition = m_endCondition.GetText();
+    m_runEnd.error = std::move(error);
+}
+
+std::string cNetwork::RunEndText(bool lastOfSeveral) const
+{
+    using Kind = tRunEnd::Kind;
+    if (m_runEnd.kind == Kind::None)
+        return {};
+    const std::string at = " at time " + GeneralText(m_runEnd.time);
+    std::string text = lastOfSeveral ? "The last run" : "The run";
+    switch (m_runEnd.kind) {
+    case Kind::EndCondition:
+        text += " ended" + at + ": its end condition " + m_runEnd.condition + " held.";
+        break;
+    case Kind::NothingToStart:
+        text += " ended" + at + ": nothing was left to start and nothing was in progress";
+        // "0" is what a model without SIMULATECONDITION has.
+        text += m_runEnd.condition == "0"
+            ? ", and it has no end condition."
+            : ", while its end condition " + m_runEnd.condition + " did not hold.";
+        break;
+    case Kind::Stopped:
+        text += " was stopped by the user" + at + '.';
+        break;
+    case Kind::Limit:
+        text += " was stopped" + at + ": " + m_runEnd.error;
+        break;
+    case Kind::Error: {
+        std::string error = m_runEnd.error.substr(0, m_runEnd.error.find_last_not_of('\n') + 1);
+        std::replace(error.begin(), error.end(), '\n', ' ');
+        text += " ended" + at + " with an error: " + error;
+        break;
+    }
+    case Kind::None:
+        break;
+    }
+    return text;
 }
 
 void cNetwork::AttemptScan()
@@ -106,6 +207,8 @@ void cNetwork::AttemptScan()
                     if (starts >= kMaxStartsPerScan)
                         FailEndlessStarts(*combi, SimTime);
                     ProcessEvents();
+                    if (m_limited)
+                        CheckWallLimit();
                 }
                 // Its end, due now, must be processed before anything else is attempted.
                 if (combi->GetLastDuration() == 0.0 && m_running == 1) {
@@ -145,6 +248,8 @@ bool cNetwork::AdvanceTime()
 {
     if (m_running != 1 || m_calendar.IsEmpty())
         return false;
+    if (m_limited)
+        CheckSimTimeLimit(m_calendar.FirstTime());
     BeforeTimeAdvance();
     if (m_calendar.IsEmpty())
         return false;

@@ -121,7 +121,7 @@ public:
             return false;
         if (!m_entries.empty() && !Before(m_entries.back().first, type))
             return false;
-        m_entries.emplace_back(type, std::move(r));
+        m_entries.push_back(tEntry {type, std::move(r)});
         return true;
     }
 

@@ -1,6 +1,9 @@
 #include "engine/cRunOutput.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +24,12 @@ bool WriteAll(int fd, std::string_view text)
     }
     return true;
 }
+
+// The directory a signal handler removes: a plain buffer and descriptor, since a handler may
+// not allocate; claimed by the first store that makes a directory.
+char g_signalDirectory[PATH_MAX];
+std::atomic<int> g_signalDirectoryFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // A fresh directory only this user can enter, opened without following a link; -1 on failure.
 int MakePrivateDirectory(const std::filesystem::path &parent, std::filesystem::path &made)
@@ -44,13 +53,37 @@ int MakePrivateDirectory(const std::filesystem::path &parent, std::filesystem::p
 }
 } // namespace
 
+std::vector<std::filesystem::path> cRunOutput::TemporaryParents()
+{
+    std::vector<std::filesystem::path> parents;
+    if (const char *tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir)
+        parents.emplace_back(tmpdir);
+    parents.emplace_back("/tmp");
+    return parents;
+}
+
 cRunOutput::cRunOutput(cNetwork *network)
+    : cRunOutput(network, TemporaryParents())
+{
+}
+
+cRunOutput::cRunOutput(cNetwork *network, const std::vector<std::filesystem::path> &parents)
     : m_network(network)
 {
-    const std::filesystem::path temp = std::filesystem::temp_directory_path();
-    m_directoryFd = MakePrivateDirectory(temp, m_directory);
-    if (m_directoryFd >= 0)
-        m_filePath = m_directory / LogName;
+    // A missing, empty or unusable TMPDIR is not worth stopping the program for: mkdtemp
+    // fails there and the next candidate is tried.
+    for (const std::filesystem::path &parent : parents) {
+        m_directoryFd = MakePrivateDirectory(parent, m_directory);
+        if (m_directoryFd >= 0) {
+            m_filePath = m_directory / LogName;
+            const std::string &text = m_directory.native();
+            if (g_signalDirectoryFd.load() < 0 && text.size() < sizeof g_signalDirectory) {
+                std::memcpy(g_signalDirectory, text.c_str(), text.size() + 1);
+                g_signalDirectoryFd.store(m_directoryFd);
+            }
+            return;
+        }
+    }
 }
 
 cRunOutput::~cRunOutput()
@@ -58,9 +91,20 @@ cRunOutput::~cRunOutput()
     // The log lives in this process's private directory: both go with the process.
     if (m_directoryFd < 0)
         return;
+    int claimed = m_directoryFd;
+    g_signalDirectoryFd.compare_exchange_strong(claimed, -1);
     ::unlinkat(m_directoryFd, LogName, 0);
     ::close(m_directoryFd);
     ::rmdir(m_directory.c_str());
+}
+
+void cRunOutput::RemoveDirectoryFromSignalHandler() noexcept
+{
+    const int fd = g_signalDirectoryFd.exchange(-1);
+    if (fd < 0)
+        return;
+    ::unlinkat(fd, LogName, 0);
+    ::rmdir(g_signalDirectory);
 }
 
 void cRunOutput::AddRow(std::string row)

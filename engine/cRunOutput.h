@@ -3,6 +3,8 @@
 // the multiple-run results, and the run log file "my_temp_file.txt". The log lives in a
 // private directory (owner-only, made fresh for this process) in the temporary directory and
 // is opened without following symbolic links. Owned by the network.
+// The directory is made in TMPDIR when that names a usable directory, else in /tmp; when
+// neither works the run goes on without a log (GetFilePath() is empty, writes fail quietly).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,8 +18,14 @@ class cRunOutput
 public:
     static constexpr int FlushThreshold = 1000;
 
-    // Throws std::filesystem::filesystem_error when the temporary directory is unknown.
     explicit cRunOutput(cNetwork *network);
+    // The same with the parent directories to try, in order (tests).
+    cRunOutput(cNetwork *network, const std::vector<std::filesystem::path> &parents);
+    // TMPDIR when it is set and not empty, then /tmp.
+    static std::vector<std::filesystem::path> TemporaryParents();
+    // Removes the log and the private directory of the first store still alive, from a signal
+    // handler when the program cannot end in order: async-signal-safe, and once only.
+    static void RemoveDirectoryFromSignalHandler() noexcept;
     // Removes the private directory and the log in it: they belong to this process alone.
     ~cRunOutput();
     cRunOutput(const cRunOutput &) = delete;

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -27,10 +28,12 @@ constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
     throw cException(eErrorCode::Expression, message);
 }
 
-// A token of the tokenizer: an operator table row, or an operand text (no row).
+// A token of the tokenizer: an operator table row, or an operand text (no row). The text is a
+// view into the expression's text or the row's name, so a token costs the same whatever its
+// length.
 struct cRawToken
 {
-    std::string text;
+    std::string_view text;
     const cOperatorEntry *entry = nullptr;
 };
 
@@ -67,17 +70,22 @@ public:
     {
         std::vector<cRawToken> tokens;
         while (m_start < m_text.size()) {
+            // Refused before the list grows further: the memory of a compiled expression
+            // grows with its tokens, and no model comes near the limit.
+            if (tokens.size() >= cExpression::MaxTokens)
+                Fail("The expression is too long: it has more than "
+                     + std::to_string(cExpression::MaxTokens) + " operands and operators.");
             std::size_t position = 0;
             const cOperatorEntry *winner = FindWinner(position);
             const std::string_view rest = m_text.substr(m_start);
             if (!winner) {
-                tokens.push_back({std::string(rest), nullptr});
+                tokens.push_back({rest, nullptr});
                 break;
             }
             if (position > 0) {
                 const std::string_view operand = rest.substr(0, position);
                 cExpressionContext::ResolveOperand(operand, contextName); // a check: value unused
-                tokens.push_back({std::string(operand), nullptr});
+                tokens.push_back({operand, nullptr});
             }
             tokens.push_back({winner->name, winner});
             m_start += position + winner->name.size();
@@ -395,6 +403,9 @@ bool cExpression::SetText(const std::string &newText, bool skipCheck,
         e.SetMessage(cErrorPosition::Describe(newText, e.GetMessage(), contextName));
         e.SetDetail(newText);
         throw;
+    } catch (const std::bad_alloc &) {
+        // Below the token limit yet beyond this machine's memory: refused like any bad text.
+        throw cException(eErrorCode::Expression, "The expression is too long for the memory available.");
     }
     return true;
 }
@@ -420,7 +431,7 @@ void cExpression::Compile(std::string_view contextName)
             token.argumentCount = item.entry->argumentCount;
             token.text = item.entry->name;
         } else {
-            token.text = item.operand->text;
+            token.text = std::string(item.operand->text);
             const bool number = cNumberText::Read(token.text, token.value);
             token.kind = number ? cToken::eKind::Number : cToken::eKind::Name;
         }

@@ -21,6 +21,11 @@
 class cExpression
 {
 public:
+    // The most operands, operators and brackets an expression may have (a 2 MB text of
+    // "1+1+..."): a longer text is refused with a clear message (code 2) before it takes more
+    // memory than its tokens up to the limit, and the expression stays as it was.
+    static constexpr std::size_t MaxTokens = std::size_t(1) << 20;
+
     // No text: evaluating it fails like an empty postfix list.
     cExpression() = default;
     // Strips the quotes of a model-code word, then SetText. Throws cException.

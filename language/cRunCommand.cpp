@@ -49,6 +49,8 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
                 const tRunOptions &options)
 {
     net.SetRunning(1);
+    net.ClearRunEnd();
+    net.StartLimits();
     net.StartResults();
     RunCode(net, std::exchange(remoteLines, {}));
     RunCode(net, SplitLines(codeText));
@@ -66,7 +68,12 @@ void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const st
 {
     try {
         RunCommand(network, remoteLines, codeText, options);
-    } catch (const cException &) {
+    } catch (const cException &e) {
+        const eErrorCode code = e.GetErrorCode();
+        network.NoteRunEnd(code == eErrorCode::Stop    ? tRunEnd::Kind::Stopped
+                           : code == eErrorCode::Limit ? tRunEnd::Kind::Limit
+                                                       : tRunEnd::Kind::Error,
+                           e.GetMessage());
         // No INIT or SIMULATE of this command may run in the next one.
         network.InitStatements().clear();
         if (options.returnToEditing)

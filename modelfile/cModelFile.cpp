@@ -65,7 +65,8 @@ bool readModelFile(const QString &path, const cModelFileContext &context,
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
     cModelFileReader reader(context);
-    reader.Read(stream);
+    if (!reader.Read(stream))
+        return false;
     // A file that is no model (a text file of another kind, a special file that reads as
     // nothing) is said to be one instead of opening as an empty model without a word.
     if (reader.Records() == 0) {

@@ -27,6 +27,9 @@ struct cModelFileContext
     QWidget *messageParent = nullptr;
     // When set, the reasons of a failed read go here instead of into a message box.
     QString *quietError = nullptr;
+    // Called every ProgressLines lines of a long file; false cancels the load.
+    std::function<bool()> progress;
+    static constexpr int ProgressLines = 1000;
 };
 
 // A line of a model file that was not applied: its number (from 1), the element it belongs
@@ -39,8 +42,9 @@ struct tBadLine
 };
 
 // Adds the file's model to the (cleared) model. False, after a message box, when the file
-// cannot be opened, is not a regular file or holds no model records. A bad line is skipped
-// and noted in badLines (when given); the rest of the file loads.
+// cannot be opened, is not a regular file or holds no model records, and without one when
+// progress canceled it. A bad line is skipped and noted in badLines (when given); the rest of
+// the file loads.
 bool readModelFile(const QString &path, const cModelFileContext &context,
                    std::vector<tBadLine> *badLines = nullptr);
 // The text writeModelFile would write, without any message box.

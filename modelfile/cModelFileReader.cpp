@@ -87,15 +87,20 @@ cResType *homogType(const cNode *node)
 
 cModelFileReader::cModelFileReader(const cModelFileContext &context) : m_context(context) {}
 
-void cModelFileReader::Read(QTextStream &stream)
+bool cModelFileReader::Read(QTextStream &stream)
 {
+    int lines = 0;
     while (!stream.atEnd()) {
+        if (m_context.progress && ++lines % cModelFileContext::ProgressLines == 0
+            && !m_context.progress())
+            return false;
         const QString line = stream.readLine();
         ++m_lineNumber;
         if (!line.isEmpty())
             ReadLine(line, stream);
     }
     Finish();
+    return true;
 }
 
 void cModelFileReader::Bad(const QString &element, const QString &reason)
@@ -466,6 +471,6 @@ void cModelFileReader::Finish()
 {
     for (const auto &[key, element] : m_context.network.GetElements())
         if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
-            item->fillFields();
+            item->writeTabs();
     m_context.scene.update();
 }

@@ -23,8 +23,9 @@ class cModelFileReader
 public:
     explicit cModelFileReader(const cModelFileContext &context);
 
-    // Applies every line of the stream, then fills every property field from the model.
-    void Read(QTextStream &stream);
+    // Applies every line of the stream, then fills every property field from the model;
+    // false when the context's progress canceled it.
+    bool Read(QTextStream &stream);
     const std::vector<tBadLine> &BadLines() const { return m_badLines; }
     // Lines with a key of the format (the code block counts as one).
     int Records() const { return m_records; }

@@ -76,6 +76,11 @@ void cRemoteHandler::handlePythonMessage(const QString &message)
         return;
     }
     const QString upper = message.toUpper();
+    // A load that serves the channel meanwhile: CLOSE; is answered at once, the rest waits.
+    if (m_loading && upper != QLatin1String("CLOSE;")) {
+        m_heldDuringLoad << message;
+        return;
+    }
     const QString firstWord = message.left(message.indexOf(QLatin1Char(' '))).toUpper();
     for (const Command &command : kCommands) {
         const QLatin1String text(command.text);
@@ -127,17 +132,25 @@ void cRemoteHandler::load(const QString &line)
         return;
     QString error;
     bool loaded = false;
-    try {
-        loaded = m_target.remoteLoad(ArgumentText(line), error);
-    } catch (const cException &e) {
-        error = QString::fromStdString(e.GetMessage());
+    {
+        m_loading = true;
+        auto leaveLoad = qScopeGuard([this] { m_loading = false; });
+        try {
+            loaded = m_target.remoteLoad(ArgumentText(line), error);
+        } catch (const cException &e) {
+            error = QString::fromStdString(e.GetMessage());
+        }
     }
+    if (m_ending)
+        return; // CLOSE; came during the load: CLOSED_TALLYFLOW stays the last line
     // No message box in remote mode: the controller may be the only one watching. A model
     // that loaded with a fault in its code still tells it.
     if (!loaded && error.isEmpty())
         error = QStringLiteral("Loading canceled");
     if (!error.isEmpty())
         sendMessage(error);
+    for (const QString &held : std::exchange(m_heldDuringLoad, {}))
+        handlePythonMessage(held);
 }
 
 void cRemoteHandler::setAnimate(const QString &line)
@@ -158,6 +171,8 @@ void cRemoteHandler::runModel(const QString &)
         // A model error must not end the program: the controller gets it, then FINISHED_RUN.
         try {
             m_target.remoteRun();
+            if (const QString reason = m_target.remoteRunEnd(); !reason.isEmpty() && !m_ending)
+                sendMessage(reason);
         } catch (const cException &e) {
             sendMessage(QString::fromStdString(e.GetMessage()));
         } catch (const std::exception &e) {

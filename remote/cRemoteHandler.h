@@ -5,6 +5,7 @@
 // User-interface thread only. Not owned: the target and the writer.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QEventLoop;
 class cRemoteTarget;
@@ -40,6 +41,8 @@ public slots:
     void inputEnded();
 
 private:
+    bool m_loading = false;          // a LOAD in progress serves the channel meanwhile
+    QStringList m_heldDuringLoad;    // the lines that came then, in order
     struct Command;
     static const Command kCommands[];
 

@@ -23,6 +23,10 @@ public:
     virtual void remoteAddCode(const QString &line) = 0;
     // RUNMODEL;: runSimulation only (no windows, no ResetModel); a cException passes through.
     virtual void remoteRun() = 0;
+    // Why the last RUNMODEL; ended (end condition, nothing left to start, stopped), sent to the
+    // controller as a MESSAGE before FINISHED_RUN; empty sends nothing. An error is sent as
+    // its own MESSAGE instead.
+    virtual QString remoteRunEnd() { return {}; }
     // True while a run started from the window is executing or paused (not the run mode).
     virtual bool remoteRunInProgress() const = 0;
     // GETRESULTS;: copies of the means row, the result names and the registry's elements.

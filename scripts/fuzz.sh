@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs with clang into build-fuzz and runs each for a bounded time
-# (default 60 seconds), then prints the executions per target. Not part of CI.
+# (default 60 seconds), then prints the executions per target. CI runs it for 30 seconds.
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]
 # New inputs collect in build-fuzz/corpus/<target>; a crash, leak or timeout is written to
 # build-fuzz/artifacts/<target>/ and makes the script exit non-zero.

@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     python3 xvfb xauth locales-all
     clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -268,6 +268,12 @@ ADDTORESULTS Loads Load.TotInst;
 """
 
 
+# Why a run of the small model ended, sent as a MESSAGE before FINISHED_RUN; %s is "run" or,
+# after several replications, "last run".
+SMALL_MODEL_END = (b"MESSAGE The %s ended at time 28: nothing was left to start and nothing "
+                   b"was in progress, and it has no end condition.\n")
+
+
 def small_model_results(**changed):
     """The results window's figures of SMALL_MODEL by key, as GETRESULTS; names them."""
     results = {"SimTime": 28, "Loads": 6}
@@ -325,7 +331,7 @@ class ProgramTest(ProcessCases, unittest.TestCase):
                  'IF Dump.TotInst>6 POST "never";',
                  "RUNMODEL", "RUNMODEL ;", " RUNMODEL;", "GETTRACE;",  # model code
                  "runmodel;")
-        raw.expect(b"RESULTS {}\n", b"MESSAGE done 6\n", b"FINISHED_RUN\n")
+        raw.expect(b"RESULTS {}\n", b"MESSAGE done 6\n", SMALL_MODEL_END % b"run", b"FINISHED_RUN\n")
         raw.send("GETRESULTS;", "GETTRACE Trucks;", "GETTRACE Nowhere;", "GETRESULTS;")
         first = self.assert_results(raw.reply(), small_model_results())
         self.assertIn(b'"SimTime":28,', first)  # numbers as the shortest text that reads back
@@ -336,7 +342,7 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         raw.send("SEED 1 2;", "RUNMODEL;")
         raw.expect(b"MESSAGE Syntax error in statement: SEED 1 2\n", b"FINISHED_RUN\n")
         raw.send("GETRESULTS;", "RUNMODEL;")
-        raw.expect(b"RESULTS {}\n", b"FINISHED_RUN\n")
+        raw.expect(b"RESULTS {}\n", SMALL_MODEL_END % b"run", b"FINISHED_RUN\n")
         raw.send("GETRESULTS;", "CLOSE;")
         raw.expect(first, b"CLOSED_TALLYFLOW\n")
         self.assertEqual(raw.wait(), 0)  # standard input is still open
@@ -358,7 +364,7 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         raw.send(*busy, "response_to_get 9", "RESPONSE_TO_GET 12.5 more")
         raw.expect(*refusals)
         flags = {0: "abc", 2: "1", 4: "0"}  # by time advance (at 0, 4 and 7); others get 2.5
-        clock, posted = 0, []
+        clock, posted, ends = 0, [], []
         while (line := raw.reply()) != b"FINISHED_RUN\n":
             if line == b"GET haul\n":
                 raw.send("RESPONSE_TO_GET 5")
@@ -367,8 +373,11 @@ class ProgramTest(ProcessCases, unittest.TestCase):
                 clock += 1
             elif line.startswith(b"MESSAGE flag "):
                 posted.append(line)
+            elif line.startswith(b"MESSAGE The run "):
+                ends.append(line)
             else:
                 self.fail("unexpected reply %r" % line)
+        self.assertEqual(ends, [SMALL_MODEL_END % b"run"])  # the last line before FINISHED_RUN
         self.assertEqual(clock, 21)  # the clock set to 0, then 20 advances: 2, 4, 6, 7, ..., 28
         self.assertEqual(len(posted), 19)
         self.assertEqual(posted[:4], [b"MESSAGE flag %d.000000\n" % t for t in (2, 4, 6, 8)])
@@ -388,7 +397,7 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         with redirect_stdout(out), redirect_stderr(err):
             code = main(["run", self.model, "--reps", "2", "--program", PROGRAM,
                          "--code", "SAVEVALUE k 3", "--code", "ADDTORESULTS K k*Load.TotInst"])
-        self.assertEqual((code, err.getvalue()), (0, ""))
+        self.assertEqual((code, err.getvalue()), (0, (SMALL_MODEL_END % b"last run").decode()))
         self.assert_figures(json.loads(out.getvalue()), small_model_results(K=18))
 
     def test_failed_loads_give_the_reason(self):

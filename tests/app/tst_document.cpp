@@ -2,13 +2,16 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cTQFusionQueue.h"
 #include "editor/cTQNode.h"
+#include "editor/cTQSettings.h"
 #include "engine/cNodeActCombi.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
@@ -46,6 +49,8 @@ private slots:
     void movingAnElementMakesNewAskToSave();
     void saveAsAddsTheExtension();
     void openFromTheFileDialog();
+    void clearingKeepsSingleDeletionsConsistent();
+    void propertyPanelsAreBuiltWhenFirstOpened();
 };
 
 void tst_Document::loadShowsTheFileNameAndLeavesTheModelUnmodified()
@@ -293,6 +298,61 @@ void tst_Document::saveAsAddsTheExtension()
         QCOMPARE(w.currentModelPath(), c.saved);
     }
     QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("plan"))));
+}
+
+// Clearing takes every element without the per-element bookkeeping; afterwards a single
+// deletion keeps the fusion queues consistent again.
+void tst_Document::clearingKeepsSingleDeletionsConsistent()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString model = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/haul_two_sites.tfnet");
+    QString error;
+    QVERIFY(w.loadModelQuietly(model, error));
+    w.clearModel();
+    QVERIFY(w.GetElements().empty());
+    QVERIFY(!cTQSettings::closing());
+    QVERIFY(w.loadModelQuietly(model, error));
+    auto *fusion = dynamic_cast<cTQFusionQueue *>(w.FindElement("TrkBack"));
+    QVERIFY(fusion);
+    QCOMPARE(fusion->fusedQueueName(), std::string("TrkWait"));
+    w.deleteElement(w.FindElement("TrkWait"));
+    QVERIFY(fusion->fusedQueueName() != "TrkWait"); // refreshed: another queue or none
+}
+
+// A loaded model builds no dialog; opening one builds it with the element's texts, and a save
+// writes the same file whether or not the dialogs were built.
+void tst_Document::propertyPanelsAreBuiltWhenFirstOpened()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    const QString model = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet");
+    QString error;
+    QVERIFY(w.loadModelQuietly(model, error));
+    const auto built = [&w] {
+        QStringList names;
+        for (const auto &[name, element] : w.GetElements())
+            if (cTQNetworkElement::fromElement(element.get())->hasDialog())
+                names << QString::fromStdString(name);
+        return names;
+    };
+    QCOMPARE(built(), QStringList());
+    const QString unopened = f.dir.filePath(QStringLiteral("unopened.tfnet"));
+    QVERIFY(w.saveModelTo(unopened));
+
+    auto *load = cTQNetworkElement::fromElement(w.FindElement("Load"));
+    w.showElementPanel(load);
+    QCOMPARE(built(), QStringList(QStringLiteral("Load")));
+    QCOMPARE(load->dialog()->findChild<QLineEdit *>(QStringLiteral("durationEdit"))->text(),
+             QStringLiteral("Uniform(3,5)"));
+    for (const auto &[name, element] : w.GetElements())
+        cTQNetworkElement::fromElement(element.get())->dialog();
+    const QString opened = f.dir.filePath(QStringLiteral("opened.tfnet"));
+    QVERIFY(w.saveModelTo(opened));
+    QFile a(unopened);
+    QFile b(opened);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
 }
 
 QTEST_MAIN(tst_Document)

@@ -67,6 +67,7 @@ private slots:
     void shortMeansRowReadsAsZero();
     void traceWindowShowsAndSavesTheBuffer();
     void networkGivesTheRowsAndBuffersInNameOrder();
+    void whyTheRunEndedIsShownUnderTheSummary();
 };
 
 void tst_ResultsWindow::singleRunSummaryAndTables()
@@ -227,6 +228,27 @@ void tst_ResultsWindow::networkGivesTheRowsAndBuffersInNameOrder()
     QCOMPARE(traces[0]->windowTitle(), QString("A"));
     QCOMPARE(traces[1]->text(), QString("b\n"));
     qDeleteAll(traces);
+}
+
+// Shown in the window, not written into the results text that the CSV export saves.
+void tst_ResultsWindow::whyTheRunEndedIsShownUnderTheSummary()
+{
+    cNetwork network;
+    network.EndCondition().SetText("SimTime>=100", true);
+    network.NoteRunEnd(tRunEnd::Kind::EndCondition);
+    QStringList resultsText;
+    cResultsWindow window(nullptr, network, &resultsText);
+    const QString reason = QStringLiteral("The run ended at time 0: its end condition SimTime>=100 held.");
+    QCOMPARE(window.content().endReason, reason);
+    auto *label = window.findChild<QLabel *>(QStringLiteral("endReason"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), reason);
+    QVERIFY(!resultsText.join(QString()).contains(QStringLiteral("end condition")));
+
+    network.ClearRunEnd(); // no run: nothing to say
+    cResultsWindow none(nullptr, network, &resultsText);
+    QVERIFY(none.content().endReason.isEmpty());
+    QVERIFY(none.findChild<QLabel *>(QStringLiteral("endReason"))->isHidden());
 }
 
 QTEST_MAIN(tst_ResultsWindow)

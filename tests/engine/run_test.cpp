@@ -349,3 +349,80 @@ TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
     ExpectRunFailure("The duration of activity Load is not a number.");
     EXPECT_EQ(load.CurInst, 0);
 }
+
+// The end of every run is recorded with its reason, its clock and the end condition's text.
+TEST_F(Run, TheRunEndSaysWhyItEnded)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "30");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2");
+    const struct
+    {
+        const char *condition;
+        double fill;
+        bool stop;
+        tRunEnd::Kind kind;
+        double time;
+        const char *text;
+    } cases[] = {
+        {"SimTime>=100", 1.0, false, tRunEnd::Kind::EndCondition, 120.0,
+         "The run ended at time 120: its end condition SimTime>=100 held."},
+        {"Q.CurCount>5", 0.0, false, tRunEnd::Kind::NothingToStart, 0.0,
+         "The run ended at time 0: nothing was left to start and nothing was in progress, "
+         "while its end condition Q.CurCount>5 did not hold."},
+        {"0", 0.0, false, tRunEnd::Kind::NothingToStart, 0.0,
+         "The run ended at time 0: nothing was left to start and nothing was in progress, and "
+         "it has no end condition."},
+        {"0", 1.0, true, tRunEnd::Kind::Stopped, 0.0,
+         "The run was stopped by the user at time 0."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        StartRun();
+        net.EndCondition().SetText(c.condition);
+        Fill(q, c.fill);
+        if (c.stop)
+            net.RequestStop();
+        net.Simulate();
+        EXPECT_EQ(net.GetRunEnd().kind, c.kind);
+        EXPECT_EQ(net.GetRunEnd().time, c.time);
+        EXPECT_EQ(net.RunEndText(), c.text);
+        net.ResetRun(); // the reason outlives the reset, for the results
+        EXPECT_EQ(net.RunEndText(true).substr(0, 12), "The last run");
+        net.ClearRunEnd();
+        EXPECT_EQ(net.RunEndText(), "");
+    }
+}
+
+TEST_F(Run, ASimulatedTimeLimitStopsTheClockBeforeIt)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "30");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2"); // would run for ever
+    net.SetRunLimits({0.0, 100.0});
+    net.StartLimits();
+    StartRun();
+    Fill(q, 1.0);
+    ExpectFailure([this] { net.Simulate(); }, 6,
+                  "The run was stopped: the next event at time 120 lies beyond its "
+                  "simulated-time limit of 100.");
+    EXPECT_EQ(net.GetSimTime(), 90.0);
+    EXPECT_EQ(a.TotInst, 4);
+}
+
+TEST_F(Run, ARealTimeLimitStopsAnEndlessRun)
+{
+    cNodeQueue &q = Queue("Q", soil);
+    cNodeActCombi &a = Combi("A", "0", "1");
+    Connect(q, a, "L1");
+    Connect(a, q, "L2");
+    net.SetRunLimits({0.05, 0.0});
+    net.StartLimits();
+    StartRun();
+    Fill(q, 1.0);
+    ExpectFailure([this] { net.Simulate(); }, 6,
+                  "The run was stopped: it reached its time limit of 0.05 s.");
+    EXPECT_GT(a.TotInst, 1);
+}

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,4 +150,58 @@ TEST_F(Trace, PrintBuffersByName)
     EXPECT_EQ(output.GetTexts().begin()->first, "err");
     output.ClearTexts();
     EXPECT_TRUE(output.GetTexts().empty());
+}
+
+namespace {
+// Sets TMPDIR (or unsets it for null) for the life of the object.
+class TmpdirScope
+{
+public:
+    explicit TmpdirScope(const char *value)
+    {
+        if (const char *old = std::getenv("TMPDIR"))
+            m_old = old;
+        if (value)
+            ::setenv("TMPDIR", value, 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ~TmpdirScope()
+    {
+        if (m_old)
+            ::setenv("TMPDIR", m_old->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+} // namespace
+
+TEST_F(Trace, AnUnusableTmpdirFallsBackToTmp)
+{
+    const std::filesystem::path file = net.GetRunOutput().GetFilePath().parent_path() / "plain";
+    std::ofstream(file) << "x";
+    for (const char *tmpdir : {static_cast<const char *>(nullptr), "", "/no/such/folder",
+                               file.c_str()}) {
+        TmpdirScope scope(tmpdir);
+        cRunOutput output(&net);
+        ASSERT_FALSE(output.GetFilePath().empty()) << (tmpdir ? tmpdir : "(unset)");
+        EXPECT_EQ(output.GetFilePath().parent_path().parent_path(), "/tmp");
+        EXPECT_TRUE(output.WriteFresh("header\n"));
+    }
+}
+
+TEST_F(Trace, WithoutAnyTemporaryFolderTheRunGoesOnWithoutALog)
+{
+    const std::filesystem::path file = net.GetRunOutput().GetFilePath().parent_path() / "plain";
+    std::ofstream(file) << "x";
+    cRunOutput output(&net, {"/no/such/folder", file});
+    EXPECT_TRUE(output.GetFilePath().empty());
+    EXPECT_FALSE(output.WriteFresh("header\n"));
+    output.AddRow("1,2.000000,");
+    EXPECT_FALSE(output.Flush());
+    output.RemoveFile();
+    EXPECT_EQ(output.GetPendingRows().size(), 1u);
 }

@@ -167,3 +167,28 @@ TEST(StreamLimits, HugeStreamCountIsRefusedAndChangesNothing)
 }
 
 } // namespace
+
+// Beyond the token limit a text is refused at once, however long, and the expression keeps
+// what it had; at the limit it still compiles.
+TEST(ExpressionLimits, TextsBeyondTheTokenLimitAreRefusedAndChangeNothing)
+{
+    cExpression expression("2");
+    const std::size_t terms = cExpression::MaxTokens / 2;
+    for (const std::size_t megabytes : {std::size_t(5), std::size_t(50)}) {
+        SCOPED_TRACE(megabytes);
+        const std::string text = "1" + Repeat("+1", (megabytes << 20) / 2);
+        try {
+            expression.SetText(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const cException &e) {
+            EXPECT_EQ(e.GetCode(), 2);
+            EXPECT_EQ(e.GetMessage(), "The expression is too long: it has more than "
+                                          + std::to_string(cExpression::MaxTokens)
+                                          + " operands and operators.");
+        }
+        EXPECT_EQ(expression.GetText(), "2");
+    }
+    // "0" and terms - 1 times "+1": one token short of the limit.
+    EXPECT_EQ(cExpression("0" + Repeat("+1", terms - 1)).Evaluate(), double(terms - 1));
+    EXPECT_THROW(cExpression("0" + Repeat("+1", terms)), cException);
+}

@@ -132,7 +132,7 @@ void tst_LoadReport::refusedTextStaysMarkedAndNeverReachesTheFile()
         QCOMPARE(haul->GetDurationText(), std::string("5"));
         QVERIFY(haul->labelText().endsWith("\n5"));
         // Showing the panel again keeps what the user typed, marked.
-        haul->fillFields();
+        haul->writeTabs();
         QCOMPARE(haul->fieldText("DURATION"), QStringLiteral("Uniform(3,"));
         QVERIFY(m.write(path));
         QVERIFY(fileBytes(path).contains("DURATION Haul 5;\n"));
@@ -174,7 +174,7 @@ void tst_LoadReport::savedModelOpensAgainWhateverTheDialogsWereGiven()
                 const auto &elements = m.network.GetElements();
                 auto it = std::next(elements.begin(), random() % elements.size());
                 auto *item = cTQNetworkElement::fromElement(it->second.get());
-                item->fillFields();
+                item->writeTabs();
                 for (const QString &key : keysOf(*it->second))
                     if (random() % 2)
                         item->setFieldText(key.toStdString(), texts[random() % texts.size()]);

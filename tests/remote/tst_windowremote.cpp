@@ -82,6 +82,7 @@ private slots:
     void stopActionEndsGetWaitAndRun();
     void closingWindowEndsGetWaitAndRun();
     void windowRunRefusesRemoteCommandsWhileRunningAndPaused();
+    void closeIsAnsweredDuringALongLoad();
 };
 
 // The stop action is enabled in a remote run once it has paused and been resumed.
@@ -97,14 +98,18 @@ void tst_WindowRemote::stopActionEndsGetWaitAndRun()
     QVERIFY(!r.window->runInProgress());
 }
 
-// The close event stops the run and ends the wait; no further GET waits for an answer.
+// The close event stops the run and ends the wait; no further GET waits for an answer. The
+// controller is told why the run ended.
 void tst_WindowRemote::closingWindowEndsGetWaitAndRun()
 {
     RemoteWindow r;
     ModalAnswerer dontSave(QMessageBox::No);
     r.when("GET haul\n", [&] { r.window->close(); });
     r.send("LOAD " + r.modelPath.toUtf8() + ";\nRUNMODEL;\n");
-    QTRY_COMPARE_WITH_TIMEOUT(r.read(), QByteArray("GET haul\nFINISHED_RUN\n"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        r.read(),
+        QByteArray("GET haul\nMESSAGE The run was stopped by the user at time 2.\nFINISHED_RUN\n"),
+        20000);
     QVERIFY(!r.window->runInProgress());
 }
 
@@ -150,6 +155,26 @@ void tst_WindowRemote::windowRunRefusesRemoteCommandsWhileRunningAndPaused()
     QVERIFY(r.window->FindCombi("Load"));
     QVERIFY(!r.window->runInProgress());
     QVERIFY(!ok.seen());
+}
+
+// The load serves the channel: CLOSE; is answered at once and cancels the load; the line sent
+// before it, after the load, is held back and never run.
+void tst_WindowRemote::closeIsAnsweredDuringALongLoad()
+{
+    RemoteWindow r;
+    const QString big = r.dir.filePath(QStringLiteral("big.tfnet"));
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("GENTYPE Default;\n");
+        for (int i = 0; i < 20000; ++i)
+            file.write(QStringLiteral("QUEUE Q%1 Default;\n").arg(i).toUtf8());
+    }
+    r.send("LOAD " + big.toUtf8() + ";\nGETRESULTS;\nCLOSE;\n");
+    QTRY_COMPARE_WITH_TIMEOUT(r.read(), QByteArray("CLOSED_TALLYFLOW\n"), 20000);
+    QTest::qWait(100);
+    QCOMPARE(r.read(), QByteArray("CLOSED_TALLYFLOW\n"));
+    QVERIFY(r.window->GetElements().size() < 20000); // canceled on the way
 }
 
 QTEST_MAIN(tst_WindowRemote)
