@@ -187,6 +187,7 @@ private:
     enum class RunActions { Editing, Running, Paused };
     void setRunActions(RunActions state);
     void refuseRefusedTexts();
+    void selectUnconnectedLinks();
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
     void showReplication(int replication, int runs);
     void showRunError(eErrorCode code, const QString &message);

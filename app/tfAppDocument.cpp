@@ -160,7 +160,7 @@ bool tfApp::cancelLoading()
 cModelFileContext tfApp::modelFileContext()
 {
     cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
-                              [this] { applyCode(); }, this};
+                              [this] { applyCode(); }, this, nullptr, {}};
     // Under remote control the channel keeps being served during a long load, so that CLOSE;
     // is answered (the handler holds the other lines back until the load is done); a close
     // cancels the load.

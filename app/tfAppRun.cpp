@@ -3,12 +3,14 @@
 #include "app/tfApp.h"
 
 #include "app/cEndSignals.h"
+#include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
+#include "engine/cLink.h"
 #include "engine/cNetworkElement.h"
 #include "language/cModelCode.h"
 #include "language/cRunCommand.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <functional>
 
 namespace {
@@ -150,15 +153,36 @@ void tfApp::startRun()
     setRunActions(RunActions::Running);
     try {
         runSimulation();
+        // The field shows where the run ended (the mean end of several runs), as the results do.
+        const cResultsSource ended = cResultsSource::FromNetwork(*this);
+        if (!ended.means.empty())
+            m_simTimeField->setText(clockText(ended.means.front()));
         // A run ended by closing the window shows no windows the program is about to lose.
         if (!IsStopRequested()) {
             showResults();
             openTraceWindows();
         }
     } catch (const cException &e) {
+        if (e.GetErrorCode() == eErrorCode::Validation)
+            selectUnconnectedLinks();
         showRunError(e.GetErrorCode(), QString::fromStdString(e.GetMessage()));
     }
     ResetModel();
+}
+
+// The links a failed start names are shown selected, so that the user finds them.
+void tfApp::selectUnconnectedLinks()
+{
+    bool first = true;
+    for (const auto &[name, element] : GetElements()) {
+        auto *link = dynamic_cast<cLink *>(element.get());
+        if (!link || (link->GetPredecessor() && link->GetSuccessor()))
+            continue;
+        if (std::exchange(first, false))
+            m_scene->clearSelection();
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            item->setSelected(true);
+    }
 }
 
 void tfApp::showRunError(eErrorCode code, const QString &message)
@@ -174,11 +198,14 @@ void tfApp::pauseRun()
     SetPaused(true);
     m_simTimeField->setText(clockText(GetSimTime()));
     setRunActions(RunActions::Paused);
+    const QString running = m_statusLabel->text();
+    m_statusLabel->setText(tr("Status: Paused at SimTime %1").arg(clockText(GetSimTime())));
     // Waiting for events instead of polling them keeps a paused run from spinning a core.
     while (IsPaused() && !IsStopRequested()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         throwIfStopRequested();
     }
+    m_statusLabel->setText(running);
     // The window shows the resumed run at once.
     processEventsAtNextCycle();
 }

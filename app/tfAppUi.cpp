@@ -88,6 +88,9 @@ void tfApp::createActions()
     m_pauseAction = makeAction(this, tr("S&top Simulation/ Operation"), "pauseAction", "pause.png",
                                tr("Stop Simulation of Network"));
     m_pauseAction->setEnabled(false);
+    // The text stays as the stop's; the tip says what the button does.
+    m_pauseAction->setStatusTip(tr("Pause Simulation of Network"));
+    m_pauseAction->setToolTip(tr("Pause Simulation of Network"));
     m_stopAction = makeAction(this, tr("S&top Simulation/ Operation"), "stopAction", "stop.png",
                               tr("Stop Simulation of Network"));
     m_stopAction->setEnabled(false);

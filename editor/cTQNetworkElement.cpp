@@ -33,10 +33,12 @@ void cTQNetworkElement::ensureDialog() const
     self->m_dialogBuilt = true;
     self->buildPropertiesDialog();
     self->writeFields();
-    for (const auto &[key, text] : std::exchange(self->m_pendingFields, {}))
+    // The marks on the widgets that now exist; a text set since then wins over the refused one.
+    const auto pending = std::exchange(self->m_pendingFields, {});
+    self->showRefusals();
+    for (const auto &[key, text] : pending)
         if (QLineEdit *field = keyedField(key))
             field->setText(text);
-    self->showRefusals(); // the marks, on the widgets that now exist
 }
 
 void cTQNetworkElement::writeTabs()

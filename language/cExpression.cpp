@@ -367,7 +367,7 @@ private:
                                entry->operation == eOperation::CloseBracket ||
                                (IsFunction(entry->operation) && cFunctions::Find(entry->operation));
             if (!known)
-                return std::string(kNotRecognized) + " '" + token.text + "' in " +
+                return std::string(kNotRecognized) + " '" + std::string(token.text) + "' in " +
                        Quoted(text) + At(position);
             position += token.text.size();
         }

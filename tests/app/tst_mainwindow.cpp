@@ -111,6 +111,7 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     auto *stop = f.window->findChild<QAction *>(QStringLiteral("stopAction"));
     QCOMPARE(pause->text(), stop->text());
     QCOMPARE(stop->statusTip(), QStringLiteral("Stop Simulation of Network"));
+    QCOMPARE(pause->toolTip(), QStringLiteral("Pause Simulation of Network"));
     QCOMPARE(f.window->findChild<QAction *>(QStringLiteral("newAction"))->shortcuts(),
              QKeySequence::keyBindings(QKeySequence::New));
 }
@@ -145,7 +146,7 @@ void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
     QTest::newRow("runAction") << "R&un Simulation/ Operation" << "play.png" << none
                                << "Run Simulation of Network" << true;
     QTest::newRow("pauseAction") << "S&top Simulation/ Operation" << "pause.png" << none
-                                 << "Stop Simulation of Network" << false;
+                                 << "Pause Simulation of Network" << false;
     QTest::newRow("stopAction") << "S&top Simulation/ Operation" << "stop.png" << none
                                 << "Stop Simulation of Network" << false;
     QTest::newRow("resourcesAction") << "&Resources" << "res.png" << none
