@@ -10,6 +10,7 @@ const QString AnimateKey = QStringLiteral("ANIMATIONTOGGLE");
 const QString DelayKey = QStringLiteral("ANIMATIONSPEED");
 const QString ZoomKey = QStringLiteral("ZOOMSLIDE");
 const QString TextSizeKey = QStringLiteral("FONTSLIDE");
+const QString RecentKey = QStringLiteral("RECENTFILES");
 
 // A value that is no number keeps the held one; numbers are kept within their sliders' ranges.
 int readInt(const QSettings &file, const QString &key, int held, int low, int high)
@@ -33,6 +34,7 @@ void cAppSettings::read(const QString &path)
     animationDelay = readInt(file, DelayKey, animationDelay, MinDelay, MaxDelay);
     zoom = readInt(file, ZoomKey, zoom, MinZoom, MaxZoom);
     textSize = readInt(file, TextSizeKey, textSize, MinTextSize, MaxTextSize);
+    recentFiles = file.value(RecentKey, recentFiles).toStringList();
 }
 
 void cAppSettings::write(const QString &path) const
@@ -42,5 +44,12 @@ void cAppSettings::write(const QString &path) const
     file.setValue(DelayKey, animationDelay);
     file.setValue(ZoomKey, zoom);
     file.setValue(TextSizeKey, textSize);
+    file.sync();
+}
+
+void cAppSettings::writeRecentFiles(const QString &path) const
+{
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(RecentKey, recentFiles);
     file.sync();
 }

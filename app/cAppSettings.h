@@ -3,6 +3,7 @@
 // generic configuration directory. Read when the main window is built, written at an accepted
 // close.
 #include <QString>
+#include <QStringList>
 
 struct cAppSettings
 {
@@ -15,9 +16,12 @@ struct cAppSettings
     int animationDelay = 0; // ANIMATIONSPEED, milliseconds
     int zoom = 25;          // ZOOMSLIDE
     int textSize = 12;      // FONTSLIDE
+    QStringList recentFiles; // RECENTFILES, most recent first
 
     static QString defaultPath();
     // A missing file or key keeps the value already held.
     void read(const QString &path);
     void write(const QString &path) const;
+    // Only the recent files, at once: they change while the program runs.
+    void writeRecentFiles(const QString &path) const;
 };

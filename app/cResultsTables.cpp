@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 constexpr int kQueueValues = 6;
 constexpr int kActivityValues = 9;
@@ -23,29 +25,69 @@ private:
     size_t m_index = 0;
 };
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cResultsWindow", text);
+}
+
 QString general(double value)
 {
-    return QString::number(value, 'g', 6);
+    return std::isnan(value) ? cResultsTables::NoValue() : QString::number(value, 'g', 6);
+}
+
+QString fixed2(double value)
+{
+    return std::isnan(value) ? cResultsTables::NoValue() : QString::number(value, 'f', 2);
 }
 
 QString csvLine(const QStringList &cells)
 {
     QString line;
     for (const QString &cell : cells)
-        line += cell + ',';
+        line += (cell == cResultsTables::NoValue() ? QString() : cell) + ',';
     return line + '\n';
 }
 
-QString tr(const char *text)
+// For several runs: the figures averaged over fewer runs than there were, one line per
+// element with the count, e.g. "LateA (AveDur, MinDur): 11 of 20 runs".
+QString partialCounts(const cResultsSource &source)
 {
-    return QCoreApplication::translate("cResultsWindow", text);
+    QString text;
+    QString element;
+    QStringList figures;
+    int count = -1;
+    auto flush = [&] {
+        if (!figures.isEmpty())
+            text += tr("%1 (%2): %3 of %4 runs\n")
+                        .arg(element, figures.join(QStringLiteral(", ")), QString::number(count),
+                             QString::number(source.replications));
+        figures.clear();
+    };
+    for (std::size_t i = 0; i < source.columns.size() && i < source.definedCounts.size(); ++i) {
+        if (source.definedCounts[i] >= source.replications)
+            continue;
+        const QString column = QString::fromStdString(source.columns[i]);
+        const qsizetype dot = column.indexOf(QLatin1Char('.'));
+        const QString owner = dot < 0 ? column : column.left(dot);
+        if (owner != element || source.definedCounts[i] != count)
+            flush();
+        element = owner;
+        count = source.definedCounts[i];
+        figures << (dot < 0 ? column : column.mid(dot + 1));
+    }
+    flush();
+    if (text.isEmpty())
+        return text;
+    return tr("Figures without a value in some runs are averaged over the runs that gave one:\n")
+           + text;
 }
+
 
 QStringList queueRow(const cResultsSource::Element &element, cMeansCursor &cursor)
 {
     QStringList row{element.name, element.typeName};
     for (int k = 0; k < kQueueValues; ++k)
-        row << QString::number(cursor.Next(), 'f', 2);
+        row << fixed2(cursor.Next());
     return row;
 }
 
@@ -65,6 +107,8 @@ QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cur
     text += general(cursor.Next()) + '\n';
     for (const QString &name : source.resultNames)
         text += name + " : " + general(cursor.Next()) + '\n';
+    if (!single)
+        text += partialCounts(source);
     return text;
 }
 } // namespace
@@ -74,6 +118,9 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     cResultsSource source;
     source.runs = network.GetNumRuns();
     source.means = network.GetRunOutput().Means();
+    source.columns = network.GetRunOutput().ColumnNames();
+    source.definedCounts = network.GetRunOutput().DefinedCounts();
+    source.replications = network.GetRunOutput().ReplicationCount();
     source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);
@@ -109,6 +156,12 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
         }
     }
     return content;
+}
+
+const QString &cResultsTables::NoValue()
+{
+    static const QString dash(QChar(0x2013));
+    return dash;
 }
 
 const QStringList &cResultsTables::QueueHeaders()

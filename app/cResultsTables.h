@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 class cNetwork;
@@ -20,6 +21,12 @@ struct cResultsSource
 
     int runs = 1;
     std::vector<double> means;     // SimTime, the result entries, then per element
+    // Per column of means, its name and the replications its mean is over (a figure without
+    // a value in some replications is averaged over the others); empty for a source made by
+    // hand, which then counts every column as collected in every run.
+    std::vector<std::string> columns;
+    std::vector<int> definedCounts;
+    int replications = 0;
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
     QString endReason;             // why the (last) run ended; empty when unknown
@@ -43,6 +50,8 @@ struct cResultsContent
 class cResultsTables
 {
 public:
+    // What a cell shows for a figure that has no value (not a number); a CSV cell is empty.
+    static const QString &NoValue();
     static cResultsContent Build(const cResultsSource &source);
     static const QStringList &QueueHeaders();
     static const QStringList &ActivityHeaders();

@@ -31,13 +31,17 @@ tfApp::tfApp(const QString &settingsPath)
 {
     m_settings.read(m_settingsPath);
     createActions();
-    createMenus();
+    createEditActions();
+    createExportAction();
     createToolBars();
     createCentralArea();
+    createViewActions();
+    createMenus();
     createResourcesDialog();
     createCodeDialog();
     connectControls();
     connectEditor();
+    connectEditActions();
     publishEditorSettings();
     newModel();
 }
@@ -138,7 +142,7 @@ void tfApp::createCodeDialog()
     connect(buttons, &QDialogButtonBox::rejected, m_codeDialog, &QDialog::reject);
     // Escape and the title bar close reject without the button box, so apply on every end.
     connect(m_codeDialog, &QDialog::finished, this, &tfApp::applyCode);
-    connect(m_codeDialog, &QDialog::finished, this, &tfApp::noteModelChanges);
+    connect(m_codeDialog, &QDialog::finished, this, [this] { recordEdit(tr("Edit the model code")); });
 }
 
 // During a run the declarations stay as the run made them; the edited text is parsed by the
@@ -174,11 +178,10 @@ void tfApp::createResourcesDialog()
     m_resDialog = new cDialogRes(*this, this);
     m_resDialog->setObjectName(QStringLiteral("resourcesDialog"));
     connect(m_resDialog, &cDialogRes::newResAdded, this, &tfApp::newResAdded);
-    connect(m_resDialog, &cDialogRes::newResAdded, this, &tfApp::noteModelChanges);
-    connect(m_resDialog, &QDialog::finished, this, &tfApp::noteModelChanges);
     // After the dialog's own handling, which enables the kind buttons for the shown type.
     connect(m_resDialog->typeList(), &QListWidget::itemClicked, this, &tfApp::lockResourceKinds);
     connect(m_resDialog->addButton(), &QPushButton::clicked, this, &tfApp::lockResourceKinds);
+    connect(m_resDialog, &QDialog::finished, this, [this] { recordEdit(tr("Edit the resource types")); });
 }
 
 void tfApp::showResourcesDialog()

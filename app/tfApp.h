@@ -5,10 +5,12 @@
 #include "app/cAppSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "modelfile/cModelState.h"
 #include "remote/cRemoteTarget.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 
@@ -24,7 +26,9 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QTextEdit;
+class QMenu;
 class QToolBox;
+class QUndoStack;
 class QVBoxLayout;
 class cHomogHolder;
 class cNetworkElement;
@@ -59,10 +63,9 @@ public:
     bool askToSaveChanges();
     void setCurrentModelPath(const QString &path);
     void clearModel();
-    bool isModelModified() const { return m_modified; }
-    void setModelModified(bool modified = true);
-    // Sets the flag when the model differs from what was last loaded or saved.
-    void noteModelChanges();
+    // Modified while the undo history is away from where the model was saved or opened.
+    bool isModelModified() const;
+    void setModelModified();
     QString currentModelPath() const { return m_currentPath; }
 
     cTQScene *scene() const { return m_scene; }
@@ -107,6 +110,37 @@ public:
     void showElementPanel(cTQNetworkElement *element);
     void deleteElement(cNetworkElement *element);
 
+    // Undo and redo (tfAppEdit.cpp). Every edit made in the window is one command holding the
+    // model's state before and after it; recordEdit pushes one when the state changed since
+    // the last, named by text. Refused, like every edit, while a run is in progress.
+    QUndoStack *undoStack() const { return m_undoStack; }
+    // The model as undo keeps it: the model file's text and the records a file leaves out.
+    tModelState modelState() { return takeModelState(modelFileContext()); }
+    void recordEdit(const QString &text);
+    // Forgets the history: the model as it is now is where undo stops and the clean state.
+    void resetHistory();
+    void undo();
+    void redo();
+    // The clipboard and the selection.
+    void copySelection();
+    void cutSelection();
+    void pasteClipboard();
+    void duplicateSelection();
+    void deleteSelection();
+    void selectAll();
+
+    // Zoom (tfAppView.cpp): slider steps, about a viewport point when given; fitting the
+    // model into the view, never closer than the slider goes.
+    void zoomStep(int steps, const QPoint *anchor = nullptr);
+    void fitToView();
+    // Recent files (tfAppRecent.cpp), most recent first; kept in the settings file.
+    QStringList recentFiles() const;
+    void openRecent(const QString &path);
+    // Export Picture (tfAppExport.cpp): the whole diagram or the selection to a PNG (at dpi),
+    // SVG or PDF file by its suffix, without the grid and the selection marks.
+    bool writePicture(const QString &path, bool selectionOnly, int dpi);
+    void exportPicture();
+
     // The user guide window, opened at a section; F1 opens the section about what has focus.
     cGuideBrowser *showGuide(const QString &page = {}, const QString &heading = {});
     void showGuideForFocus();
@@ -122,7 +156,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void processEventsAtNextCycle();
@@ -157,6 +190,25 @@ private:
 
     void createActions();
     void createMenus();
+    void createEditActions();
+    void createEditMenu();
+    void createViewActions();
+    void createViewMenu();
+    void setZoomShown(double zoomValue);
+    void fitIfLarger();
+    void createRecentMenu(QMenu *file);
+    void fillRecentMenu();
+    void rememberRecent(const QString &path);
+    void createExportAction();
+    void connectEditActions();
+    void updateEditActions();
+    void restoreState(const tModelState &state);
+    void clearModelContents();
+    void removeElementItem(cNetworkElement &element);
+    void recordMouseEdit();
+    void recordPanelEdit(cTQNetworkElement *element, const QString &oldName);
+    void pasteRecordsText(const QString &text, QPointF offset, const QString &verb);
+    QString selectionRecords() const;
     void createToolBars();
     void createHaltToolBar();
     void createInfoToolBar();
@@ -201,8 +253,6 @@ private:
     void lockResourceKinds();
     void removeAllElements();
     cModelFileContext modelFileContext();
-    QString modelSnapshot();
-    void markModelClean();
     bool readModel(const QString &path, QString *quietError);
     bool cancelLoading();
     void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
@@ -212,7 +262,6 @@ private:
     QString m_settingsPath;
     double m_screenFactor = 1.0;
     bool m_modified = false;
-    QString m_cleanSnapshot; // the model's file text when last loaded, saved or made new
     QString m_currentPath;
     bool m_closing = false;
     QString *m_quietLoadError = nullptr; // during a quiet load: where applyCode puts its error
@@ -229,6 +278,24 @@ private:
     QAction *m_stopAction = nullptr;
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_cutAction = nullptr;
+    QAction *m_copyAction = nullptr;
+    QAction *m_pasteAction = nullptr;
+    QAction *m_duplicateAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_fitAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QMenu *m_recentMenu = nullptr;
+
+    QUndoStack *m_undoStack = nullptr;
+    tModelState m_state; // the model as the last command (or load) left it
+    QString m_lastPasted; // pasting the same records again moves them further each time
+    int m_pasteCount = 0;
 
     QLabel *m_statusLabel = nullptr;
     cTQScene *m_scene = nullptr;

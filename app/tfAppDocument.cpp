@@ -22,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace {
 constexpr int TransientMessageMs = 2000;
@@ -69,7 +70,7 @@ void tfApp::newModel()
     clearModel();
     setCurrentModelPath(QString());
     m_resDialog->addType(QStringLiteral("Default"), QStringLiteral("GENTYPE"));
-    markModelClean();
+    resetHistory();
 }
 
 void tfApp::openModel()
@@ -81,7 +82,6 @@ void tfApp::openModel()
     if (path.isEmpty())
         return;
     loadModel(path);
-    markModelClean();
 }
 
 bool tfApp::loadModel(const QString &path)
@@ -110,15 +110,23 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, quietError);
+    // Whatever is left loaded, the history starts there.
+    struct tHistoryReset
+    {
+        tfApp &window;
+        ~tHistoryReset() { window.resetHistory(); }
+    } historyReset{*this};
     try {
         std::vector<tBadLine> badLines;
         cModelFileContext context = modelFileContext();
         context.quietError = quietError;
         if (readModelFile(path, context, &badLines)) {
             setCurrentModelPath(path);
-            markModelClean();
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
             reportBadLines(path, badLines, quietError);
+            if (!quietError) // a controlling script's files are not the user's
+                rememberRecent(path);
+            fitIfLarger();
             return true;
         }
     } catch (const cException &e) {
@@ -198,41 +206,16 @@ bool tfApp::saveModelTo(const QString &path)
         return false;
     }
     setCurrentModelPath(path);
+    rememberRecent(path);
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
-    markModelClean();
+    m_modified = false;
+    m_undoStack->setClean();
     return true;
-}
-
-// The one place the modified flag changes; the title shows it the Qt way ("[*]").
-void tfApp::setModelModified(bool modified)
-{
-    m_modified = modified;
-    setWindowModified(modified);
-}
-
-// The model as its file would hold it: a change of the model is a change of this text, and
-// selecting or clicking an element is none.
-QString tfApp::modelSnapshot()
-{
-    return modelFileText(modelFileContext());
-}
-
-void tfApp::markModelClean()
-{
-    m_cleanSnapshot = modelSnapshot();
-    setModelModified(false);
-}
-
-// Called after each user action that may have changed the model.
-void tfApp::noteModelChanges()
-{
-    if (!m_modified && !m_runInProgress && !m_closing && modelSnapshot() != m_cleanSnapshot)
-        setModelModified(true);
 }
 
 bool tfApp::askToSaveChanges()
 {
-    if (!m_modified)
+    if (!isModelModified())
         return true;
     const auto answer = QMessageBox::warning(
         this, tr("TALLYFLOW"), tr("The document has been modified.\nDo you want to save your changes?"),
@@ -250,11 +233,19 @@ void tfApp::setCurrentModelPath(const QString &path)
     setWindowTitle(tr("%1[*] - %2").arg(shown, tr("TALLYFLOW")));
 }
 
-// Items leave the scene while still whole, then go one by one, links first, so that no
-// element's destruction finds the registry half torn down.
 void tfApp::clearModel()
 {
+    clearModelContents();
+    m_view->centerOn(0, 0);
+}
+
+// Items leave the scene while still whole, then go one by one, links first, so that no
+// element's destruction finds the registry half torn down.
+void tfApp::clearModelContents()
+{
     ResetModel();
+    // A model's figures must not depend on the streams an earlier model made.
+    GetContext().GetStreams().Restart();
     hideElementPanel();
     cTQNetworkElement::detachElements(*m_scene);
     removeAllElements();
@@ -262,7 +253,6 @@ void tfApp::clearModel()
     m_resDialog->clearTypes();
     m_simTimeField->clear();
     m_codeEditor->clear();
-    m_view->centerOn(0, 0);
 }
 
 // Every element goes, so none needs the others kept consistent as it goes: the teardown

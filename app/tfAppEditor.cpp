@@ -92,9 +92,9 @@ void tfApp::dropElement(const QString &tool, const QPoint &position)
     showElementPanel(item.get());
     AddElement(std::shared_ptr<cNetworkElement>(item, &item->modelElement()));
     m_scene->update();
-    setModelModified();
     if (dynamic_cast<cTQQueue *>(item.get()))
         cTQFusionQueue::refreshAll();
+    recordEdit(tr("Add %1").arg(QString::fromStdString(item->modelElement().GetName())));
 }
 
 // Nodes snap to the grid; a link keeps clear of the view's border and does not snap.
@@ -110,6 +110,7 @@ void tfApp::placeDropped(cTQNetworkElement &item, const QPoint &position)
     item.setPos(m_view->mapToScene(clamped));
 }
 
+// Showing a panel changes nothing: only what it applies is an edit (recordPanelEdit).
 void tfApp::showElementPanel(cTQNetworkElement *element)
 {
     hideElementPanel();
@@ -117,9 +118,6 @@ void tfApp::showElementPanel(cTQNetworkElement *element)
     QWidget *panel = element->propertiesWidget();
     if (!panel)
         return;
-    if (QDialogButtonBox *buttons = element->buttonBox())
-        connect(buttons, &QDialogButtonBox::clicked, this, &tfApp::noteModelChanges,
-                Qt::UniqueConnection);
     m_shownPanel = panel;
     m_mainLayout->addWidget(panel);
     panel->show();
@@ -140,36 +138,32 @@ void tfApp::deleteElement(cNetworkElement *element)
 {
     if (!element || refuseDuringRun())
         return;
-    if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element)) {
+    const QString name = QString::fromStdString(element->GetName());
+    removeElementItem(*element);
+    recordEdit(tr("Delete %1").arg(name));
+}
+
+void tfApp::removeElementItem(cNetworkElement &element)
+{
+    if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element)) {
         if (m_shownPanel && m_shownPanel == item->builtDialog())
             hideElementPanel();
         m_scene->removeItem(item);
     }
-    RemoveElement(element->Name());
-    setModelModified();
+    RemoveElement(element.Name());
 }
 
 void tfApp::qResDone(cHomogHolder *holder, QString typeName)
 {
-    if (holder)
-        holder->SetResType(FindResType(typeName.toStdString()));
-}
-
-// A press, drag and release in the drawing area may have moved something; the check waits
-// until the view has handled the event.
-bool tfApp::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if ((watched == m_view || watched == m_view->viewport())
-        && (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease))
-        QTimer::singleShot(0, this, &tfApp::noteModelChanges);
-    return QMainWindow::eventFilter(watched, event);
+    if (!holder)
+        return;
+    holder->SetResType(FindResType(typeName.toStdString()));
+    if (auto *element = dynamic_cast<cNetworkElement *>(holder))
+        recordEdit(tr("Set the type of %1").arg(QString::fromStdString(element->GetName())));
 }
 
 void tfApp::connectEditor()
 {
-    m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
     connect(m_view, &cTQView::elemDropped, this, &tfApp::dropElement);
     connect(m_scene, &cTQScene::itemDoubleClicked, this, &tfApp::showElementPanel);
     connect(m_scene, &cTQScene::deletePressed, this, &tfApp::sigDeleteElement);
@@ -179,4 +173,6 @@ void tfApp::connectEditor()
     connect(&hub, &cTQEditorHub::elementPanelRequested, this, &tfApp::showElementPanel);
     connect(&hub, &cTQEditorHub::resourceTypesDialogRequested, this, &tfApp::showResourcesDialog);
     connect(&hub, &cTQEditorHub::resDlgClosed, this, &tfApp::qResDone);
+    connect(&hub, &cTQEditorHub::elementEdited, this, &tfApp::recordPanelEdit);
+    connect(m_scene, &cTQScene::updateSignal, this, &tfApp::recordMouseEdit);
 }

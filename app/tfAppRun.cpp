@@ -81,7 +81,10 @@ bool tfApp::runSimulation()
     if (m_runInProgress)
         return false;
     refuseRefusedTexts();
-    RunScope scope(m_runInProgress, [this] { lockResourceKinds(); });
+    RunScope scope(m_runInProgress, [this] {
+        lockResourceKinds();
+        updateEditActions();
+    });
     setUserStop(false);
     closeTraceWindows();
     std::vector<std::string> remoteLines = toLines(m_pendingRemoteLines);
@@ -240,6 +243,7 @@ void tfApp::setRunActions(RunActions state)
     m_runAction->setEnabled(state != RunActions::Running);
     m_pauseAction->setEnabled(state == RunActions::Running && !several);
     m_stopAction->setEnabled(state != RunActions::Editing);
+    updateEditActions();
 }
 
 void tfApp::ResetModel()

@@ -51,7 +51,7 @@ QString tfAppTexts::variablesText()
               "<li><i>Queue</i>.LastAmtReceived, AveCount, AveWait, CurCount, MaxCount, "
               "MinCount, SDCount, TotCount</li></ul>"
               "<p>Functions:</p>"
-              "<ul><li>Exponential(mean)</li><li>Gamma(a,b)</li><li>Normal(mean,sd)</li>"
+              "<ul><li>Exponential(rate) (mean 1/rate)</li><li>Gamma(a,b)</li><li>Normal(mean,sd)</li>"
               "<li>NormalInv(mean,stdev,cumulative)</li><li>StdNormalInv(Cumulative)</li>"
               "<li>Triangular(low,mode,high)</li><li>Uniform(low,high)</li></ul>");
 }

@@ -8,7 +8,8 @@ Builds build/bin (the program and tallyflow_bench) and the bare C++ peer, writes
 sizes with the peers' model writer, then runs every program on every size, interleaved round by
 round, so that a noisy machine affects all of them alike:
 
-- bench:    tallyflow_bench, which times the run command alone inside the process;
+- bench:    tallyflow_bench, which times the run command alone inside the process (with
+            --cpu, timed as the program's forms are);
 - headless: the program itself without a display, as a user runs a model file;
 - remote:   the program driven through the protocol (--from-python on the offscreen platform,
             the window made but never on a screen);
@@ -40,7 +41,8 @@ SIZES = [("small", 10, 1), ("large", 10000, 1000)]
 HUGE = ("huge", 100000, 10000)
 PROGRAM_FORMS = ("headless", "remote")
 
-# Starts the command, waits for it and writes "wall_ns max_rss_kib" to the file named first.
+# Starts the command, waits for it and writes "wall_ns max_rss_kib cpu_ns" to the file named
+# first.
 LAUNCHER = r"""
 #include <stdio.h>
 #include <stdlib.h>
@@ -60,8 +62,10 @@ int main(int argc, char **argv) {
     clock_gettime(CLOCK_MONOTONIC, &b);
     FILE *out = fopen(argv[1], "w");
     if (!out) return 1;
-    fprintf(out, "%lld %ld\n", (long long)(b.tv_sec - a.tv_sec) * 1000000000LL
-            + (b.tv_nsec - a.tv_nsec), usage.ru_maxrss);
+    fprintf(out, "%lld %ld %lld\n", (long long)(b.tv_sec - a.tv_sec) * 1000000000LL
+            + (b.tv_nsec - a.tv_nsec), usage.ru_maxrss,
+            (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL);
     fclose(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
@@ -69,13 +73,15 @@ int main(int argc, char **argv) {
 
 
 class Runner:
-    def __init__(self, work, launcher):
+    def __init__(self, work, launcher, cpu):
         self.work = work
         self.launcher = launcher
+        self.cpu = cpu
         self.figures = os.path.join(work, "launch.txt")
 
     def launched(self, cmd, env=None, remote_model=None):
-        """Runs cmd through the launcher: (stdout, wall seconds, peak KiB of the child).
+        """Runs cmd through the launcher: (stdout, seconds, peak KiB of the child); the seconds
+        are the processor time of the child with --cpu, else the wall time.
         With remote_model, cmd is the program in remote mode and runs that model."""
         proc = subprocess.Popen([self.launcher, self.figures, *cmd], env=env, text=True,
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -89,8 +95,8 @@ class Runner:
         if proc.wait() != 0:
             sys.exit("%s failed (%d):\n%s" % (" ".join(cmd), proc.returncode, out))
         with open(self.figures) as f:
-            wall_ns, rss = f.read().split()
-        return out, int(wall_ns) / 1e9, int(rss)
+            wall_ns, rss, cpu_ns = f.read().split()
+        return out, int(cpu_ns if self.cpu else wall_ns) / 1e9, int(rss)
 
 
 def last_json(text):
@@ -141,6 +147,10 @@ def main():
     ap.add_argument("--huge", action="store_true",
                     help="also 100 000 trucks and 10 000 loaders (the program's forms only)")
     ap.add_argument("--jobs", type=int, default=0, help="parallel build jobs (default: all)")
+    ap.add_argument("--cpu", action="store_true",
+                    help="time the program's forms, the benchmark among them, by the processor "
+                         "time of the process (T(loads) - T(1)) instead of the wall time: steadier "
+                         "on a loaded machine")
     args = ap.parse_args()
     peers = os.path.abspath(args.peers)
     bindir = os.path.join(os.path.abspath(args.build_dir), "bin")
@@ -156,7 +166,7 @@ def main():
     with open(launcher + ".c", "w") as f:
         f.write(LAUNCHER)
     subprocess.check_call(["gcc", "-O2", "-o", launcher, launcher + ".c"])
-    runner = Runner(work, launcher)
+    runner = Runner(work, launcher, args.cpu)
     debian_python = shutil.which("python3", path="/usr/bin:/bin") or "/usr/bin/python3"
     install_peers(debian_python)
 
@@ -188,7 +198,9 @@ def main():
             ends[(size, loads)] = last_json(out)["activity_ends"]
 
     def run_form(form, model):
-        if form == "headless":
+        if form == "bench":
+            out, wall, rss = runner.launched([bench, model])
+        elif form == "headless":
             out, wall, rss = runner.launched([program, model], env=headless_env())
         else:
             out, wall, rss = runner.launched([program, "--from-python"], env=remote_env(),
@@ -202,11 +214,11 @@ def main():
         for size in programs:
             for name, cmd in programs[size].items():
                 key = (size, name)
-                if name == "bench":
+                if name == "bench" and not args.cpu:
                     out, _, rss = runner.launched([bench, models[(size, args.loads)]])
                     result = last_json(out)
                     ns = result["wall_s"] * 1e9 / result["activity_ends"]
-                elif name in PROGRAM_FORMS:
+                elif name in PROGRAM_FORMS or name == "bench":
                     whole, rss = run_form(name, models[(size, args.loads)])
                     one, _ = run_form(name, models[(size, 1)])
                     startup.setdefault(key, []).append(one)

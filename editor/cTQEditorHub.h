@@ -27,4 +27,7 @@ signals:
     // An assembler's or disassembler's resource dialog chose a type (the main window's
     // qResDone binds the holder to it).
     void resDlgClosed(cHomogHolder *holder, const QString &typeName);
+    // An element's property panel applied its fields (OK), whether or not all were accepted;
+    // oldName is the element's name before (the main window records the edit for undo).
+    void elementEdited(cTQNetworkElement *element, const QString &oldName);
 };

@@ -1,5 +1,6 @@
 #include "editor/cTQNetworkElement.h"
 
+#include "editor/cTQEditorHub.h"
 #include "editor/cTQSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
@@ -129,6 +130,7 @@ void cTQNetworkElement::detachElements(QGraphicsScene &scene)
 
 void cTQNetworkElement::editExceptions()
 {
+    const QString oldName = QString::fromStdString(modelElement().GetName());
     try {
         readTabs();
     } catch (const cException &e) {
@@ -137,6 +139,8 @@ void cTQNetworkElement::editExceptions()
             : QString::fromStdString(e.GetMessage());
         QMessageBox::critical(m_dialog, tr("Error"), text);
     }
+    // The fields before a refused one are applied, so the edit counts either way.
+    emit cTQEditorHub::instance().elementEdited(this, oldName);
 }
 
 void cTQNetworkElement::buildDialogFrame(QTabWidget *tabs)

@@ -175,9 +175,17 @@ QVariant cTQNode::itemChange(GraphicsItemChange change, const QVariant &value)
     return cTQNetworkElement::itemChange(change, value);
 }
 
+// Every selected node moved with this one, so all of them go onto the grid.
 void cTQNode::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     cTQNetworkElement::mouseReleaseEvent(event);
-    setPos(snapToGrid(pos()));
-    placeLinkEnds();
+    QList<QGraphicsItem *> moved = scene() ? scene()->selectedItems() : QList<QGraphicsItem *>();
+    if (!moved.contains(this))
+        moved << this;
+    for (QGraphicsItem *item : moved) {
+        if (cTQNode *node = fromItem(item)) {
+            node->setPos(node->snapToGrid(node->pos()));
+            node->placeLinkEnds();
+        }
+    }
 }

@@ -33,10 +33,55 @@ cTQScene::cTQScene(QObject *parent) : QGraphicsScene(parent)
     setSceneRect(0, 0, Extent, Extent);
 }
 
+tLinkCP *cTQScene::pressedLinkEnd() const
+{
+    if (m_pressedLinkEnd.isEmpty())
+        return nullptr;
+    for (QGraphicsItem *item : items())
+        if (auto *link = qgraphicsitem_cast<cTQLink *>(item))
+            if (QString::fromStdString(link->GetName()) == m_pressedLinkEnd)
+                return m_pressedStart ? link->startMarker() : link->endMarker();
+    return nullptr;
+}
+
+QList<cTQNetworkElement *> cTQScene::selectedElements() const
+{
+    QList<cTQNetworkElement *> elements;
+    for (QGraphicsItem *item : selectedItems())
+        if (auto *element = dynamic_cast<cTQNetworkElement *>(item))
+            elements << element;
+    return elements;
+}
+
+void cTQScene::selectAllElements()
+{
+    for (QGraphicsItem *item : items())
+        if (dynamic_cast<cTQNetworkElement *>(item))
+            item->setSelected(true);
+}
+
+QRectF cTQScene::elementsRect(const QList<cTQNetworkElement *> &only) const
+{
+    constexpr double Margin = 20.0;
+    QRectF covered;
+    for (QGraphicsItem *item : items()) {
+        auto *element = dynamic_cast<cTQNetworkElement *>(item);
+        if (!element || (!only.isEmpty() && !only.contains(element)))
+            continue;
+        if (auto *link = qgraphicsitem_cast<cTQLink *>(item))
+            covered |= link->mapRectToScene(link->route().boundingRect());
+        else if (cTQNode *node = cTQNode::fromItem(item))
+            covered |= node->mapRectToScene(node->outline().boundingRect());
+    }
+    return covered.isNull() ? covered : covered.adjusted(-Margin, -Margin, Margin, Margin);
+}
+
 // Only the dots are drawn; the background brush is never painted. A view that keeps its
 // background in a pixmap paints into that without its own hints: the dots are smoothed here.
 void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
+    if (!m_gridShown)
+        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(GridColour);
@@ -48,13 +93,22 @@ void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
     painter->restore();
 }
 
-// Links take no mouse buttons themselves, so a press on one selects it here.
+// Links take no mouse buttons themselves, so a press on one selects it here. Shift adds to
+// and removes from the selection as Ctrl does.
 void cTQScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
+        event->accept(); // nor does the view start a rubber band for it
         return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        event->setModifiers(event->modifiers() | Qt::ControlModifier);
+    const bool toggles = event->modifiers() & Qt::ControlModifier;
     QGraphicsScene::mousePressEvent(event);
     const QList<QGraphicsItem *> under = items(event->scenePos());
+    auto *marker = under.isEmpty() ? nullptr : qgraphicsitem_cast<tLinkCP *>(under.first());
+    m_pressedLinkEnd = marker ? QString::fromStdString(marker->link()->GetName()) : QString();
+    m_pressedStart = marker && marker->isStart();
     if (cTQNode *node = firstNode(under)) {
         emit itemDoubleClicked(node);
         return;
@@ -62,7 +116,8 @@ void cTQScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (under.isEmpty())
         return;
     if (auto *link = qgraphicsitem_cast<cTQLink *>(under.first())) {
-        link->setSelected(true);
+        event->accept(); // a press on a link starts no rubber band
+        link->setSelected(!toggles || !link->isSelected());
         link->setLastPress(event->scenePos());
         emit itemDoubleClicked(link);
     }
@@ -87,6 +142,9 @@ void cTQScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 
 void cTQScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    // The item toggles its selection on the release, so Shift must read as Ctrl there too.
+    if (event->modifiers() & Qt::ShiftModifier)
+        event->setModifiers(event->modifiers() | Qt::ControlModifier);
     QGraphicsScene::mouseReleaseEvent(event);
     tLinkCP::releaseMarker(items(event->scenePos()));
     emit updateSignal();

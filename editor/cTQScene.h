@@ -5,6 +5,7 @@
 #include <QGraphicsScene>
 
 class cNetworkElement;
+class tLinkCP;
 class cTQNetworkElement;
 
 class cTQScene : public QGraphicsScene
@@ -15,6 +16,18 @@ public:
     static constexpr int GridStep = 10;
 
     explicit cTQScene(QObject *parent = nullptr);
+
+    // The link end marker the last left press took, or null (the press moved a node, drew a
+    // rubber band or hit nothing). Read after the release to name the edit.
+    tLinkCP *pressedLinkEnd() const;
+    // The editor elements (nodes, fusion queues, links) among the selected items.
+    QList<cTQNetworkElement *> selectedElements() const;
+    void selectAllElements();
+    // What the elements cover: the node outlines and the link routes, with a margin for the
+    // labels and the arrowheads; only the given elements when there are any. Empty without.
+    QRectF elementsRect(const QList<cTQNetworkElement *> &only = {}) const;
+    // While set, the dot grid is left out (pictures for export).
+    void setGridShown(bool shown) { m_gridShown = shown; }
 
 signals:
     // An element was clicked (single left press or double click).
@@ -32,4 +45,10 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
+private:
+    // By the link's name and the marker's role: the link may be gone when it is asked for.
+    QString m_pressedLinkEnd;
+    bool m_pressedStart = false;
+    bool m_gridShown = true;
 };

@@ -156,8 +156,13 @@ double cLink::GetProperty(std::string_view keyword)
 
 void cLink::Reset()
 {
-    m_onFlow.clear();
     m_drawCount = 0;
+    ForgetPlainForms();
+}
+
+void cLink::ForgetRunCommand()
+{
+    m_onFlow.clear();
     ForgetPlainForms();
 }
 
@@ -313,6 +318,20 @@ void cLink::FindPlainForms() const
     if (m_predecessorQueue && m_enough.GetText() == "PredNode.CurCount" &&
         !network->FindView("PredNode"))
         m_enoughField = &m_predecessorQueue->CurCount;
+}
+
+bool cLink::EnoughReadsOwnQueueOnly() const
+{
+    const tOperatorTable &operators = cExpressionContext::OperatorTable();
+    const std::string own = m_predecessor ? m_predecessor->Name() + '.' : std::string();
+    for (const std::string &token : m_enough.GetPostfix()) {
+        double number = 0.0;
+        if (operators.count(token) || IsPlainNumber(token, number) || token == "nDraws" ||
+            token.starts_with("PredNode.") || (!own.empty() && token.starts_with(own)))
+            continue;
+        return false;
+    }
+    return true;
 }
 
 double cLink::EvaluateStrength() const

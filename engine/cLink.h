@@ -41,6 +41,7 @@ public:
     std::string GetKeyword() const override;
     double GetProperty(std::string_view keyword) override;
     void Reset() override;
+    void ForgetRunCommand() override;
     // Applies op to the successor as a receiver (nothing when it is none).
     virtual void ForSuccessor(const std::function<void(cNodeReceiver &)> &op);
 
@@ -85,6 +86,9 @@ public:
     void SetExpressionText(std::string_view key, const std::string &text);
 
     std::string GetEnoughText() const { return m_enough.GetText(); }
+    // Whether ENOUGH reads nothing but numbers, the draw count and the predecessor queue (as
+    // PredNode or by its name): then only a change of that queue can change its value.
+    bool EnoughReadsOwnQueueOnly() const;
     void SetEnoughText(const std::string &t) { SetExpressionText("ENOUGH", t); }
     std::string GetDrawUntilText() const { return m_drawUntil.GetText(); }
     void SetDrawUntilText(const std::string &t) { SetExpressionText("DRAWUNTIL", t); }

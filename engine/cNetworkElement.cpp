@@ -87,6 +87,9 @@ double cNetworkElement::GetProperty(std::string_view)
 void cNetworkElement::Reset()
 { }
 
+void cNetworkElement::ForgetRunCommand()
+{ }
+
 int cNetworkElement::GetSerialCounter()
 {
     return g_serialCounter;

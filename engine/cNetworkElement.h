@@ -23,12 +23,19 @@ public:
     virtual std::string GetKeyword() const;
     // The named statistic or attribute; the base has none and throws code 3.
     virtual double GetProperty(std::string_view keyword);
-    // Prepares the element for a new run.
+    // Prepares the element for a new run (and for the next replication of the same run
+    // command): statistics and content only.
     virtual void Reset();
+    // Forgets what a run command attached or changed: its hook statements, and the
+    // expressions SETATTRIBUTE replaced, which get the element's own text back.
+    virtual void ForgetRunCommand();
 
     // The name without a copy, for the hot paths of the run.
     const std::string &Name() const { return m_name; }
     int GetSerial() const { return m_serial; }
+    // Gives back the serial an element had when the editor rebuilds it (undo and redo), so
+    // that ties broken by serial fall as before.
+    void RestoreSerial(int serial) { m_serial = serial; }
     bool IsInContext() const { return m_inContext; }
     void SetInContext(bool inContext) { m_inContext = inContext; }
     const cException &GetError() const { return m_error; }

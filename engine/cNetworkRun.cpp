@@ -88,8 +88,10 @@ bool cNetwork::EndConditionHolds() const
 
 void cNetwork::RunLoop()
 {
-    for (auto &[name, combi] : m_combis)
+    for (auto &[name, combi] : m_combis) {
         combi->SetAttemptPending(true);
+        combi->NoteConditionReads();
+    }
     for (;;) {
         if (EndConditionHolds() && !m_stopRequested) {
             NoteRunEnd(tRunEnd::Kind::EndCondition);
@@ -318,6 +320,9 @@ void cNetwork::ClearLanguageTables()
 void cNetwork::ResetModel()
 {
     ResetRun();
+    // Hooks stay attached for every replication of a run command; they go with it.
+    for (auto &[name, element] : m_elements)
+        element->ForgetRunCommand();
     ClearLanguageTables();
     m_endCondition = DefaultExpression("0");
     m_running = 0;

@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 // Makes an instance current in the expression context for one scope, then restores what was
@@ -100,9 +101,10 @@ void cNodeAct::Animate()
 
 void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, double &maximum)
 {
-    if (x < minimum)
+    // The first sample is the minimum and the maximum, whatever the start values were.
+    if (count == 0 || x < minimum)
         minimum = x;
-    if (x > maximum)
+    if (count == 0 || x > maximum)
         maximum = x;
     count = count + 1;
     const double m = mean;
@@ -114,7 +116,7 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
 {
     auto instance =
         std::make_unique<cActInstance>(TotInst, this, startTime, std::move(resources));
-    if (startTime < FirstStart)
+    if (m_durationStats.count == 0 || startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)
         m_intervalStats.Add(startTime - LastStart, AveInter, MinInter, MaxInter);
@@ -123,9 +125,10 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
         duration = m_duration.Evaluate(Name());
     // An end time that is not a number equals no clock value: the run would never end it.
     // A duration that is not a number gives one, and so does an infinite duration that meets
-    // the opposite infinite clock: one test on the way, the cause told apart after.
+    // the opposite infinite clock; a negative duration would move the clock backwards. One
+    // test on the way, the cause told apart after.
     const double endTime = startTime + duration;
-    if (std::isnan(endTime)) [[unlikely]]
+    if (!(duration >= 0.0) || std::isnan(endTime)) [[unlikely]]
         FailEndTime(duration);
     instance->Duration = duration;
     m_lastDuration = duration;
@@ -157,6 +160,11 @@ cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, do
     if (std::isnan(duration))
         Throw(eErrorCode::Expression, "The duration of activity " + Name() + " is not a number.",
               "In activity " + Name());
+    if (duration < 0.0) {
+        std::string message = "The duration of activity " + Name() + " is negative: ";
+        AppendFixed(message, duration, 6);
+        Throw(eErrorCode::Expression, message + ".", "In activity " + Name());
+    }
     Throw(eErrorCode::Expression, "The end time of activity " + Name() + " is not a number.",
           "In activity " + Name());
 }
@@ -304,7 +312,11 @@ cNodeAct::eStatistic cNodeAct::FindStatistic(std::string_view keyword)
     static constexpr std::pair<std::string_view, eStatistic> keywords[] = {
         {"InContext", eStatistic::InContext}, {"CurInst", eStatistic::CurInst},
         {"TotInst", eStatistic::TotInst},     {"AveDur", eStatistic::AveDur},
-        {"Duration", eStatistic::Duration},
+        {"Duration", eStatistic::Duration},   {"MinDur", eStatistic::MinDur},
+        {"MaxDur", eStatistic::MaxDur},       {"SDDur", eStatistic::SDDur},
+        {"FirstStart", eStatistic::FirstStart}, {"LastStart", eStatistic::LastStart},
+        {"AveInter", eStatistic::AveInter},   {"MinInter", eStatistic::MinInter},
+        {"MaxInter", eStatistic::MaxInter},   {"SDInter", eStatistic::SDInter},
     };
     for (const auto &[name, value] : keywords)
         if (name == keyword)
@@ -314,15 +326,30 @@ cNodeAct::eStatistic cNodeAct::FindStatistic(std::string_view keyword)
 
 double cNodeAct::GetStatistic(eStatistic statistic) const
 {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const bool durations = HasDurations();
+    const bool intervals = HasIntervals();
     switch (statistic) {
     case eStatistic::InContext: return IsInContext() ? 1.0 : 0.0;
     case eStatistic::CurInst: return CurInst;
     case eStatistic::TotInst: return TotInst;
     case eStatistic::AveDur: return AveDur;
     case eStatistic::Duration: {
+        // The instance being worked on when it is one of this activity's, else the latest.
         const cActInstance *current = cNetwork::Instance()->GetContext().GetCurrentInstance();
-        return current ? current->Duration : 0.0;
+        if (current && current->Activity == this)
+            return current->Duration;
+        return TotInst > 0 ? m_lastDuration : 0.0;
     }
+    case eStatistic::MinDur: return durations ? MinDur : none;
+    case eStatistic::MaxDur: return durations ? MaxDur : none;
+    case eStatistic::SDDur: return durations ? SDDur() : none;
+    case eStatistic::FirstStart: return durations ? FirstStart : none;
+    case eStatistic::LastStart: return durations ? LastStart : none;
+    case eStatistic::AveInter: return intervals ? AveInter : none;
+    case eStatistic::MinInter: return intervals ? MinInter : none;
+    case eStatistic::MaxInter: return intervals ? MaxInter : none;
+    case eStatistic::SDInter: return intervals ? SDInter() : none;
     case eStatistic::Other: break;
     }
     return 0.0;
@@ -330,7 +357,11 @@ double cNodeAct::GetStatistic(eStatistic statistic) const
 
 double cNodeAct::GetProperty(std::string_view keyword)
 {
-    return GetStatistic(FindStatistic(keyword));
+    const eStatistic statistic = FindStatistic(keyword);
+    if (statistic == eStatistic::Other)
+        Throw(eErrorCode::Expression, "Activity " + Name() + " has no property " + std::string(keyword) + ".",
+              "In activity " + Name());
+    return GetStatistic(statistic);
 }
 
 void cNodeAct::ResetActivity()
@@ -351,9 +382,17 @@ void cNodeAct::ResetActivity()
     ForgetInstances();
     // Between runs nothing else owns what is left in the pool.
     Clear();
+}
+
+void cNodeAct::ForgetActivityRunCommand()
+{
     m_onStart.clear();
     m_beforeEnd.clear();
     m_onEnd.clear();
+    if (m_ownDuration) {
+        m_duration = std::move(*m_ownDuration);
+        m_ownDuration.reset();
+    }
 }
 
 void cNodeAct::Reset()
@@ -361,9 +400,22 @@ void cNodeAct::Reset()
     ResetActivity();
 }
 
+void cNodeAct::ForgetRunCommand()
+{
+    ForgetActivityRunCommand();
+}
+
 void cNodeAct::SetDurationText(const std::string &text)
 {
     m_duration.SetText(text, false, Name());
+}
+
+void cNodeAct::SetRunDurationText(const std::string &text)
+{
+    std::optional<cExpression> own = m_ownDuration ? std::nullopt : std::optional(m_duration);
+    m_duration.SetText(text, false, Name()); // a refused text changes nothing
+    if (own)
+        m_ownDuration = std::move(own);
 }
 
 void cNodeAct::AddOnStart(std::unique_ptr<cStatement> statement)

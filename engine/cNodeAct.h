@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cNodeAct : public cReleasers, public virtual cNode
@@ -31,17 +32,31 @@ public:
 
     double GetProperty(std::string_view keyword) override;
     void Reset() override;
+    void ForgetRunCommand() override;
 
-    // The keywords GetProperty answers (any other gives 0), found once for bound names.
-    enum class eStatistic : std::uint8_t { Other, InContext, CurInst, TotInst, AveDur, Duration };
+    // The keywords GetProperty answers, found once for bound names. Any other is Other, which
+    // GetProperty refuses with an error naming the activity and the word.
+    enum class eStatistic : std::uint8_t {
+        Other, InContext, CurInst, TotInst, AveDur, Duration, MinDur, MaxDur, SDDur, FirstStart,
+        LastStart, AveInter, MinInter, MaxInter, SDInter
+    };
     static eStatistic FindStatistic(std::string_view keyword);
+    // A statistic without a sample yet (a minimum before the first duration, a deviation of
+    // fewer than two) is not a number: it has no value. AveDur reads 0 then, as it always has.
     double GetStatistic(eStatistic statistic) const;
+    // Whether the figure of the results has a value: durations and starts need one sample,
+    // intervals one interval, deviations two samples.
+    bool HasDurations() const { return m_durationStats.count > 0; }
+    bool HasIntervals() const { return m_intervalStats.count > 0; }
 
     // A duration of -1.0 asks for the duration expression. Returns the new instance.
     cActInstance &StartInstance(tResPool &&resources, double startTime, double duration);
 
     std::string GetDurationText() const { return m_duration.GetText(); }
     void SetDurationText(const std::string &text);
+    // SETATTRIBUTE: the duration for the rest of the run command only; the activity's own
+    // expression (the one its panel shows and a save writes) comes back with ForgetRunCommand.
+    void SetRunDurationText(const std::string &text);
 
     void AddOnStart(std::unique_ptr<cStatement> statement);
     void AddBeforeEnd(std::unique_ptr<cStatement> statement);
@@ -81,8 +96,10 @@ public:
     double SDInter() const { return m_intervalStats.Deviation(); }
 
 protected:
-    // Reset of the activity part: statistics, instances, pool and hook lists.
+    // Reset of the activity part: statistics, instances and pool.
     void ResetActivity();
+    // The hook lists and the own duration, as ForgetRunCommand leaves them.
+    void ForgetActivityRunCommand();
     void RunStatements(const tStatementList &statements);
     // The BEFOREEND or ONEND line of the current instance.
     void AppendEndTrace(bool beforeEnd);
@@ -115,6 +132,8 @@ private:
     tStatementList m_beforeEnd;
     tStatementList m_onEnd;
     cExpression m_duration;
+    // The activity's own duration while SETATTRIBUTE's replaces it.
+    std::optional<cExpression> m_ownDuration;
     // Destroys the running instances, and their calendar entries with them.
     void ForgetInstances();
 

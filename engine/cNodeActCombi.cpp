@@ -3,6 +3,7 @@
 
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
+#include "engine/cNodeQueue.h"
 #include "engine/cTraceText.h"
 
 #include <cmath>
@@ -30,13 +31,25 @@ std::string cNodeActCombi::GetKeyword() const
 void cNodeActCombi::Reset()
 {
     ResetActivity();
-    m_beforeDraws.clear();
     m_attemptPending = true;
+}
+
+void cNodeActCombi::ForgetRunCommand()
+{
+    ForgetActivityRunCommand();
+    m_beforeDraws.clear();
 }
 
 bool cNodeActCombi::CanAttempt() const
 {
-    return m_defaultSemaphore ? m_attemptPending : true;
+    return m_defaultSemaphore ? m_attemptPending || m_enoughReadsOthers : true;
+}
+
+void cNodeActCombi::NoteConditionReads()
+{
+    m_enoughReadsOthers = false;
+    for (const cLink *link : GetInLinkList())
+        m_enoughReadsOthers = m_enoughReadsOthers || !link->EnoughReadsOwnQueueOnly();
 }
 
 void cNodeActCombi::AppendAttemptTrace(cEventTrace::eAttempt result)
@@ -54,12 +67,22 @@ bool cNodeActCombi::Attempt()
         return false;
     }
     const std::vector<cLink *> &links = GetInLinkList();
+    bool supplied = false;
     for (cLink *link : links) {
         if (link->EvaluateEnough() == 0.0) {
             m_attemptPending = false;
             AppendAttemptTrace(cEventTrace::eAttempt::FailQueueSupport);
             return false;
         }
+        const cNodeQueue *queue = link->GetPredecessorQueue();
+        supplied = supplied || !queue || queue->CurCount != 0.0;
+    }
+    // Every queue is empty (an ENOUGH that reads something else holds): the draws could take
+    // nothing, and the start would repeat at this time for ever.
+    if (!supplied && !links.empty()) {
+        m_attemptPending = false;
+        AppendAttemptTrace(cEventTrace::eAttempt::FailQueueSupport);
+        return false;
     }
     SetInContext(true);
     AppendAttemptTrace(cEventTrace::eAttempt::Success);

@@ -14,9 +14,15 @@ public:
 
     std::string GetKeyword() const override;
     void Reset() override;
+    void ForgetRunCommand() override;
 
-    // With the default semaphore only a pending Combi is tried; any other semaphore always.
+    // With the default semaphore only a pending Combi is tried, unless an ENOUGH reads more
+    // than its own link's queue; any other semaphore always.
     bool CanAttempt() const;
+    // Works out whether an ENOUGH of an incoming link reads anything but that link's queue
+    // (another queue, the clock, a named value): such a Combi cannot wait for its own
+    // queues to change, and is tried at every attempt scan. Called when a run starts.
+    void NoteConditionReads();
     // Semaphore, every ENOUGH test, then the draws and the start. True on a start.
     bool Attempt();
 
@@ -46,6 +52,7 @@ private:
     tStatementList m_beforeDraws;
     bool m_attemptPending = true;
     bool m_defaultSemaphore = true;
+    bool m_enoughReadsOthers = false;
     bool m_plainPriority = true;
     int m_priorityValue = 0;
 };

@@ -3,6 +3,8 @@
 #include "engine/cHomogHolder.h"
 #include "engine/cNodeReceiver.h"
 
+#include <vector>
+
 class cLink;
 
 class cNodeAuxDynafork : public cNodeReceiver, public cHomogHolder
@@ -24,4 +26,7 @@ public:
 private:
     int m_receiveDepth = 0;
     cLink *m_chosen = nullptr;
+    // Successors begun in the current wave: each begins when the first resource is sent to
+    // it, so one that receives nothing does not start.
+    std::vector<cNodeReceiver *> m_begun;
 };

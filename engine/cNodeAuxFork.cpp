@@ -45,10 +45,12 @@ cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
     const tLinkMap &links = node.GetOutLinks();
     std::vector<double> weights;
     weights.reserve(links.size());
+    // A link whose strength is 0 or less is never chosen: it takes no share of the sum.
     double sum = 0.0;
     for (auto &[name, link] : links) {
         weights.push_back(link->EvaluateStrength());
-        sum = sum + weights.back();
+        if (weights.back() > 0.0)
+            sum = sum + weights.back();
     }
     if (links.empty() || sum == 0.0)
         node.Throw(eErrorCode::Expression,
@@ -60,17 +62,19 @@ cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
     cLink *lastPositive = nullptr;
     std::size_t i = 0;
     for (auto &[name, link] : links) {
-        running = running + weights[i] / sum;
+        const bool open = weights[i] > 0.0;
+        if (open)
+            running = running + weights[i] / sum;
         cumulative[i] = running;
-        if (!chosen && running >= u)
+        if (!chosen && open && running >= u)
             chosen = link;
-        if (weights[i] > 0.0)
+        if (open)
             lastPositive = link;
         ++i;
     }
     // Rounding can leave the last share just below u: the last link with a share takes it.
     if (!chosen)
-        chosen = lastPositive ? lastPositive : links.rbegin()->second;
+        chosen = lastPositive;
     if (trace) {
         i = 0;
         for (auto &[name, link] : links)
@@ -83,41 +87,48 @@ void cNodeAuxFork::BeginReceive()
 {
     ++m_receiveDepth;
     m_chosen = ChooseLink(*this, true);
-    if (cNodeReceiver *receiver = m_chosen->GetReceiver()) {
-        receiver->BeginReceive();
-        m_begun.push_back(receiver);
-    }
+    m_chosenBegun = false;
+    if (cNodeReceiver *receiver = m_chosen->GetReceiver())
+        m_chosenReceivers.push_back(receiver);
 }
 
 void cNodeAuxFork::Receive(tResPtr r)
 {
     if (!m_chosen)
         return;
+    cNodeReceiver *receiver = m_chosen->GetReceiver();
+    if (receiver && !m_chosenBegun) {
+        receiver->BeginReceive();
+        m_begun.push_back(receiver);
+        m_chosenBegun = true;
+    }
     m_chosen->RunOnFlow();
-    if (cNodeReceiver *receiver = m_chosen->GetReceiver())
+    if (receiver)
         receiver->Receive(std::move(r));
 }
 
 // A wave that enters through several links makes several choices; every successor that got a
-// BeginReceive gets its EndReceive and its AfterRelease, so none is left inside a wave.
+// BeginReceive gets its EndReceive, and every chosen one its AfterRelease, so none is left
+// inside a wave.
 void cNodeAuxFork::EndReceive()
 {
     if (--m_receiveDepth != 0)
         return;
     for (cNodeReceiver *receiver : m_begun)
         receiver->EndReceive();
+    m_begun.clear();
 }
 
 void cNodeAuxFork::AfterRelease()
 {
-    std::vector<cNodeReceiver *> begun;
-    begun.swap(m_begun);
-    for (std::size_t i = 0; i < begun.size(); ++i)
-        if (std::find(begun.begin(), begun.begin() + i, begun[i]) == begun.begin() + i)
-            begun[i]->AfterRelease();
-    begun.clear();
-    if (m_begun.empty())
-        m_begun.swap(begun); // keeps the capacity for the next wave
+    std::vector<cNodeReceiver *> chosen;
+    chosen.swap(m_chosenReceivers);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        if (std::find(chosen.begin(), chosen.begin() + i, chosen[i]) == chosen.begin() + i)
+            chosen[i]->AfterRelease();
+    chosen.clear();
+    if (m_chosenReceivers.empty())
+        m_chosenReceivers.swap(chosen); // keeps the capacity for the next wave
     m_chosen = nullptr;
 }
 
@@ -130,5 +141,7 @@ void cNodeAuxFork::Reset()
 {
     m_receiveDepth = 0;
     m_chosen = nullptr;
+    m_chosenBegun = false;
     m_begun.clear();
+    m_chosenReceivers.clear();
 }

@@ -34,6 +34,11 @@ public:
 private:
     int m_receiveDepth = 0;
     cLink *m_chosen = nullptr;
+    // The chosen link's successor got its BeginReceive: only a resource sent to it begins it,
+    // so a successor that receives nothing in the wave does not start.
+    bool m_chosenBegun = false;
     // Receivers that got a BeginReceive in the current wave, in call order.
     std::vector<cNodeReceiver *> m_begun;
+    // The chosen links' receivers of the current wave, in call order, for AfterRelease.
+    std::vector<cNodeReceiver *> m_chosenReceivers;
 };

@@ -8,7 +8,13 @@
 #include "engine/cTraceText.h"
 #include "engine/cResType.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
+// Relative to the amounts of a draw, what is left below this is floating-point residue.
+constexpr double kResidue = 1e-9;
+
 double Now()
 {
     cNetwork *network = cNetwork::Instance();
@@ -49,8 +55,18 @@ void cNodeQueue::MarkDrawingCombis()
 void cNodeQueue::StatisticsStep()
 {
     const double t = Now();
+    if (t > m_lastUpdateTime)
+        NoteContent(CurCount); // held since the last change
     m_area = m_area + (t - m_lastUpdateTime) * CurCount;
+    m_squareArea = m_squareArea + (t - m_lastUpdateTime) * (CurCount * CurCount);
     m_lastUpdateTime = t;
+}
+
+void cNodeQueue::NoteContent(double content)
+{
+    if (!m_hasMinimum || content < MinCont)
+        MinCont = content;
+    m_hasMinimum = true;
 }
 
 void cNodeQueue::Receive(tResPtr r)
@@ -63,6 +79,7 @@ void cNodeQueue::Receive(tResPtr r)
         ReceiveCharacterized(std::move(r));
     if (CurCount > MaxCont)
         MaxCont = CurCount;
+    NoteContent(CurCount);
     ContentChanged();
 }
 
@@ -74,6 +91,7 @@ void cNodeQueue::ReceiveGeneric(const cRes &r)
     static_cast<cResGen &>(*m_content.front()).AddAmount(amount);
     CurCount = CurCount + amount;
     TotCount = TotCount + amount;
+    LastAmtReceived = amount;
     OnEntry();
 }
 
@@ -90,6 +108,7 @@ void cNodeQueue::ReceiveGeneric(const cRes &r)
     m_content.insert(m_content.begin() + static_cast<std::ptrdiff_t>(position), std::move(r));
     CurCount = CurCount + 1.0;
     TotCount = TotCount + 1.0;
+    LastAmtReceived = 1.0;
     OnEntry();
 }
 
@@ -121,6 +140,7 @@ tResPtr cNodeQueue::DrawResource(cResChar *r)
         tResPtr drawn = std::move(*it);
         m_content.erase(it);
         CurCount = static_cast<double>(m_content.size());
+        NoteContent(CurCount);
         ContentChanged();
         OnDrawFrom();
         r->SetHoldingQueue(nullptr);
@@ -139,10 +159,16 @@ double cNodeQueue::DrawAmount(double x)
     double drawn = 0.0;
     cResType *type = BoundResType();
     if (type && type->IsGeneric() && !m_content.empty()) {
-        const double left = static_cast<cResGen &>(*m_content.front()).TakeAmount(x);
+        auto &content = static_cast<cResGen &>(*m_content.front());
+        double left = content.TakeAmount(x);
+        // What floating-point subtraction leaves of a content drawn to its end (12 taken in
+        // steps of 1.2) is no content: kept, it would support one draw too many.
+        if (left != 0.0 && std::fabs(left) <= kResidue * std::fmax(before, std::fabs(x))) {
+            content.TakeAmount(left);
+            left = 0.0;
+        }
         CurCount = left;
-        if (left < MinCont)
-            MinCont = left;
+        NoteContent(left);
         drawn = x < before ? x : before;
     }
     MarkDrawingCombis();
@@ -186,7 +212,9 @@ bool cNodeQueue::FindStatistic(std::string_view keyword, eStatistic &statistic)
         {"CurCount", eStatistic::CurCount}, {"TotCount", eStatistic::TotCount},
         {"AveCont", eStatistic::AveCont},   {"AveWait", eStatistic::AveWait},
         {"MaxCont", eStatistic::MaxCont},   {"MinCont", eStatistic::MinCont},
-        {"LastAmtReceived", eStatistic::LastAmtReceived},
+        {"LastAmtReceived", eStatistic::LastAmtReceived}, {"SDCount", eStatistic::SDCount},
+        {"AveCount", eStatistic::AveCont},  {"MaxCount", eStatistic::MaxCont},
+        {"MinCount", eStatistic::MinCont},
     };
     for (const auto &[name, value] : keywords) {
         if (name == keyword) {
@@ -207,8 +235,20 @@ double cNodeQueue::GetStatistic(eStatistic statistic) const
     case eStatistic::MaxCont: return MaxCont;
     case eStatistic::MinCont: return MinCont;
     case eStatistic::LastAmtReceived: return LastAmtReceived;
+    case eStatistic::SDCount: return ContentDeviation();
     }
     return 0.0;
+}
+
+double cNodeQueue::ContentDeviation() const
+{
+    const double t = Now();
+    if (!(t > 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double held = t - m_lastUpdateTime;
+    const double mean = (m_area + held * CurCount) / t;
+    const double meanSquare = (m_squareArea + held * (CurCount * CurCount)) / t;
+    return std::sqrt(std::fmax(0.0, meanSquare - mean * mean));
 }
 
 double cNodeQueue::GetProperty(std::string_view keyword)
@@ -227,9 +267,9 @@ void cNodeQueue::DestroyContent()
 
 void cNodeQueue::Reset()
 {
-    CurCount = TotCount = MinCont = MaxCont = 0.0;
-    m_lastUpdateTime = m_area = 0.0;
-    m_onEntry.clear();
+    CurCount = TotCount = MinCont = MaxCont = LastAmtReceived = 0.0;
+    m_lastUpdateTime = m_area = m_squareArea = 0.0;
+    m_hasMinimum = false;
     DestroyContent();
     if (BoundResType() && BoundResType()->IsGeneric())
         m_content.push_back(std::make_unique<cResGen>(BoundResType(), 0.0));
@@ -245,9 +285,27 @@ void cNodeQueue::SetResType(cResType *type)
         m_content.push_back(std::make_unique<cResGen>(type, 0.0));
 }
 
+void cNodeQueue::ForgetRunCommand()
+{
+    m_onEntry.clear();
+    if (m_ownInitialContent) {
+        m_initialContent = std::move(*m_ownInitialContent);
+        m_ownInitialContent.reset();
+    }
+}
+
 void cNodeQueue::SetInitialContentText(const std::string &text)
 {
     m_initialContent.SetText(text, false, Name());
+}
+
+void cNodeQueue::SetRunInitialContentText(const std::string &text)
+{
+    std::optional<cExpression> own =
+        m_ownInitialContent ? std::nullopt : std::optional(m_initialContent);
+    m_initialContent.SetText(text, false, Name()); // a refused text changes nothing
+    if (own)
+        m_ownInitialContent = std::move(own);
 }
 
 void cNodeQueue::AddOnEntry(std::unique_ptr<cStatement> statement)

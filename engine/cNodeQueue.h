@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 class cResChar;
 class cResGen;
@@ -40,17 +41,22 @@ public:
     // The statistics GetProperty answers, found by keyword once so that a bound name reads
     // them without comparing texts.
     enum class eStatistic : std::uint8_t {
-        CurCount, TotCount, AveCont, AveWait, MaxCont, MinCont, LastAmtReceived
+        CurCount, TotCount, AveCont, AveWait, MaxCont, MinCont, LastAmtReceived, SDCount
     };
-    // False for a keyword the queue does not answer.
+    // False for a keyword the queue does not answer. AveCount, MaxCount and MinCount are the
+    // names AveCont, MaxCont and MinCont go by in the Help.
+    // SDCount is the time-weighted deviation of the content up to now; no value at time 0.
     static bool FindStatistic(std::string_view keyword, eStatistic &statistic);
     double GetStatistic(eStatistic statistic) const;
     void Reset() override;
+    void ForgetRunCommand() override;
     void SetResType(cResType *type) override;
 
     const cExpression &GetInitialContent() const { return m_initialContent; }
     std::string GetInitialContentText() const { return m_initialContent.GetText(); }
     void SetInitialContentText(const std::string &text);
+    // SETATTRIBUTE: for the rest of the run command only (see cNodeAct::SetRunDurationText).
+    void SetRunInitialContentText(const std::string &text);
     std::string GetRankingText() const { return m_ranking.GetText(); }
 
     void AddOnEntry(std::unique_ptr<cStatement> statement);
@@ -65,6 +71,8 @@ public:
 
     double CurCount = 0.0;
     double TotCount = 0.0;
+    // The smallest content held during the run: the content after every change, and the one
+    // before it when it was held for a while (an empty queue that first receives later).
     double MinCont = 0.0;
     double MaxCont = 0.0;
     double LastAmtReceived = 0.0;
@@ -84,10 +92,18 @@ private:
     void AppendDrawTrace();
 
     cExpression m_initialContent;
+    // The queue's own initial content while SETATTRIBUTE's replaces it.
+    std::optional<cExpression> m_ownInitialContent;
     cExpression m_ranking;
     tStatementList m_onEntry;
     std::deque<tResPtr> m_content;
     // The time of the last statistics step, where the content's area was last added up.
     double m_lastUpdateTime = 0.0;
     double m_area = 0.0;
+    // The time integral of the squared content, for SDCount.
+    double m_squareArea = 0.0;
+    // MinCont holds a sample of the content.
+    bool m_hasMinimum = false;
+    void NoteContent(double content);
+    double ContentDeviation() const;
 };

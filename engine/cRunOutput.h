@@ -57,6 +57,8 @@ public:
     std::vector<double> &Means() { return m_means; }
     const std::vector<double> &Means() const { return m_means; }
     int &ColumnCount() { return m_columnCount; }
+    // Per column, the replications whose figure had a value (the mean is over those).
+    std::vector<int> &DefinedCounts() { return m_definedCounts; }
     // The names of the columns, fixed by the first replication of a run command.
     std::vector<std::string> &ColumnNames() { return m_columnNames; }
     int &ReplicationCount() { return m_replicationCount; }
@@ -73,6 +75,7 @@ private:
 
     std::map<std::string, std::vector<double>, std::less<>> m_resultArrays;
     std::vector<double> m_means;
+    std::vector<int> m_definedCounts;
     std::vector<std::string> m_columnNames;
     int m_columnCount = 0;
     int m_replicationCount = 0;

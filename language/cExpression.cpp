@@ -55,6 +55,32 @@ bool IsSkipped(const cOperatorEntry &entry, std::string_view rest, std::size_t p
     return false;
 }
 
+// A sign right after the e of a number's exponent (1e-3, 2.5E+2) is part of the number: the
+// operand before it is digits with at most one point, then e or E, and a digit follows it.
+bool IsExponentSign(std::string_view rest, std::size_t position)
+{
+    const char sign = rest[position];
+    if ((sign != '-' && sign != '+') || position < 2 || position + 1 >= rest.size())
+        return false;
+    if ((rest[position - 1] != 'e' && rest[position - 1] != 'E') ||
+        rest[position + 1] < '0' || rest[position + 1] > '9')
+        return false;
+    std::size_t i = 0;
+    while (i < position - 1 && rest[i] == ' ')
+        ++i;
+    bool digit = false;
+    bool point = false;
+    for (; i < position - 1; ++i) {
+        if (rest[i] >= '0' && rest[i] <= '9')
+            digit = true;
+        else if (rest[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
 // Splits a text at the operator table's names. The first occurrence of each name is kept
 // between steps: the rest only loses characters at its front, so an occurrence behind the cut
 // is still the first one, and a long text is not searched again for every token.
@@ -108,6 +134,14 @@ private:
         return found == std::string_view::npos ? found : found - m_start;
     }
 
+    // The next occurrence after the one found, which is no occurrence of the operator.
+    std::size_t Skip(std::size_t index, const std::string &name)
+    {
+        std::size_t &found = m_found[index];
+        found = m_text.find(name, found + 1);
+        return found == std::string_view::npos ? found : found - m_start;
+    }
+
     // The table row that occurs first; at equal positions the first in table order.
     const cOperatorEntry *FindWinner(std::size_t &position)
     {
@@ -116,7 +150,10 @@ private:
         position = std::string_view::npos;
         std::size_t index = 0;
         for (const auto &[name, entry] : cExpressionContext::OperatorTable()) {
-            const std::size_t found = Occurrence(index++, name);
+            std::size_t found = Occurrence(index, name);
+            while (found != std::string_view::npos && IsExponentSign(rest, found))
+                found = Skip(index, name);
+            ++index;
             if (found == std::string_view::npos || found >= position ||
                 IsSkipped(entry, rest, found))
                 continue;

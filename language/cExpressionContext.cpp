@@ -125,3 +125,11 @@ void cExpressionContext::ClearNamedValues()
     m_named.clear();
     cNetwork::AdvanceNameGeneration();
 }
+
+void cExpressionContext::RestoreNamedValues(const std::map<std::string, int, std::less<>> &named)
+{
+    if (m_named == named)
+        return;
+    m_named = named;
+    cNetwork::AdvanceNameGeneration();
+}

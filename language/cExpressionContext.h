@@ -67,6 +67,8 @@ public:
     int GetKind(std::string_view name) const;
     const std::map<std::string, int, std::less<>> &GetNamedValues() const { return m_named; }
     void ClearNamedValues();
+    // The registry as it was when a copy of GetNamedValues() was taken.
+    void RestoreNamedValues(const std::map<std::string, int, std::less<>> &named);
 
     // Not owned; set by the engine while it works on one instance.
     void SetCurrentInstance(const cActInstance *instance) { m_currentInstance = instance; }

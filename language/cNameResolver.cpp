@@ -124,14 +124,33 @@ bool ResolveNamedValue(const cNetwork &network, std::string_view name, double &v
 
 bool IsActivityStatistic(std::string_view keyword)
 {
-    return IsKeyword(keyword, "CurInst") || IsKeyword(keyword, "TotInst")
-        || IsKeyword(keyword, "AveDur") || IsKeyword(keyword, "Duration");
+    return cNodeAct::FindStatistic(keyword) != cNodeAct::eStatistic::Other;
 }
 
 bool IsQueueStatistic(std::string_view keyword)
 {
-    return IsKeyword(keyword, "CurCount") || IsKeyword(keyword, "TotCount")
-        || IsKeyword(keyword, "AveWait") || IsKeyword(keyword, "AveCont");
+    cNodeQueue::eStatistic statistic{};
+    return cNodeQueue::FindStatistic(keyword, statistic);
+}
+
+// Element.Word where the element exists and answers no such word: an error, not a silent 0.
+// Activity.Type, Activity.Type.ResNum and Activity.Type.Count name a type, and stay
+// unresolved while no instance holds one.
+bool IsUnknownProperty(const cNetwork &network, const tParts &parts, const tElementView &view)
+{
+    const std::string_view word = parts.part[1];
+    if (view.activity)
+        return !IsActivityStatistic(word) && !network.FindResType(word);
+    if (view.queue)
+        return !IsQueueStatistic(word);
+    return true;
+}
+
+[[noreturn]] void FailUnknownProperty(const tElementView &view, std::string_view word)
+{
+    const std::string &name = view.element->Name();
+    throw cException(eErrorCode::Expression, "Element " + name + " has no property " + std::string(word) + ".",
+                     "In element " + name);
 }
 
 // Activity.Type.ResNum and Activity.Type.Count: the first resource of the type that the
@@ -168,12 +187,14 @@ bool ResolveElement(const cNetwork &network, const tParts &parts, double &value)
         value = view->activity->GetProperty(parts.part[1]);
         return true;
     }
-    if (view->activity && parts.count >= 3)
+    if (view->activity && parts.count >= 3 && network.FindResType(parts.part[1]))
         return ResolveHeld(network, parts, value);
     if (view->queue && IsQueueStatistic(parts.part[1])) {
         value = view->queue->GetProperty(parts.part[1]);
         return true;
     }
+    if (IsUnknownProperty(network, parts, *view))
+        FailUnknownProperty(*view, parts.part[1]);
     return false;
 }
 
@@ -319,6 +340,10 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
             BindQueue(*view->queue, std::uint8_t(statistic));
             return;
         }
+        if (IsUnknownProperty(*network, parts, *view)) {
+            m_kind = eKind::Plain; // the plain path raises the error
+            return;
+        }
     }
     // Every rule from here on depends on whether the context is a link.
     m_contextFree = false;
@@ -333,7 +358,8 @@ void cNameBinding::Bind(std::string_view text, std::string_view contextName)
             if (cNodeQueue *queue = link->GetPredecessorQueue();
                 queue && cNodeQueue::FindStatistic(parts.part[1], statistic)) {
                 BindQueue(*queue, std::uint8_t(statistic));
-            } else if (auto *activity = dynamic_cast<cNodeAct *>(predecessor)) {
+            } else if (auto *activity = dynamic_cast<cNodeAct *>(predecessor);
+                       activity && IsActivityStatistic(parts.part[1])) {
                 BindActivity(*activity, std::uint8_t(cNodeAct::FindStatistic(parts.part[1])));
             } else if (PartPosition(text, parts.part[1], m_partStart, m_partLength)) {
                 m_kind = eKind::Property; // whatever the node answers, an error included

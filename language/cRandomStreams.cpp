@@ -28,6 +28,12 @@ constexpr std::int32_t kStreamSeedStep = 100000;
 
 cRandomStreams::cRandomStreams()
 {
+    Restart();
+}
+
+void cRandomStreams::Restart()
+{
+    SetStreams(0);
     SetSeed(std::int32_t(std::uint32_t(std::time(nullptr))));
 }
 

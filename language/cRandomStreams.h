@@ -23,6 +23,9 @@ public:
     cRandomStreams(const cRandomStreams &) = delete;
     cRandomStreams &operator=(const cRandomStreams &) = delete;
 
+    // As at construction: seeded from the calendar time, stream 0 only, no stream count. A
+    // model loaded or cleared starts here, so its figures do not depend on what ran before.
+    void Restart();
     // seed := s; stream 0 restarts from s. Other streams are untouched.
     void SetSeed(std::int32_t seed);
     // Only stream 0 (restarted from the current seed) and streams 1 to n, stream i seeded with

@@ -6,7 +6,12 @@
 #include "engine/cTraceText.h"
 #include "language/cExpression.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 constexpr const char *kQueueColumns[] = {".CurCount", ".TotCount", ".AveWait",
                                          ".AveCont",  ".MinCont",  ".MaxCont"};
@@ -72,8 +77,13 @@ std::vector<double> MakeRow(cNetwork &net)
                                    q.GetProperty("AveCont"), q.MinCont, q.MaxCont});
         },
         [&](const std::string &, cNodeAct &a) {
-            row.insert(row.end(), {double(a.TotInst), a.AveDur, a.SDDur(), a.MinDur, a.MaxDur,
-                                   a.AveInter, a.SDInter(), a.MinInter, a.MaxInter});
+            // A figure without a sample has no value (not a number), whatever its start value.
+            using enum cNodeAct::eStatistic;
+            const double aveDur = a.HasDurations() ? a.AveDur : kNoValue;
+            row.insert(row.end(), {double(a.TotInst), aveDur, a.GetStatistic(SDDur),
+                                   a.GetStatistic(MinDur), a.GetStatistic(MaxDur),
+                                   a.GetStatistic(AveInter), a.GetStatistic(SDInter),
+                                   a.GetStatistic(MinInter), a.GetStatistic(MaxInter)});
         });
     return row;
 }
@@ -95,7 +105,8 @@ std::string RowText(int replication, const std::vector<double> &means)
     AppendInt(text, replication);
     text += ',';
     for (double mean : means) {
-        AppendFixed(text, mean, 6);
+        if (!std::isnan(mean)) // a figure with no value leaves its cell empty
+            AppendFixed(text, mean, 6);
         text += ',';
     }
     return text;
@@ -121,7 +132,8 @@ void FixColumns(cNetwork &net, std::size_t count)
 {
     cRunOutput &out = net.GetRunOutput();
     out.ColumnCount() = int(count);
-    out.Means().assign(count, 0.0);
+    out.Means().assign(count, kNoValue);
+    out.DefinedCounts().assign(count, 0);
     out.ColumnNames() = MakeResultColumns(net);
     out.WriteFresh(HeaderText(out.ColumnNames()));
 }
@@ -143,12 +155,18 @@ int GetReplicationCount(cNetwork &network)
     return network.GetRunOutput().ReplicationCount();
 }
 
+std::vector<int> GetResultDefinedCounts(cNetwork &network)
+{
+    return network.GetRunOutput().DefinedCounts();
+}
+
 void cNetwork::StartResults()
 {
     cRunOutput &out = GetRunOutput();
     out.ReplicationCount() = 0;
     out.ColumnCount() = 0;
     out.Means().clear();
+    out.DefinedCounts().clear();
     out.ColumnNames().clear();
     out.ClearPendingRows();
     out.ClearTexts();
@@ -165,9 +183,17 @@ void cNetwork::CollectReplication()
     if (k == 0)
         FixColumns(*this, row.size());
     std::vector<double> &means = out.Means();
+    std::vector<int> &defined = out.DefinedCounts();
     row.resize(means.size()); // elements removed or added during the run keep the columns
     ++k;
-    for (std::size_t i = 0; i < means.size(); ++i)
-        means[i] += (row[i] - means[i]) / k;
+    // Each mean is over the replications in which its figure has a value; none leaves it
+    // without one.
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        if (std::isnan(row[i]))
+            continue;
+        if (defined[i]++ == 0)
+            means[i] = 0.0;
+        means[i] += (row[i] - means[i]) / defined[i];
+    }
     out.AddRow(RowText(k, means));
 }

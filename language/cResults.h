@@ -12,7 +12,11 @@ class cNetwork;
 
 // The column names of the last run command's rows ("SimTime", ...); empty before any.
 std::vector<std::string> GetResultColumns(cNetwork &network);
-// The running means, one per column; after one replication its values.
+// The running means, one per column; after one replication its values. A mean is over the
+// replications in which the figure has a value (an activity's minimum duration needs one
+// instance, say); a figure with a value in none is not a number, shown as no value.
 std::vector<double> GetResultMeans(cNetwork &network);
+// Per column, the number of replications its mean is over.
+std::vector<int> GetResultDefinedCounts(cNetwork &network);
 // Replications collected by the last run command.
 int GetReplicationCount(cNetwork &network);

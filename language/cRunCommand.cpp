@@ -2,9 +2,12 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "language/cExpression.h"
 #include "language/cModelCode.h"
 
 #include <ctime>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,8 +26,43 @@ void RunCode(cNetwork &net, const std::vector<std::string> &lines)
     net.InitStatements().clear();
 }
 
+// The named values as the run command's plain statements left them. Every replication starts
+// from them: what a hook changed in one does not carry into the next.
+class cReplicationStart
+{
+public:
+    explicit cReplicationStart(cNetwork &net)
+        : m_named(net.GetContext().GetNamedValues()), m_saveValues(net.SaveValues())
+    {
+        for (const auto &[name, expression] : net.Variables())
+            if (expression)
+                m_variables.emplace(name, *expression);
+    }
+
+    void Restore(cNetwork &net) const
+    {
+        net.GetContext().RestoreNamedValues(m_named);
+        net.SaveValues() = m_saveValues;
+        auto &variables = net.Variables();
+        std::erase_if(variables, [&](const auto &entry) {
+            const auto kept = m_variables.find(entry.first);
+            return kept == m_variables.end() || !entry.second ||
+                   entry.second->GetText() != kept->second.GetText();
+        });
+        for (const auto &[name, expression] : m_variables)
+            if (!variables.count(name))
+                variables.emplace(name, std::make_unique<cExpression>(expression));
+    }
+
+private:
+    std::map<std::string, int, std::less<>> m_named;
+    std::map<std::string, double, std::less<>> m_saveValues;
+    std::map<std::string, cExpression, std::less<>> m_variables;
+};
+
 void RunReplications(cNetwork &net, const tRunOptions &options)
 {
+    const cReplicationStart start(net);
     // Taken when the first of several replications starts, even if MULTISIM only ran then.
     std::optional<std::int32_t> seed;
     // A stop requested during a run (the window closing, the controller gone) ends every
@@ -37,8 +75,13 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
             net.GetContext().GetStreams().SetSeed(*seed);
             *seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed) + 1u);
         }
+        if (i > 0)
+            start.Restore(net);
         if (options.replicationStarting)
             options.replicationStarting(i, runs);
+        // Drawn anew for each replication, after its seed.
+        net.InitStatements().clear();
+        net.AddInitialContents();
         net.RunInitStatements();
         net.CollectReplication();
         net.ResetRun();
@@ -54,7 +97,6 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
     net.StartResults();
     RunCode(net, std::exchange(remoteLines, {}));
     RunCode(net, SplitLines(codeText));
-    net.AddInitialContents();
     RunReplications(net, options);
     net.InitStatements().clear();
     if (net.GetNumRuns() > 1)

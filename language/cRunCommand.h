@@ -30,11 +30,12 @@ struct tRunOptions
 //  2. the remote lines (taken and emptied, so they are used once even when they fail) are
 //     parsed, their plain statements run and the initialisation list is emptied;
 //  3. the same for the code text, split at line feeds;
-//  4. AddInitialContents;
-//  5. per replication: SetSeed(t + k) when there are several, RunInitStatements (INIT and
-//     SIMULATE), CollectReplication, ResetRun;
-//  6. the initialisation list is emptied; after several replications the run log is flushed;
-//  7. with returnToEditing, ResetModel.
+//  4. per replication: SetSeed(t + k) when there are several; from the second on, the
+//     SAVEVALUE and VARIABLE values as steps 2 and 3 left them; AddInitialContents (so a
+//     random initial content is drawn for each), RunInitStatements (INIT and SIMULATE),
+//     CollectReplication, ResetRun (the element hooks stay for the next replication);
+//  5. the initialisation list is emptied; after several replications the run log is flushed;
+//  6. with returnToEditing, ResetModel.
 // The means, the run log and the print buffers stay for the caller to show (cResults.h,
 // cRunOutput). A cException ends the run command at once and is thrown on for the caller to
 // show, after the initialisation list is emptied and ResetModel (or ResetRun, see above) has

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -58,6 +59,17 @@ std::int32_t TruncateToInt32(double value)
     const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(static_cast<std::int64_t>(wrapped)));
+}
+
+// The integer part of the value in full (3000000000 stays 3000000000); a value that is not a
+// finite number gives 0, as every truncation to an integer does.
+void AppendWholePart(std::string &out, double value)
+{
+    const double whole = std::isfinite(value) ? std::trunc(value) + 0.0 : 0.0; // no "-0"
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole,
+                                      std::chars_format::fixed, 0);
+    out.append(buffer, result.ptr);
 }
 
 // Splits a PRINT or POST text into the format between the first two double quotes and the
@@ -146,9 +158,9 @@ void SetAttribute(const cStatement &s, cNetwork &net)
 {
     Require(Count(s) >= 3, kSyntaxError, s);
     if (cNodeAct *activity = net.FindActivity(Arg(s, 0)); activity && Arg(s, 1) == "Duration")
-        activity->SetDurationText(Arg(s, 2));
+        activity->SetRunDurationText(Arg(s, 2));
     else if (cNodeQueue *queue = net.FindQueue(Arg(s, 0)); queue && Arg(s, 1) == "InitialContent")
-        queue->SetInitialContentText(Arg(s, 2));
+        queue->SetRunInitialContentText(Arg(s, 2));
 }
 
 // The most characterized resources one INIT creates: far beyond any real fleet, and few
@@ -353,7 +365,7 @@ std::string cStatement::Format(const std::string &text)
             continue; // a placeholder without a word left stands for nothing
         const double value = EvaluateArgument(*word++);
         if (conversion == 'd')
-            AppendInt(out, TruncateToInt32(value));
+            AppendWholePart(out, value);
         else
             out += cNumberText::FormatFixed6(value);
     }

@@ -3,6 +3,7 @@
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWriter.h"
 #include "modelfile/cReplacingFile.h"
+#include "engine/cException.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -80,6 +81,12 @@ bool readModelFile(const QString &path, const cModelFileContext &context,
     return true;
 }
 
+void readModelText(QString text, const cModelFileContext &context)
+{
+    QTextStream stream(&text, QIODevice::ReadOnly);
+    cModelFileReader(context).Read(stream);
+}
+
 QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines)
 {
     QString text = QCoreApplication::translate(
@@ -94,11 +101,6 @@ QString loadReportText(const QString &path, const std::vector<tBadLine> &badLine
                   .arg(QString::number(bad.line), bad.element, bad.reason);
     }
     return text;
-}
-
-QString modelFileText(const cModelFileContext &context)
-{
-    return cModelFileWriter(context, false).Text();
 }
 
 bool writeModelFile(const QString &path, const cModelFileContext &context)

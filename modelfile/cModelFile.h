@@ -47,13 +47,14 @@ struct tBadLine
 // the file loads.
 bool readModelFile(const QString &path, const cModelFileContext &context,
                    std::vector<tBadLine> *badLines = nullptr);
-// The text writeModelFile would write, without any message box.
-QString modelFileText(const cModelFileContext &context);
 // The one report of a load with bad lines: a line for each, with its number, element and why.
 QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines);
 // Opens a model file for reading without waiting on it: false with the reason for a file that
 // cannot be opened or is not a regular file (a FIFO would block, a device never ends).
 bool openModelFile(const QString &path, QFile &file, QString &error);
+// Adds the records of a text in the file's format to the model, as readModelFile does; a
+// record whose expression the language refuses is skipped (and its text marked).
+void readModelText(QString text, const cModelFileContext &context);
 // Writes the model to path + ".new" and replaces path with it once it is complete and on
 // disk. False, after a message box, when any step fails; the old file is then untouched.
 bool writeModelFile(const QString &path, const cModelFileContext &context);

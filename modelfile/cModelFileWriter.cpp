@@ -81,9 +81,23 @@ QString fusionName(bool atFusionQueue, const cTQFusionQueue *fusionQueue)
 }
 } // namespace
 
-cModelFileWriter::cModelFileWriter(const cModelFileContext &context, bool reportIncomplete)
-    : m_context(context), m_incompleteReported(!reportIncomplete)
+cModelFileWriter::cModelFileWriter(const cModelFileContext &context, cModelFileScope scope)
+    : m_context(context), m_scope(scope)
 {
+}
+
+bool cModelFileWriter::InScope(const cNetworkElement &element) const
+{
+    return !m_scope.elements || m_scope.elements->count(&element) != 0;
+}
+
+std::vector<cNetworkElement *> cModelFileWriter::Elements() const
+{
+    std::vector<cNetworkElement *> elements;
+    for (const auto &[key, element] : m_context.network.GetElements())
+        if (InScope(*element))
+            elements.push_back(element.get());
+    return elements;
 }
 
 QString cModelFileWriter::Text()
@@ -93,13 +107,19 @@ QString cModelFileWriter::Text()
         m_context.network.RemoveElement("PredNode");
     ElementLines();
     return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n'
-        + NodeExpressions() + LinkBlocks() + Code() + Positions();
+        + NodeExpressions() + LinkBlocks() + (m_scope.elements ? QString() : Code()) + Positions();
 }
 
 QString cModelFileWriter::Types() const
 {
+    std::set<QString> held;
+    for (cNetworkElement *element : Elements())
+        if (auto *holder = dynamic_cast<cHomogHolder *>(element))
+            held.insert(dialogParts::typeName(*holder));
     QString text;
     for (const auto &[key, record] : m_context.resDialog.records()) {
+        if (m_scope.elements && !held.count(record->name))
+            continue;
         if (record->kind == "GENTYPE") {
             text += W::Record("GENTYPE", {record->name});
         } else if (record->kind == "COMPTYPE") {
@@ -113,7 +133,7 @@ QString cModelFileWriter::Types() const
 
 void cModelFileWriter::ElementLines()
 {
-    for (const auto &[key, element] : m_context.network.GetElements())
+    for (cNetworkElement *element : Elements())
         ElementLine(*element);
 }
 
@@ -135,7 +155,7 @@ void cModelFileWriter::ElementLine(cNetworkElement &element)
 void cModelFileWriter::LinkLine(cTQLink &link)
 {
     if (!isWritten(link)) {
-        if (!m_incompleteReported)
+        if (!m_incompleteReported && m_scope.reportIncomplete)
             QMessageBox::information(
                 m_context.messageParent,
                 QCoreApplication::translate("cModelFile", "Information."),
@@ -156,20 +176,20 @@ void cModelFileWriter::LinkLine(cTQLink &link)
 QString cModelFileWriter::NodeExpressions() const
 {
     QString text;
-    for (const auto &[key, element] : m_context.network.GetElements()) {
-        if (!cTQNetworkElement::fromElement(element.get()))
+    for (cNetworkElement *element : Elements()) {
+        if (!cTQNetworkElement::fromElement(element))
             continue;
         const QString n = name(*element);
         auto value = [](const std::string &t) { return QString::fromStdString(t).trimmed(); };
-        if (auto *combi = dynamic_cast<cNodeActCombi *>(element.get())) {
+        if (auto *combi = dynamic_cast<cNodeActCombi *>(element)) {
             text += W::Record("DURATION", {n, value(combi->GetDurationText())});
             text += W::Record("PRIORITY", {n, value(combi->GetPriorityText())});
             text += W::Record("SEMAPHORE", {n, value(combi->GetSemaphoreText())});
-        } else if (auto *normal = dynamic_cast<cNodeActNormal *>(element.get())) {
+        } else if (auto *normal = dynamic_cast<cNodeActNormal *>(element)) {
             text += W::Record("DURATION", {n, value(normal->GetDurationText())});
-        } else if (auto *queue = dynamic_cast<cNodeQueue *>(element.get())) {
+        } else if (auto *queue = dynamic_cast<cNodeQueue *>(element)) {
             text += W::Record("MKINITIALCONTENT", {n, value(queue->GetInitialContentText())});
-        } else if (auto *consolidator = dynamic_cast<cNodeConsolidator *>(element.get())) {
+        } else if (auto *consolidator = dynamic_cast<cNodeConsolidator *>(element)) {
             text += W::Record("CONSOLIDATEWHEN",
                               {n, oneLine(QString::fromStdString(consolidator->GetConditionText()))});
         }
@@ -180,8 +200,8 @@ QString cModelFileWriter::NodeExpressions() const
 QString cModelFileWriter::LinkBlocks() const
 {
     QString text;
-    for (const auto &[key, element] : m_context.network.GetElements())
-        if (cTQLink *link = writtenLink(element.get()))
+    for (cNetworkElement *element : Elements())
+        if (cTQLink *link = writtenLink(element))
             text += LinkBlock(*link);
     return text;
 }
@@ -209,18 +229,20 @@ QString cModelFileWriter::Positions() const
 {
     QString links;
     QString nodes;
-    for (const auto &[key, element] : m_context.network.GetElements()) {
-        if (cTQLink *link = writtenLink(element.get())) {
+    for (cNetworkElement *element : Elements()) {
+        if (cTQLink *link = writtenLink(element)) {
             links += W::Record("POSLINK",
                                {name(*link), pointIndex(link->startMarker()),
                                 pointIndex(link->endMarker()),
                                 fusionName(link->startAtFusionQueue(), link->startFusionQueue()),
                                 fusionName(link->endAtFusionQueue(), link->endFusionQueue())});
-        } else if (auto *node = dynamic_cast<cTQNode *>(element.get())) {
+        } else if (auto *node = dynamic_cast<cTQNode *>(element)) {
             nodes += W::Record("POSNODE", {name(*element), W::Number(node->pos().x()),
                                            W::Number(node->pos().y())});
         }
     }
+    if (m_scope.elements)
+        return links + nodes;
     return links + nodes
         + W::Record("RANKCOUNT", {QString::number(cNetworkElement::GetSerialCounter())});
 }

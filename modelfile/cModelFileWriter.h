@@ -6,18 +6,27 @@
 
 #include <QString>
 
+#include <set>
+
 class cLink;
 class cNetworkElement;
 class cTQLink;
 class cTQNetworkElement;
 
+// What a write covers: the whole model for a file, or some elements for the clipboard, which
+// then gets only the types they hold, no model code and no serial counter.
+struct cModelFileScope
+{
+    const std::set<const cNetworkElement *> *elements = nullptr; // null: every element
+    bool reportIncomplete = true; // the first incomplete link shows an information box
+};
+
 class cModelFileWriter
 {
 public:
-    // Without reportIncomplete, incomplete links are left out without a box.
-    explicit cModelFileWriter(const cModelFileContext &context, bool reportIncomplete = true);
+    explicit cModelFileWriter(const cModelFileContext &context, cModelFileScope scope = {});
 
-    // The whole file; the first incomplete link shows one information box.
+    // The whole file (or the scope's records).
     QString Text();
 
 private:
@@ -30,8 +39,12 @@ private:
     QString LinkBlock(cTQLink &link) const;
     QString Code() const;
     QString Positions() const;
+    bool InScope(const cNetworkElement &element) const;
+    // The elements of the scope, by name.
+    std::vector<cNetworkElement *> Elements() const;
 
     const cModelFileContext &m_context;
+    cModelFileScope m_scope;
     QString m_nodeText;
     QString m_fusionText;
     QString m_linkText;

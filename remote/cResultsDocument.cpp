@@ -3,6 +3,9 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
 
 namespace {
 constexpr qsizetype kActivityColumns = 9;
@@ -13,19 +16,25 @@ const char *const kActivityKeys[] = {".AveDur", ".SDDur", ".MinDur", ".MaxDur",
 const char *const kQueueKeys[] = {".CurCount", ".TotCount", ".AveWait",
                                   ".AveCont", ".MinCont", ".MaxCont"};
 
+// A figure without a value (not a number) is null.
+QJsonValue Value(double value)
+{
+    return std::isnan(value) ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+}
+
 // TotInst, the constant CurInst, then the eight duration and interval statistics.
 void AddActivity(QJsonObject &doc, const QString &name, const double *values)
 {
-    doc.insert(name + QLatin1String(".TotInst"), values[0]);
+    doc.insert(name + QLatin1String(".TotInst"), Value(values[0]));
     doc.insert(name + QLatin1String(".CurInst"), 0);
     for (int k = 0; k < 8; ++k)
-        doc.insert(name + QLatin1String(kActivityKeys[k]), values[k + 1]);
+        doc.insert(name + QLatin1String(kActivityKeys[k]), Value(values[k + 1]));
 }
 
 void AddQueue(QJsonObject &doc, const QString &name, const double *values)
 {
     for (int k = 0; k < int(kQueueColumns); ++k)
-        doc.insert(name + QLatin1String(kQueueKeys[k]), values[k]);
+        doc.insert(name + QLatin1String(kQueueKeys[k]), Value(values[k]));
 }
 } // namespace
 
@@ -54,9 +63,9 @@ QByteArray cResultsDocument::Make(const Layout &layout)
         return QJsonDocument(doc).toJson(QJsonDocument::Compact);
     }
     const double *values = layout.means.data();
-    doc.insert(QLatin1String("SimTime"), *values++);
+    doc.insert(QLatin1String("SimTime"), Value(*values++));
     for (const QString &name : layout.resultNames)
-        doc.insert(name, *values++);
+        doc.insert(name, Value(*values++));
     for (const Element &element : layout.elements) {
         if (element.kind == Kind::Activity) {
             AddActivity(doc, element.name, values);

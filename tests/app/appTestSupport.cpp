@@ -1,10 +1,14 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cTQElemIcon.h"
+#include "editor/cTQView.h"
 #include "tallyflowResources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -81,4 +85,13 @@ void initAppTests()
 {
     initTallyflowResources();
     QStandardPaths::setTestModeEnabled(true);
+}
+
+void dropTool(tfApp &window, const QString &tool, QPoint at)
+{
+    std::unique_ptr<QMimeData> mime(cTQElemIcon::makePayload(tool));
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(window.view()->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(window.view()->viewport(), &drop);
 }

@@ -61,3 +61,8 @@ struct WindowFixture
 };
 
 void initAppTests();
+
+class QPoint;
+class QString;
+// Drops the palette tool on the view at a viewport point, as a drag from the palette ends.
+void dropTool(tfApp &window, const QString &tool, QPoint at);

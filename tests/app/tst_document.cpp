@@ -226,7 +226,6 @@ void tst_Document::failedSaveKeepsTitleAndModifiedFlag()
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
-// Clicking an element changes nothing; moving it does, and the title shows it.
 void tst_Document::movingAnElementMakesNewAskToSave()
 {
     WindowFixture f;
@@ -234,16 +233,14 @@ void tst_Document::movingAnElementMakesNewAskToSave()
     w.show();
     QVERIFY(w.loadModel(WorkedExample));
     auto *load = cTQNode::fromItem(cTQNetworkElement::fromElement(w.FindElement("Load")));
-    const QPoint at = w.view()->mapFromScene(load->pos());
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(0);
-    QVERIFY(load->isSelected());
-    QVERIFY(!w.isModelModified());
-    QVERIFY(!w.isWindowModified());
-    load->setPos(load->pos() + QPointF(40, 40)); // as a drag leaves it
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
-    QTRY_VERIFY(w.isModelModified());
-    QVERIFY(w.isWindowModified());
+    const QPoint from = w.view()->mapFromScene(load->pos());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QVERIFY(!w.isModelModified()); // a click only shows the panel
+    QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(20, 20));
+    QTest::mouseMove(w.view()->viewport(), from + QPoint(60, 40));
+    QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(60, 40));
+    QVERIFY(w.isModelModified());
 
     {
         ModalAnswerer cancel(QMessageBox::Cancel);

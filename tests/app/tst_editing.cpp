@@ -19,18 +19,9 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 
 namespace {
-
-// Drops the palette tool on the view at a viewport point, as a drag from the palette ends.
-void dropTool(tfApp &window, const QString &tool, QPoint at)
-{
-    std::unique_ptr<QMimeData> mime(cTQElemIcon::makePayload(tool));
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(window.view()->viewport(), &enter);
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(window.view()->viewport(), &drop);
-}
 
 template <typename Item> Item *itemNamed(tfApp &window, const char *name)
 {
@@ -58,6 +49,7 @@ private slots:
     void deleteWithNothingSelectedDoesNothing();
     void draggingALinkEndOntoAQueueConnectsIt();
     void pressOnALinkSelectsItAndDoubleClickReportsIt();
+    void rubberBandAndModifierClicksSelect();
 };
 
 void tst_Editing::dropCreatesTheToolsElement_data()
@@ -248,6 +240,37 @@ void tst_Editing::pressOnALinkSelectsItAndDoubleClickReportsIt()
     QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPointOf(w, onRoute));
     QVERIFY(clicked.count() >= 2);
     QCOMPARE(clicked.last().first().value<cTQNetworkElement *>(), link);
+}
+
+void tst_Editing::rubberBandAndModifierClicksSelect()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    dropTool(w, QStringLiteral("Queue"), QPoint(150, 150));
+    dropTool(w, QStringLiteral("Queue"), QPoint(250, 150));
+    dropTool(w, QStringLiteral("Queue"), QPoint(450, 350));
+    auto *first = itemNamed<cTQNode>(w, "Queue1");
+    auto *second = itemNamed<cTQNode>(w, "Queue2");
+    auto *third = itemNamed<cTQNode>(w, "Queue3");
+    const int commands = w.undoStack()->count();
+    QWidget *viewport = w.view()->viewport();
+    const QPoint corner = viewPointOf(w, first->pos() - QPointF(60, 60));
+    const QPoint across = viewPointOf(w, second->pos() + QPointF(60, 60));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(viewport, (corner + across) / 2);
+    QTest::mouseMove(viewport, across);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, across);
+    QVERIFY(first->isSelected() && second->isSelected());
+    QVERIFY(!third->isSelected());
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, viewPointOf(w, third->pos()));
+    QVERIFY(first->isSelected() && second->isSelected() && third->isSelected());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, viewPointOf(w, first->pos()));
+    QVERIFY(!first->isSelected() && second->isSelected() && third->isSelected());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewPointOf(w, first->pos()));
+    QVERIFY(first->isSelected() && !second->isSelected());
+    QCOMPARE(w.undoStack()->count(), commands); // selecting is no edit
 }
 
 QTEST_MAIN(tst_Editing)

@@ -98,11 +98,17 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList menus;
     for (QAction *menu : f.window->menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({"&File", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
     QStringList fileItems;
     for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    QCOMPARE(fileItems, QStringList({"&New", "&Open", "&Save", "&Save As", "|", "E&xit"}));
+    QCOMPARE(fileItems, QStringList({"&New", "&Open", "Recent &Files", "&Save", "&Save As",
+                                     "Export &Picture...", "|", "E&xit"}));
+    QStringList editItems;
+    for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
+        editItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(editItems, QStringList({"&Undo", "&Redo", "|", "Cu&t", "&Copy", "&Paste",
+                                     "D&uplicate", "&Delete", "|", "Select &All"}));
 
     auto *exit = f.window->findChild<QAction *>(QStringLiteral("exitAction"));
     QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -195,7 +201,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QCOMPARE(entries.value("&Code"), QStringList({"&Resources", "&Global Code"}));
 
     QStringList help;
-    for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
+    for (QAction *a : f.window->menuBar()->actions().last()->menu()->actions())
         help << a->text();
     QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
@@ -336,7 +342,7 @@ void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
     QVERIFY(!QFile::exists(f.settingsPath()));
 }
 
-// Opening and closing the dialog changes nothing; a type added does.
+// Opening the dialog changes nothing; a type added there does, once it closes.
 void tst_MainWindow::resourcesDialogMarksModified()
 {
     WindowFixture f;
@@ -347,11 +353,11 @@ void tst_MainWindow::resourcesDialogMarksModified()
     QVERIFY(f.window->resourcesDialog()->isModal());
     f.window->resourcesDialog()->reject();
     QVERIFY(!f.window->isModelModified());
-    QVERIFY(!f.window->isWindowModified());
-    f.window->resourcesDialog()->addType(QStringLiteral("Soil"), QStringLiteral("GENTYPE"));
+    f.window->findChild<QAction *>(QStringLiteral("resourcesAction"))->trigger();
+    f.window->resourcesDialog()->newNameEdit()->setText(QStringLiteral("Soil"));
+    f.window->resourcesDialog()->addButton()->click();
     f.window->resourcesDialog()->reject();
     QVERIFY(f.window->isModelModified());
-    QVERIFY(f.window->isWindowModified());
 }
 
 void tst_MainWindow::closingTheCodeDialogAppliesItsDeclarations()

@@ -291,6 +291,7 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
     m.box("nextEventBox")->setChecked(true);
     int elements = 0;
     bool kindsLocked = false;
+    bool undoRefused = false;
     RunObserver observer(m, [&] {
         m.action("resourcesAction")->trigger();
         kindsLocked = !m.window->resourcesDialog()->kindGroup()->isEnabled();
@@ -303,6 +304,10 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
         m.trucks->setSelected(true);
         QTest::keyClick(m.window->view(), Qt::Key_Delete);
         m.action("newAction")->trigger();
+        undoRefused = !m.action("undoAction")->isEnabled();
+        m.window->undo(); // as the shortcut would, were the action enabled
+        m.action("selectAllAction")->trigger();
+        m.action("duplicateAction")->trigger();
         elements = int(m.window->GetElements().size());
         m.action("runAction")->trigger();
     });
@@ -310,6 +315,7 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
 
     QCOMPARE(elements, 8);
     QVERIFY(kindsLocked);
+    QVERIFY(undoRefused);
     m.action("resourcesAction")->trigger();
     QVERIFY(m.window->resourcesDialog()->kindGroup()->isEnabled());
     m.window->resourcesDialog()->reject();

@@ -145,8 +145,9 @@ TEST_F(Activities, StartValuesAreNumbersNotInfinities)
     cNodeActNormal &late = Make<cNodeActNormal>("Late");
     StartRun();
     late.StartInstance({}, 200000.0, 2000000.0);
-    EXPECT_EQ(late.FirstStart, 100000.0);
-    EXPECT_EQ(late.MinDur, 1000000.0);
+    // The first sample is the minimum, however far beyond the start values it lies.
+    EXPECT_EQ(late.FirstStart, 200000.0);
+    EXPECT_EQ(late.MinDur, 2000000.0);
     EXPECT_EQ(late.MaxDur, 2000000.0);
 }
 
@@ -246,6 +247,7 @@ TEST_F(Activities, OnEndSeesWhatTheEndHandedOn)
             withStatement ? std::vector<double> {2.5, 1.0} : std::vector<double> {0.0, 0.0};
         EXPECT_EQ(haul.asked, expected);
         haul.Reset();
+        haul.ForgetRunCommand();
     }
     EXPECT_EQ(a.CurCount, 2.0); // the release amount, 1, from each end
 }
@@ -263,7 +265,15 @@ TEST_F(Activities, DurationPropertyFollowsTheCurrentInstance)
     EXPECT_EQ(haul.GetProperty("TotInst"), 1.0);
     EXPECT_EQ(haul.GetProperty("AveDur"), 7.0);
     EXPECT_EQ(haul.GetProperty("InContext"), 0.0);
-    EXPECT_EQ(haul.GetProperty("MaxDur"), 0.0); // other keywords give 0 without an error
+    EXPECT_EQ(haul.GetProperty("MaxDur"), 7.0);
+    // Not current, the duration is the activity's latest.
+    EXPECT_EQ(haul.GetProperty("Duration"), 7.0);
+    try {
+        haul.GetProperty("Foo");
+        ADD_FAILURE() << "no exception";
+    } catch (const cException &e) {
+        EXPECT_EQ(e.GetMessage(), "Activity Haul has no property Foo.");
+    }
 }
 
 TEST_F(Activities, InstancesStartedWhileEditingAreNotScheduled)

@@ -142,7 +142,8 @@ TEST_F(Aux, AWaveEnteringAForkTwiceLeavesNoSuccessorInsideIt)
     tCountingQueue &a = *qa, &b = *qb;
     for (int i = 0; i < 50; ++i)
         EndWithTrucks(*haul, 1);
-    EXPECT_EQ(a.begins + b.begins, 100); // two choices per wave
+    // Two choices per wave, but one truck: only the successor it is sent to begins.
+    EXPECT_EQ(a.begins + b.begins, 50);
     EXPECT_EQ(a.begins, a.ends);
     EXPECT_EQ(b.begins, b.ends);
     EXPECT_GT(a.afters, 0);

@@ -49,7 +49,7 @@ TEST_F(Queues, GenericStatisticsOverAHandComputedSequence)
     EXPECT_EQ(q.GetProperty("CurCount"), 0.0);
     EXPECT_EQ(q.GetProperty("MaxCont"), 4.0);
     EXPECT_EQ(q.GetProperty("MinCont"), 0.0);
-    EXPECT_EQ(q.GetProperty("LastAmtReceived"), 0.0);
+    EXPECT_EQ(q.GetProperty("LastAmtReceived"), 2.0); // the latest receipt
 }
 
 TEST_F(Queues, ReceiveTwoDrawTwo)
@@ -114,12 +114,12 @@ TEST_F(Queues, UnknownKeywordNamesTheQueue)
 {
     cNodeQueue &q = Queue("Q1", soil);
     try {
-        q.GetProperty("SDCount");
+        q.GetProperty("SDDur");
         FAIL() << "no exception";
     } catch (const cException &e) {
-        EXPECT_EQ(e.GetMessage(), "Invalid keyword SDCount");
+        EXPECT_EQ(e.GetMessage(), "Invalid keyword SDDur");
         EXPECT_EQ(e.GetLocation(), "In queue Q1");
-        EXPECT_EQ(q.GetError().GetMessage(), "Invalid keyword SDCount");
+        EXPECT_EQ(q.GetError().GetMessage(), "Invalid keyword SDDur");
     }
 }
 
@@ -142,7 +142,9 @@ TEST_F(Queues, ReceiveNotifiesForOnEntry)
     Fill(q, 1.0);
     EXPECT_EQ(net.notifications, before + 1);
     q.AddOnEntry(std::make_unique<cStatement>("SAVEVALUE x 1"));
-    q.Reset();
+    q.Reset(); // the next replication keeps the hook; the end of the run command drops it
+    EXPECT_FALSE(q.GetOnEntry().empty());
+    q.ForgetRunCommand();
     EXPECT_TRUE(q.GetOnEntry().empty());
 }
 

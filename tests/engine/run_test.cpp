@@ -336,7 +336,9 @@ TEST_F(Run, EndTimeThatIsNotANumberStopsTheRunInsteadOfHanging)
     Connect(haul, q, "L3");
     StartRun();
     Fill(q, 1);
-    ExpectRunFailure("The end time of activity Haul is not a number.");
+    // The infinite clock would meet the opposite infinite duration; a negative duration is
+    // refused before.
+    ExpectRunFailure("The duration of activity Haul is negative: -inf.");
     EXPECT_EQ(net.GetSimTime(), HUGE_VAL);
     EXPECT_EQ(haul.CurInst, 0);
 }

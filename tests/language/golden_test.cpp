@@ -70,13 +70,13 @@ SoilPile.CurCount=999995000
 SoilPile.TotCount=1000000000
 SoilPile.AveWait=20037.51771159935
 SoilPile.AveCont=999756536.43990779
-SoilPile.MinCont=0
+SoilPile.MinCont=999995000
 SoilPile.MaxCont=1000000000
 TrkWait.CurCount=4
 TrkWait.TotCount=5004
 TrkWait.AveWait=12.224282171462839
 TrkWait.AveCont=3.0520454741579135
-TrkWait.MinCont=0
+TrkWait.MinCont=1
 TrkWait.MaxCont=10
 trace 50000 25ca7bd519ca0d7b
 )golden");
@@ -133,13 +133,13 @@ SoilPile.CurCount=999994951
 SoilPile.TotCount=1000000000
 SoilPile.AveWait=403.01654485299213
 SoilPile.AveCont=999972951.84951758
-SoilPile.MinCont=0
+SoilPile.MinCont=999994951
 SoilPile.MaxCont=1000000000
 TrkWait.CurCount=153
 TrkWait.TotCount=5202
 TrkWait.AveWait=12.610637109765475
 TrkWait.AveCont=162.76939671498201
-TrkWait.MinCont=0
+TrkWait.MinCont=139
 TrkWait.MaxCont=500
 trace 50000 d178034efc4d6665
 )golden");
@@ -228,7 +228,7 @@ SoilPile.CurCount=148.33393500000011
 SoilPile.TotCount=400
 SoilPile.AveWait=200.50483182902278
 SoilPile.AveCont=266.61539684700296
-SoilPile.MinCont=0
+SoilPile.MinCont=148.33393500000011
 SoilPile.MaxCont=400
 TrkWait.CurCount=0
 TrkWait.TotCount=66
@@ -248,9 +248,9 @@ TEST_P(Golden, RichModelReplications)
 {
     EXPECT_EQ(RunCommandDigest("MULTISIM 3;\n" + RichModel()), R"golden(SimTime=300.49352266666665
 Busy=1
-Last=299.98088300000001
-Steps=595.66666666666663
-Trips=60
+Last=297.89370533333334
+Steps=296.33333333333331
+Trips=60.333333333333336
 DumpA.TotInst=33.666666666666664
 DumpA.AveDur=1.4614114073761262
 DumpA.SDDur=0.29007728222717155
@@ -327,7 +327,7 @@ SoilPile.CurCount=143.2434226666665
 SoilPile.TotCount=400
 SoilPile.AveWait=198.74622444184342
 SoilPile.AveCont=264.56130836590086
-SoilPile.MinCont=0
+SoilPile.MinCont=143.2434226666665
 SoilPile.MaxCont=400
 TrkWait.CurCount=1.3333333333333333
 TrkWait.TotCount=66.333333333333329
@@ -335,9 +335,9 @@ TrkWait.AveWait=0.90923440894014396
 TrkWait.AveCont=0.20063469109991075
 TrkWait.MinCont=0
 TrkWait.MaxCont=6
-print haul 909278cf282154bd
-print log 1844ffc0eb1770e6
-print svc 1ab9062773de5aba
+print haul 114f70c8be95a3a
+print log 4c464d780ca75d3e
+print svc f7284169878c9ea9
 print wait 555c26e00263353
 )golden");
 }

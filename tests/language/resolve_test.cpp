@@ -110,14 +110,18 @@ TEST_F(Resolve, ElementStatistics)
     EXPECT_EQ(R("Q1.CurCount"), 3.0);
     EXPECT_EQ(R("Q1.TotCount"), 3.0);
     EXPECT_EQ(R("Q1.CurCount."), 3.0); // a trailing dot adds no part
-    EXPECT_EQ(R("Q1.CurCount "), 0.0); // the space is part of the keyword
-    EXPECT_EQ(R("Q1.MaxCont"), 0.0); // not reachable by name
+    EXPECT_EQ(R("Q1.MaxCont"), 3.0);
     EXPECT_EQ(R("Q1"), 0.0);
     EXPECT_EQ(R("Combi1.TotInst"), 1.0);
     EXPECT_EQ(R("Combi1.CurInst"), 1.0);
     EXPECT_EQ(R("Combi1.AveDur"), 4.0);
-    EXPECT_EQ(R("Combi1.MaxDur"), 0.0);
-    EXPECT_EQ(R("Combi1.Duration"), 0.0); // no current instance
+    EXPECT_EQ(R("Combi1.MaxDur"), 4.0);
+    EXPECT_EQ(R("Combi1.Duration"), 4.0); // no current instance: the latest
+    // A word the element does not answer is an error (the space is part of the word).
+    for (const char *text : {"Q1.CurCount ", "Q1.SDDur", "Combi1.Foo"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(R(text), cException);
+    }
     EXPECT_EQ(R("Nowhere.CurCount"), 0.0);
     EXPECT_EQ(net.GetElements().size(), 4u); // lookups never insert
 }
@@ -139,9 +143,9 @@ TEST_F(Resolve, CurrentInstanceResources)
     EXPECT_EQ(R("Haul.Soil.Count"), 2.5);
     EXPECT_EQ(R("Haul.Soil.ResNum"), 0.0);
     EXPECT_EQ(R("Haul.Truck"), 0.0);
-    EXPECT_EQ(R("Haul.Crane.Count"), 0.0);
+    EXPECT_THROW(R("Haul.Crane.Count"), cException); // Crane is no type
     EXPECT_EQ(R("Haul.Duration"), 6.0);
-    EXPECT_EQ(R("Q1.Truck.ResNum"), 0.0);
+    EXPECT_THROW(R("Q1.Truck.ResNum"), cException); // a queue has no property Truck
     // Once the end has handed the resources on, the ONEND statements still see them.
     tResPool handed;
     instance.RecordHeld(true);
@@ -162,10 +166,10 @@ TEST_F(Resolve, PredNodeAndNDrawsInALinksExpressions)
     EXPECT_EQ(R("nDraws", "L1"), 0.0);
     EXPECT_EQ(R("nDraws"), 0.0);
     try {
-        R("PredNode.SDCount", "L1");
+        R("PredNode.SDDur", "L1");
         FAIL() << "no exception";
     } catch (const cException &e) {
-        EXPECT_EQ(e.GetMessage(), "Invalid keyword SDCount");
+        EXPECT_EQ(e.GetMessage(), "Invalid keyword SDDur");
         EXPECT_EQ(e.GetLocation(), "In queue Q1");
     }
 
@@ -176,6 +180,7 @@ TEST_F(Resolve, PredNodeAndNDrawsInALinksExpressions)
     EXPECT_EQ(R("PredNode.Truck.Count", "L2"), 0.0);
     EXPECT_EQ(R("PredNode.Soil.Count.x", "L2"), 0.0);
     EXPECT_EQ(R("PredNode.TotInst", "L2"), 0.0);
+    EXPECT_THROW(R("PredNode.Foo", "L2"), cException);
     haul->Clear();
 }
 
@@ -192,7 +197,7 @@ TEST_F(Resolve, AttributesOfTheCurrentResource)
     EXPECT_EQ(R("BirthTime"), 2.0);
     EXPECT_EQ(R("ResNum"), 1.0);
     EXPECT_EQ(R("Colour"), 0.0);
-    EXPECT_EQ(R("Q1.Weight"), 0.0);
+    EXPECT_THROW(R("Q1.Weight"), cException);
     SaveValue("Weight", 1.0); // named values come first
     EXPECT_EQ(R("Weight"), 1.0);
     net.SetCurrentResource(nullptr);

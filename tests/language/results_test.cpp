@@ -55,10 +55,9 @@ TEST_F(Results, ColumnsFollowTheResultsListThenTheRegistry)
                 "Q1.TotCount", "Q1.AveWait", "Q1.AveCont", "Q1.MinCont", "Q1.MaxCont"}));
     EXPECT_EQ(GetResultMeans(net).size(), 18u);
     EXPECT_EQ(net.GetRunOutput().ColumnCount(), 18);
-    // An activity's statistics before any start: the initial values of its fields.
-    EXPECT_EQ(Rows(), (tTexts{"1,0.000000,2.000000,0.000000,0.000000,0.000000,0.000000,1000000."
-                              "000000,-1.000000,0.000000,0.000000,1000000.000000,-1.000000,0."
-                              "000000,0.000000,0.000000,0.000000,0.000000,0.000000,"}));
+    // An activity's statistics before any start have no value: empty cells, not start values.
+    EXPECT_EQ(Rows(), (tTexts{"1,0.000000,2.000000,0.000000,0.000000,,,,,,,,,0.000000,0.000000,"
+                              "0.000000,0.000000,0.000000,0.000000,"}));
 }
 
 TEST_F(Results, RowsHoldTheRunningMeans)

@@ -117,9 +117,9 @@ TEST_F(RunCommand, RandomDurationsRepeatForTheSameSeed)
     EXPECT_NE(GetResultMeans(net)[0], first[0]);
 }
 
-// Element hook lists are emptied by the reset between replications; the network's hooks
-// stay until the model returns to editing.
-TEST_F(RunCommand, ElementHooksRunInTheFirstReplicationOnlyNetworkHooksInEvery)
+// Element and network hooks alike run in every replication, and go when the model returns to
+// editing.
+TEST_F(RunCommand, HooksRunInEveryReplication)
 {
     Earthmoving();
     const std::string hooks = "ONSTART Load PRINT onstart \"s\";\n"
@@ -147,8 +147,8 @@ TEST_F(RunCommand, ElementHooksRunInTheFirstReplicationOnlyNetworkHooksInEvery)
 
     Run("MULTISIM 2;\n" + hooks);
     std::map<std::string, std::size_t> expected = single;
-    for (const char *network : {"after", "before", "late"})
-        expected[network] *= 2;
+    for (auto &[buffer, lines] : expected)
+        lines *= 2;
     EXPECT_EQ(LinesPerBuffer(), expected);
     EXPECT_EQ(GetReplicationCount(net), 2);
 }

@@ -58,8 +58,8 @@ TEST(StatementFormat, FillsPlaceholdersFromTheWordsAfterTheFormat)
         {"\"unclosed %d 4", "unclosed  4"},
         {"", ""},
         {"\"%d|%d|%d\" 2.9 0-2.9 0", "2|-2|0"},
-        {"\"%d\" 4294967297", "1"},
-        {"\"%d\" 2147483648", "-2147483648"},
+        {"\"%d\" 4294967297", "4294967297"}, // the whole integer part, beyond 32 bits
+        {"\"%d\" 2147483648", "2147483648"},
         {"\"%f %f\" inf nan", "inf nan"},
         // Decisions: an unknown conversion stays as written and takes no word, a placeholder
         // with no word left gives nothing.

@@ -162,7 +162,7 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
         auto &unpack = m.add<cTQDisassembler>("Unpack", QPointF(500, 300), pack);
         load.SetPriorityText("2");
         haul.SetDurationText("Triangular(2,3,5)");
-        gather.SetConditionText("Gather.Count>=3");
+        gather.SetConditionText("Gather.TotInst>=3");
         trucks.SetInitialContentText("4");
         m.link(alias, 0, load, 0).SetDrawAmtText("1");
         m.link(load, 19, haul, 14, m.type("Soil"));
@@ -178,7 +178,7 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
         for (const auto &[name, element] : m.network.GetElements())
             cTQNetworkElement::fromElement(element.get())->writeTabs();
         // A condition typed on two lines is kept, joined into one.
-        gather.setFieldText("CONSOLIDATEWHEN", "Gather.Count\n>=3");
+        gather.setFieldText("CONSOLIDATEWHEN", "Gather.TotInst\n>=3");
         gather.readTabs();
         m.code.setPlainText("  SAVEVALUE Rate 4;\nPRINT log 'x';\n\n");
         QVERIFY(m.write(first));
@@ -193,7 +193,7 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
     QCOMPARE(m.find<cTQQueue>("Trucks")->GetResType(), truck);
     QCOMPARE(m.find<cTQAssembler>("Packer")->GetResType(), m.type("Pack"));
     QCOMPARE(m.find<cTQCombi>("Load")->GetPriorityText(), std::string("2"));
-    QCOMPARE(m.find<cTQConsolidator>("Gather")->GetConditionText(), std::string("Gather.Count>=3"));
+    QCOMPARE(m.find<cTQConsolidator>("Gather")->GetConditionText(), std::string("Gather.TotInst>=3"));
     QCOMPARE(m.code.toPlainText(), QString("SAVEVALUE Rate 4;\nPRINT log 'x';\n"));
     QVERIFY(m.network.SaveValues().count("Rate"));
     auto *drawn = m.find<cTQLink>("Link13");
@@ -213,9 +213,9 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
     QVERIFY(m.write(second));
     // The line break became a blank, which the reading drops like every blank of a value.
     QStringList expected = lines(fileBytes(first));
-    const qsizetype joined = expected.indexOf("CONSOLIDATEWHEN Gather Gather.Count >=3;");
+    const qsizetype joined = expected.indexOf("CONSOLIDATEWHEN Gather Gather.TotInst >=3;");
     QVERIFY(joined >= 0);
-    expected[joined] = "CONSOLIDATEWHEN Gather Gather.Count>=3;";
+    expected[joined] = "CONSOLIDATEWHEN Gather Gather.TotInst>=3;";
     QCOMPARE(lines(fileBytes(second)), expected);
 }
 

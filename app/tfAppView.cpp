@@ -1,0 +1,87 @@
+// The main window's View menu: zoom steps, Ctrl with the wheel about the cursor, and fitting
+// the model into the view (also when a model opens larger than the view).
+#include "app/tfApp.h"
+
+#include "editor/cTQScene.h"
+#include "editor/cTQView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+void tfApp::createViewActions()
+{
+    m_zoomInAction = new QAction(tr("Zoom &In"), this);
+    m_zoomInAction->setObjectName(QStringLiteral("zoomInAction"));
+    // Ctrl+= as well: on most keyboards plus is the shifted equals key.
+    m_zoomInAction->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(tr("Ctrl+="))});
+    m_zoomOutAction = new QAction(tr("Zoom &Out"), this);
+    m_zoomOutAction->setObjectName(QStringLiteral("zoomOutAction"));
+    m_zoomOutAction->setShortcuts(QKeySequence::ZoomOut);
+    m_fitAction = new QAction(tr("&Fit to Window"), this);
+    m_fitAction->setObjectName(QStringLiteral("fitAction"));
+    m_fitAction->setShortcut(QKeySequence(tr("Ctrl+0")));
+    connect(m_zoomInAction, &QAction::triggered, this, [this] { zoomStep(1); });
+    connect(m_zoomOutAction, &QAction::triggered, this, [this] { zoomStep(-1); });
+    connect(m_fitAction, &QAction::triggered, this, &tfApp::fitToView);
+    connect(m_view, &cTQView::zoomWheel, this,
+            [this](int steps, const QPoint &at) { zoomStep(steps, &at); });
+}
+
+void tfApp::createViewMenu()
+{
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    view->addAction(m_zoomInAction);
+    view->addAction(m_zoomOutAction);
+    view->addAction(m_fitAction);
+}
+
+// Slider steps; a fitted zoom between two steps goes to the next one in that direction.
+void tfApp::zoomStep(int steps, const QPoint *anchor)
+{
+    const double shown = m_view->zoomValue();
+    const int from = steps > 0 ? int(std::floor(shown)) : int(std::ceil(shown));
+    const int to = std::clamp(from + steps, cAppSettings::MinZoom, cAppSettings::MaxZoom);
+    if (double(to) == shown)
+        return;
+    if (anchor)
+        m_view->setZoomAnchor(*anchor);
+    setZoomShown(to);
+}
+
+// The slider shows the nearest step it has; the view keeps the exact value.
+void tfApp::setZoomShown(double zoomValue)
+{
+    m_view->applyZoom(zoomValue);
+    const int step = std::clamp(int(std::lround(zoomValue)), cAppSettings::MinZoom,
+                                cAppSettings::MaxZoom);
+    const QSignalBlocker quiet(m_zoomSlider);
+    m_zoomSlider->setValue(step);
+    m_settings.zoom = step;
+}
+
+// Never closer than the slider goes, so a small model is not blown up.
+void tfApp::fitToView()
+{
+    const QRectF model = m_scene->elementsRect();
+    if (model.isEmpty())
+        return;
+    setZoomShown(std::min(m_view->fittingZoom(model), double(cAppSettings::MaxZoom)));
+    m_view->centerOn(model.center());
+}
+
+void tfApp::fitIfLarger()
+{
+    const QRectF model = m_scene->elementsRect();
+    if (model.isEmpty())
+        return;
+    if (m_view->fittingZoom(model) < m_view->zoomValue())
+        fitToView();
+    else
+        m_view->ensureVisible(model, 0, 0);
+}
