@@ -30,10 +30,12 @@ public:
     // Lines with a key of the format (the code block counts as one).
     int Records() const { return m_records; }
 
-private:
     // Applies one line; a code block reads its further lines from the stream.
     void ReadLine(const QString &line, QTextStream &stream);
+    // The end of the reading: every property field shows the model's values.
     void Finish();
+
+private:
     void Bad(const QString &element, const QString &reason);
     void CountRecord(const QStringList &words, const QString &line);
     // Hands the value to the setter; a refusal marks the field and is noted.

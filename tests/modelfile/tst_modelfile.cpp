@@ -177,9 +177,9 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
         m.link(unpack, 2, trucks, 4);
         for (const auto &[name, element] : m.network.GetElements())
             cTQNetworkElement::fromElement(element.get())->writeTabs();
-        // A condition typed on two lines is kept, joined into one.
+        // A condition typed on two lines is refused; the file holds the one in force.
         gather.setFieldText("CONSOLIDATEWHEN", "Gather.TotInst\n>=3");
-        gather.readTabs();
+        QVERIFY_THROWS_EXCEPTION(cException, gather.readTabs());
         m.code.setPlainText("  SAVEVALUE Rate 4;\nPRINT log 'x';\n\n");
         QVERIFY(m.write(first));
     }
@@ -211,11 +211,8 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
             QVERIFY2(link->GetKind() <= cLink::KindFlow, name.c_str());
     const QString second = dir.filePath("second.tfnet");
     QVERIFY(m.write(second));
-    // The line break became a blank, which the reading drops like every blank of a value.
     QStringList expected = lines(fileBytes(first));
-    const qsizetype joined = expected.indexOf("CONSOLIDATEWHEN Gather Gather.TotInst >=3;");
-    QVERIFY(joined >= 0);
-    expected[joined] = "CONSOLIDATEWHEN Gather Gather.TotInst>=3;";
+    QVERIFY(expected.contains("CONSOLIDATEWHEN Gather Gather.TotInst>=3;"));
     QCOMPARE(lines(fileBytes(second)), expected);
 }
 
