@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -54,6 +55,12 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of this process: on a busy machine the truer figure of the work.
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,26 +72,32 @@ int main(int argc, char *argv[])
     QStringList sizes = app.arguments().mid(1);
     if (sizes.isEmpty())
         sizes = {QStringLiteral("2500"), QStringLiteral("10000"), QStringLiteral("100000")};
-    std::printf("%10s %9s %9s %9s %14s\n", "elements", "load s", "check s", "clear s",
-                "bytes/element");
+    std::printf("%10s %9s %9s %9s %9s %9s %14s\n", "elements", "load s", "cpu s", "check s",
+                "clear s", "cpu s", "bytes/element");
     for (const QString &size : sizes) {
         const int elements = size.toInt();
         const QString path = writeModel(dir, elements);
         const long before = residentBytes();
         auto start = std::chrono::steady_clock::now();
+        double cpu = cpuSeconds();
         QString error;
         if (!window.loadModelQuietly(path, error))
             qFatal("load failed: %s", qPrintable(error));
         const double load = secondsSince(start);
+        const double loadCpu = cpuSeconds() - cpu;
         const long loaded = residentBytes();
+        // The window's event loop runs once, as it does when the model is shown.
+        QCoreApplication::processEvents();
         start = std::chrono::steady_clock::now();
         window.Validate();
         const double check = secondsSince(start);
         start = std::chrono::steady_clock::now();
+        cpu = cpuSeconds();
         window.clearModel();
         const double clear = secondsSince(start);
-        std::printf("%10d %9.2f %9.2f %9.2f %14.0f\n", elements,
-                    load, check, clear, double(loaded - before) / elements);
+        const double clearCpu = cpuSeconds() - cpu;
+        std::printf("%10d %9.2f %9.2f %9.2f %9.2f %9.2f %14.0f\n", elements, load, loadCpu,
+                    check, clear, clearCpu, double(loaded - before) / elements);
         std::fflush(stdout);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/cNetwork.h"
 #include "engine/cNetworkElement.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -123,7 +124,13 @@ cTQNetworkElement *cTQNetworkElement::fromElement(cNetworkElement *element)
 
 void cTQNetworkElement::detachElements(QGraphicsScene &scene)
 {
-    for (QGraphicsItem *item : scene.items())
+    // Items added since the event loop last ran wait in a list for their polish, which every
+    // removal searches whole: the scene's own queued call takes them out of it first.
+    QCoreApplication::sendPostedEvents(&scene, QEvent::MetaCall);
+    // Bottom first: the scene keeps its top-level items in the order they came, and finds
+    // each one it removes from the front, so this order removes every item in constant time
+    // (the default, top first, made clearing a large model quadratic).
+    for (QGraphicsItem *item : scene.items(Qt::AscendingOrder))
         if (!item->parentItem() && dynamic_cast<cTQNetworkElement *>(item))
             scene.removeItem(item);
 }

@@ -14,6 +14,15 @@ protected:
         return combi;
     }
 
+    // A Combi A that draws from Q and releases back to it: a cycle that never ends by itself.
+    cNodeActCombi &Cycle(cNodeQueue &q, const std::string &duration)
+    {
+        cNodeActCombi &a = Combi("A", "0", duration);
+        Connect(q, a, "L1");
+        Connect(a, q, "L2");
+        return a;
+    }
+
     std::vector<std::string> AttemptOrder()
     {
         net.BuildAttemptList();
@@ -358,9 +367,7 @@ TEST_F(Run, DurationThatIsNotANumberStopsTheRunInsteadOfHanging)
 TEST_F(Run, TheRunEndSaysWhyItEnded)
 {
     cNodeQueue &q = Queue("Q", soil);
-    cNodeActCombi &a = Combi("A", "0", "30");
-    Connect(q, a, "L1");
-    Connect(a, q, "L2");
+    Cycle(q, "30");
     const struct
     {
         const char *condition;
@@ -402,9 +409,7 @@ TEST_F(Run, TheRunEndSaysWhyItEnded)
 TEST_F(Run, ASimulatedTimeLimitStopsTheClockBeforeIt)
 {
     cNodeQueue &q = Queue("Q", soil);
-    cNodeActCombi &a = Combi("A", "0", "30");
-    Connect(q, a, "L1");
-    Connect(a, q, "L2"); // would run for ever
+    cNodeActCombi &a = Cycle(q, "30");
     net.SetRunLimits({0.0, 100.0});
     net.StartLimits();
     StartRun();
@@ -419,9 +424,7 @@ TEST_F(Run, ASimulatedTimeLimitStopsTheClockBeforeIt)
 TEST_F(Run, ARealTimeLimitStopsAnEndlessRun)
 {
     cNodeQueue &q = Queue("Q", soil);
-    cNodeActCombi &a = Combi("A", "0", "1");
-    Connect(q, a, "L1");
-    Connect(a, q, "L2");
+    cNodeActCombi &a = Cycle(q, "1");
     net.SetRunLimits({0.05, 0.0});
     net.StartLimits();
     StartRun();
