@@ -21,7 +21,7 @@ class cReleasers;
 class cResType;
 class cNetworkElement;
 
-// The plain path: every rule applied to the text again.
+// The plain path: every rule of cNameBinding::tRules applied to the text again.
 double ResolveName(std::string_view text, std::string_view contextName);
 
 // What one operand text resolved to, kept so that its next use skips the lookups by name.
@@ -34,6 +34,10 @@ double ResolveName(std::string_view text, std::string_view contextName);
 class cNameBinding
 {
 public:
+    // The rules of resolution, each with the binding it makes (cNameResolver.cpp): ResolveName
+    // and Bind ask the same table in the same order.
+    struct tRules;
+
     // The text is only looked at when the binding no longer holds or is not a field.
     [[gnu::always_inline]] double Resolve(const std::string &text, std::string_view contextName)
     {
@@ -127,6 +131,7 @@ private:
     double ResolveOther(std::string_view text, std::string_view contextName);
     double Rebind(std::string_view text, std::string_view contextName);
     void SetFieldContext(std::string_view contextName);
+    // Made from the rules that Resolve asks (tRules).
     void Bind(std::string_view text, std::string_view contextName);
     // The statistics as the queue's and the activity's eStatistic values.
     void BindQueue(const cNodeQueue &queue, std::uint8_t statistic);
