@@ -121,6 +121,7 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     source.columns = network.GetRunOutput().ColumnNames();
     source.definedCounts = network.GetRunOutput().DefinedCounts();
     source.replications = network.GetRunOutput().ReplicationCount();
+    source.replicationRows = GetReplications(network);
     source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);

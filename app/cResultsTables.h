@@ -2,6 +2,8 @@
 // The figures of a results window, built from the collector's means row: the summary text, the
 // queue and activity table cells and their CSV blocks. Pure text work, so the window and its
 // tests share one walk of the means row.
+#include "language/cResults.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,7 @@ struct cResultsSource
     int replications = 0;
     QStringList resultNames;       // ADDTORESULTS entries, in name order
     std::vector<Element> elements; // queues and activities, in registry order
+    tReplications replicationRows; // every replication's row, seed and the statistics
     QString endReason;             // why the (last) run ended; empty when unknown
 
     // The model's number of runs, its means row, result names and queues and activities.

@@ -1,10 +1,12 @@
 #include "app/cResultsWindow.h"
 
+#include "app/cReplicationsTable.h"
 #include "app/cTextExport.h"
 #include "engine/cNetwork.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,7 +21,7 @@ constexpr int kMinimumHeight = 600;
 cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
                                QStringList *resultsText, const QString &runLogPath)
     : QDialog(parent), m_content(cResultsTables::Build(source)), m_resultsText(resultsText),
-      m_runLogPath(runLogPath)
+      m_runLogPath(runLogPath), m_replications(ExperimentFromReplications(source.replicationRows))
 {
     setWindowTitle(m_content.title);
     auto *save = new QPushButton(tr("Save Results as CSV"), this);
@@ -39,6 +41,8 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
     layout->addWidget(endReason);
     layout->addWidget(m_queueTable);
     layout->addWidget(m_activityTable);
+    if (!m_content.single)
+        addStatistics(layout);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     connect(save, &QPushButton::pressed, this, &cResultsWindow::saveResultsCsv);
     appendResultsText();
@@ -105,4 +109,50 @@ bool cResultsWindow::moveRunLog(const QString &path)
         return false;
     }
     return true;
+}
+
+// Below the design's tables: the spread and the 95% interval of every column, and the tidy
+// exports of the rows and of the statistics.
+void cResultsWindow::addStatistics(QVBoxLayout *layout)
+{
+    auto *title = new QLabel(tr("Statistics over %1 replications (95% confidence interval of "
+                                "the mean, Student t):")
+                                 .arg(m_replications.rows.size()),
+                             this);
+    m_statisticsTable = cReplicationsTable::Make(this, m_replications);
+    auto *rows = new QPushButton(tr("Save Replications as CSV"), this);
+    auto *summary = new QPushButton(tr("Save Summary as CSV"), this);
+    for (QPushButton *button : {rows, summary})
+        button->setMaximumWidth(kButtonWidth);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(rows);
+    buttons->addWidget(summary);
+    buttons->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(m_statisticsTable);
+    layout->addLayout(buttons);
+    connect(rows, &QPushButton::pressed, this, &cResultsWindow::saveReplicationsCsv);
+    connect(summary, &QPushButton::pressed, this, &cResultsWindow::saveSummaryCsv);
+}
+
+void cResultsWindow::saveReplicationsCsv()
+{
+    saveReplicationsCsvTo(QFileDialog::getSaveFileName(parentWidget(), tr("Save Replications"),
+                                                       "replications.csv", "*.csv"));
+}
+
+void cResultsWindow::saveSummaryCsv()
+{
+    saveSummaryCsvTo(QFileDialog::getSaveFileName(parentWidget(), tr("Save Summary"),
+                                                  "summary.csv", "*.csv"));
+}
+
+bool cResultsWindow::saveReplicationsCsvTo(const QString &path)
+{
+    return cReplicationsTable::SaveReplicationsCsv(this, path, m_replications);
+}
+
+bool cResultsWindow::saveSummaryCsvTo(const QString &path)
+{
+    return cReplicationsTable::SaveSummaryCsv(this, path, m_replications);
 }

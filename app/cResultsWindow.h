@@ -4,6 +4,7 @@
 // the user closes them. The results text list it appends to and exports is the main window's
 // (it outlives its child windows).
 #include "app/cResultsTables.h"
+#include "language/cExperimentResults.h"
 
 #include <QDialog>
 
@@ -25,21 +26,32 @@ public:
     const cResultsContent &content() const { return m_content; }
     QTableWidget *queueTable() const { return m_queueTable; }
     QTableWidget *activityTable() const { return m_activityTable; }
+    // The statistics over the replications; null for a single run.
+    QTableWidget *statisticsTable() const { return m_statisticsTable; }
+    const tExperimentResults &replications() const { return m_replications; }
 
     // The export to a chosen path; an empty path (a cancelled dialog) writes nothing.
     bool saveResultsCsvTo(const QString &path);
+    // The tidy exports of several replications: one row per replication, one per column.
+    bool saveReplicationsCsvTo(const QString &path);
+    bool saveSummaryCsvTo(const QString &path);
 
 public slots:
     void saveResultsCsv();
+    void saveReplicationsCsv();
+    void saveSummaryCsv();
 
 private:
     QTableWidget *makeTable(const QStringList &headers, const std::vector<QStringList> &rows);
     void appendResultsText();
     bool moveRunLog(const QString &path);
+    void addStatistics(class QVBoxLayout *layout);
 
     cResultsContent m_content;
     QStringList *m_resultsText;
     QString m_runLogPath;
     QTableWidget *m_queueTable = nullptr;
     QTableWidget *m_activityTable = nullptr;
+    QTableWidget *m_statisticsTable = nullptr;
+    tExperimentResults m_replications;
 };

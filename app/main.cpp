@@ -1,6 +1,7 @@
 // Program entry: a new untitled model, a model file given as the first argument, or remote
 // mode ("--from-python"). Without a display a model file given is run and its results are
 // printed instead; remote mode then works on the offscreen platform.
+#include "app/cExperimentCommand.h"
 #include "app/cBatchOptions.h"
 #include "app/cEndSignals.h"
 #include "app/cHeadlessRun.h"
@@ -12,6 +13,8 @@
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
+
+#include <string_view>
 
 namespace {
 
@@ -60,9 +63,15 @@ int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(tallyflow_images);
     Q_INIT_RESOURCE(tallyflow_guide);
+    if (const std::optional<int> code = cExperimentCommand::Dispatch(argc, argv))
+        return *code;
     const bool headless = isHeadless();
-    if (headless)
+    if (headless) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        const bool remote = argc > 1 && std::string_view(argv[1]) == "--from-python";
+        if (!remote) // the remote channel's diagnostics go to Qt's debug output, as ever
+            cExperimentCommand::SilenceQtMessages();
+    }
     QApplication app(argc, argv);
     // setStyle does not take the style; the application outlives the window and deletes it.
     QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));

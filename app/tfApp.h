@@ -15,6 +15,9 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +63,11 @@ public:
     bool saveModel();
     bool saveModelAs();
     bool saveModelTo(const QString &path);
+    // Writes the model as drawn to path, leaving its own path and modified state alone (the
+    // experiment's workers read that copy).
+    bool writeModelCopy(const QString &path);
+    // Simulation > Experiment…: the experiment dialog, non-modal.
+    void showExperimentDialog();
     bool askToSaveChanges();
     void setCurrentModelPath(const QString &path);
     void clearModel();
@@ -83,6 +91,14 @@ public:
 
     // The remote controller's side of GET and POST.
     double Get(const std::string &name) override;
+    // An experiment's replication answers GET from these values instead of a remote
+    // controller (a name missing from them fails the run), and seeds everything from its seed
+    // (tRunOptions::replicationSeed). None: as in an ordinary run.
+    void setGetAnswers(std::optional<std::map<std::string, double>> answers)
+    {
+        m_getAnswers = std::move(answers);
+    }
+    void setReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
     void Message(const std::string &text) override;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
@@ -185,6 +201,7 @@ private:
     bool remoteRunInProgress() const override;
     QString remoteRunEnd() override;
     cResultsDocument::Layout remoteResults() override;
+    tReplications remoteReplications() override;
     std::optional<QString> remotePrintBuffer(const QString &name) override;
     void remoteClose() override;
 
@@ -278,6 +295,7 @@ private:
     QAction *m_stopAction = nullptr;
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
+    QAction *m_experimentAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_cutAction = nullptr;
@@ -319,6 +337,8 @@ private:
     bool m_runInProgress = false;
     bool m_userStop = false; // the stop action was used; the run unwinds at the next check
     QStringList m_pendingRemoteLines;
+    std::optional<std::map<std::string, double>> m_getAnswers;
+    std::optional<std::int32_t> m_replicationSeed;
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
     std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode

@@ -213,6 +213,11 @@ bool tfApp::saveModelTo(const QString &path)
     return true;
 }
 
+bool tfApp::writeModelCopy(const QString &path)
+{
+    return writeModelFile(path, modelFileContext());
+}
+
 bool tfApp::askToSaveChanges()
 {
     if (!isModelModified())

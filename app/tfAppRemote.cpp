@@ -47,6 +47,12 @@ void tfApp::handlePythonMessage(QString message)
 // unwinds it from here, a close lets it end at the engine's next check.
 double tfApp::Get(const std::string &name)
 {
+    if (m_getAnswers) {
+        const auto answer = m_getAnswers->find(name);
+        if (answer == m_getAnswers->end())
+            throw cException(eErrorCode::Expression, "GET(\"" + name + "\") has no value: give it with --set or --vary.");
+        return answer->second;
+    }
     const bool onRunThread = QThread::currentThread() == thread();
     if (onRunThread)
         throwIfStopRequested();
@@ -104,6 +110,11 @@ QString tfApp::remoteRunEnd()
 bool tfApp::remoteRunInProgress() const
 {
     return runInProgress();
+}
+
+tReplications tfApp::remoteReplications()
+{
+    return GetReplications(*this);
 }
 
 cResultsDocument::Layout tfApp::remoteResults()

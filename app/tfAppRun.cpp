@@ -2,6 +2,7 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
+#include "app/cExperimentDialog.h"
 #include "app/cEndSignals.h"
 #include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
@@ -91,6 +92,7 @@ bool tfApp::runSimulation()
     m_pendingRemoteLines.clear();
     tRunOptions options;
     options.returnToEditing = false;
+    options.replicationSeed = m_replicationSeed;
     options.replicationStarting = [this](int replication, int runs) {
         showReplication(replication, runs);
     };
@@ -357,4 +359,11 @@ void tfApp::closeTraceWindows()
     for (const QPointer<traceDialog> &window : std::as_const(m_traceWindows))
         delete window.data();
     m_traceWindows.clear();
+}
+
+void tfApp::showExperimentDialog()
+{
+    auto *dialog = new cExperimentDialog(*this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }

@@ -115,6 +115,14 @@ void tfApp::createMenus()
 
     createEditMenu();
     createViewMenu();
+    QMenu *simulation = menuBar()->addMenu(tr("&Simulation"));
+    simulation->setObjectName(QStringLiteral("simulationMenu"));
+    simulation->addAction(m_runAction);
+    simulation->addAction(m_stopAction);
+    simulation->addSeparator();
+    m_experimentAction = simulation->addAction(tr("&Experiment…"));
+    m_experimentAction->setObjectName(QStringLiteral("experimentAction"));
+    connect(m_experimentAction, &QAction::triggered, this, &tfApp::showExperimentDialog);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *guide = help->addAction(tr("&User Guide"));

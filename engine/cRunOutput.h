@@ -5,6 +5,7 @@
 // is opened without following symbolic links. Owned by the network.
 // The directory is made in TMPDIR when that names a usable directory, else in /tmp; when
 // neither works the run goes on without a log (GetFilePath() is empty, writes fail quietly).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -62,6 +63,14 @@ public:
     // The names of the columns, fixed by the first replication of a run command.
     std::vector<std::string> &ColumnNames() { return m_columnNames; }
     int &ReplicationCount() { return m_replicationCount; }
+    // Every replication's own row (not the running means), in collection order, and the seed
+    // stream 0 started from in each.
+    std::vector<std::vector<double>> &Rows() { return m_rows; }
+    const std::vector<std::vector<double>> &Rows() const { return m_rows; }
+    std::vector<std::int64_t> &RowSeeds() { return m_rowSeeds; }
+    const std::vector<std::int64_t> &RowSeeds() const { return m_rowSeeds; }
+    // The seed of the replication in progress, recorded with its row.
+    std::int64_t &ReplicationSeed() { return m_replicationSeed; }
     // Further result arrays of the statistics, by name.
     std::map<std::string, std::vector<double>, std::less<>> &ResultArrays()
     {
@@ -77,6 +86,9 @@ private:
     std::vector<double> m_means;
     std::vector<int> m_definedCounts;
     std::vector<std::string> m_columnNames;
+    std::vector<std::vector<double>> m_rows;
+    std::vector<std::int64_t> m_rowSeeds;
+    std::int64_t m_replicationSeed = 0;
     int m_columnCount = 0;
     int m_replicationCount = 0;
     std::vector<std::string> m_pendingRows;

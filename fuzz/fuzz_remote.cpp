@@ -28,6 +28,7 @@ public:
     void remoteRun() override { }
     bool remoteRunInProgress() const override { return false; }
     cResultsDocument::Layout remoteResults() override { return layout; }
+    tReplications remoteReplications() override { return {}; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (name.isEmpty())

@@ -1,11 +1,11 @@
 #include "language/cRandomStreams.h"
 
 #include "engine/cException.h"
+#include "language/cSeedMixer.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <ctime>
 #include <string>
 
 namespace {
@@ -34,7 +34,7 @@ cRandomStreams::cRandomStreams()
 void cRandomStreams::Restart()
 {
     SetStreams(0);
-    SetSeed(std::int32_t(std::uint32_t(std::time(nullptr))));
+    SetSeed(cSeedMixer().Next());
 }
 
 std::uint32_t cRandomStreams::SeedState(std::int32_t seed)
@@ -65,10 +65,18 @@ std::uint32_t cRandomStreams::NextOutput(std::uint32_t &state)
 
 void cRandomStreams::SetSeed(std::int32_t seed)
 {
-    m_seed = seed;
+    if (!m_pinned)
+        m_seed = seed;
     if (m_states.empty())
         m_states.resize(1);
-    m_states[0] = SeedState(seed);
+    m_states[0] = SeedState(m_seed);
+}
+
+void cRandomStreams::PinSeed(std::int32_t seed)
+{
+    m_pinned = false;
+    SetSeed(seed);
+    m_pinned = true;
 }
 
 void cRandomStreams::SetStreams(std::int32_t count)

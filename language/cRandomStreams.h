@@ -18,16 +18,23 @@ public:
     // small enough (4 MB of states) that a mistyped count cannot exhaust memory.
     static constexpr std::int32_t kMaxStreams = 1000000;
 
-    // Seeded from the calendar time in seconds, cut to 32 bits; stream 0 only.
+    // Seeded from a clock seed (cSeedMixer), different for every set of every program; stream
+    // 0 only.
     cRandomStreams();
     cRandomStreams(const cRandomStreams &) = delete;
     cRandomStreams &operator=(const cRandomStreams &) = delete;
 
-    // As at construction: seeded from the calendar time, stream 0 only, no stream count. A
+    // As at construction: seeded from a clock seed (cSeedMixer), stream 0 only, no stream count. A
     // model loaded or cleared starts here, so its figures do not depend on what ran before.
     void Restart();
-    // seed := s; stream 0 restarts from s. Other streams are untouched.
+    // seed := s; stream 0 restarts from s. Other streams are untouched. While the seed is
+    // pinned, the pinned seed takes the place of s.
     void SetSeed(std::int32_t seed);
+    // An experiment's replication seeds everything from one seed: SetSeed(seed) now, and every
+    // later SetSeed (the SEED statement) and SetStreams derive from it until Unpin.
+    void PinSeed(std::int32_t seed);
+    void UnpinSeed() { m_pinned = false; }
+    bool IsSeedPinned() const { return m_pinned; }
     // Only stream 0 (restarted from the current seed) and streams 1 to n, stream i seeded with
     // i*100000 + seed in 32-bit wraparound. A count above kMaxStreams throws cException code 1
     // and changes nothing.
@@ -80,6 +87,7 @@ private:
     double DrawLocked(std::int32_t stream);
 
     std::int32_t m_seed = 0;
+    bool m_pinned = false;
     std::int32_t m_streamCount = 0;
     // Indexed by stream number; the streams are always 0 to n without gaps.
     std::vector<std::uint32_t> m_states;

@@ -5,6 +5,7 @@
 #include "engine/cNodeQueue.h"
 #include "engine/cTraceText.h"
 #include "language/cExpression.h"
+#include "language/cExpressionContext.h"
 
 #include <cmath>
 #include <limits>
@@ -155,6 +156,17 @@ int GetReplicationCount(cNetwork &network)
     return network.GetRunOutput().ReplicationCount();
 }
 
+tReplications GetReplications(cNetwork &network)
+{
+    const cRunOutput &out = network.GetRunOutput();
+    tReplications replications;
+    replications.columns = network.GetRunOutput().ColumnNames();
+    replications.rows = out.Rows();
+    replications.seeds = out.RowSeeds();
+    replications.summary = SummarizeRows(replications.columns, replications.rows);
+    return replications;
+}
+
 std::vector<int> GetResultDefinedCounts(cNetwork &network)
 {
     return network.GetRunOutput().DefinedCounts();
@@ -168,6 +180,9 @@ void cNetwork::StartResults()
     out.Means().clear();
     out.DefinedCounts().clear();
     out.ColumnNames().clear();
+    out.Rows().clear();
+    out.RowSeeds().clear();
+    out.ReplicationSeed() = GetContext().GetStreams().GetSeed();
     out.ClearPendingRows();
     out.ClearTexts();
     out.RemoveFile();
@@ -196,4 +211,6 @@ void cNetwork::CollectReplication()
         means[i] += (row[i] - means[i]) / defined[i];
     }
     out.AddRow(RowText(k, means));
+    out.Rows().push_back(std::move(row));
+    out.RowSeeds().push_back(out.ReplicationSeed());
 }

@@ -5,6 +5,9 @@
 // collect them are members of cNetwork (StartResults, CollectReplication); the data lives in
 // its cRunOutput. The readers below hand out copies, for the results window and the remote
 // controller, and stay valid after the model returned to editing.
+#include "language/cReplicationStats.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,3 +23,13 @@ std::vector<double> GetResultMeans(cNetwork &network);
 std::vector<int> GetResultDefinedCounts(cNetwork &network);
 // Replications collected by the last run command.
 int GetReplicationCount(cNetwork &network);
+
+// Every replication of the last run command: its row and seed, and the statistics per column.
+struct tReplications
+{
+    std::vector<std::string> columns;
+    std::vector<std::vector<double>> rows;
+    std::vector<std::int64_t> seeds;
+    std::vector<tColumnSummary> summary;
+};
+tReplications GetReplications(cNetwork &network);

@@ -2,9 +2,12 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "language/cExpressionContext.h"
 #include "language/cExpression.h"
 #include "language/cModelCode.h"
+#include "language/cSeedMixer.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -13,9 +16,11 @@
 
 namespace {
 
-std::int32_t CalendarSeconds()
+// The Fork and Dynafork draw from the C runtime's generator, one per process: an experiment
+// replication (alone in its process or one after another) seeds it with its own seed.
+void SeedForkGenerator(std::int32_t seed)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::time(nullptr)));
+    std::srand(static_cast<unsigned>(seed));
 }
 
 // Parses code, runs its plain statements at once and empties the initialisation list.
@@ -62,21 +67,26 @@ private:
 
 void RunReplications(cNetwork &net, const tRunOptions &options)
 {
+    cRandomStreams &streams = net.GetContext().GetStreams();
     const cReplicationStart start(net);
     // Taken when the first of several replications starts, even if MULTISIM only ran then.
     std::optional<std::int32_t> seed;
+    cSeedMixer clockSeeds;
     // A stop requested during a run (the window closing, the controller gone) ends every
     // replication still to come, not only the current one.
     for (int i = 0; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
         const int runs = net.GetNumRuns();
-        if (runs > 1) {
+        if (runs > 1 && options.clockSeconds) {
             if (!seed)
-                seed = options.clockSeconds ? options.clockSeconds() : CalendarSeconds();
-            net.GetContext().GetStreams().SetSeed(*seed);
+                seed = options.clockSeconds();
+            streams.SetSeed(*seed);
             *seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed) + 1u);
+        } else if (runs > 1) {
+            streams.SetSeed(clockSeeds.Next());
         }
         if (i > 0)
             start.Restore(net);
+        net.GetRunOutput().ReplicationSeed() = streams.GetSeed();
         if (options.replicationStarting)
             options.replicationStarting(i, runs);
         // Drawn anew for each replication, after its seed.
@@ -95,8 +105,14 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
     net.ClearRunEnd();
     net.StartLimits();
     net.StartResults();
+    if (options.replicationSeed) {
+        net.GetContext().GetStreams().PinSeed(*options.replicationSeed);
+        SeedForkGenerator(*options.replicationSeed);
+    }
     RunCode(net, std::exchange(remoteLines, {}));
     RunCode(net, SplitLines(codeText));
+    if (options.replicationSeed)
+        net.SetNumRuns(1);
     RunReplications(net, options);
     net.InitStatements().clear();
     if (net.GetNumRuns() > 1)
@@ -108,6 +124,17 @@ void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std:
 void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
               const tRunOptions &options)
 {
+    // The pin ends with the run command, however it ends.
+    struct tUnpin
+    {
+        cRandomStreams &streams;
+        bool pinned;
+        ~tUnpin()
+        {
+            if (pinned)
+                streams.UnpinSeed();
+        }
+    } unpin{network.GetContext().GetStreams(), options.replicationSeed.has_value()};
     try {
         RunCommand(network, remoteLines, codeText, options);
     } catch (const cException &e) {

@@ -3,6 +3,7 @@
 #include "engine/cException.h"
 #include "remote/cRemoteTarget.h"
 #include "remote/cRemoteWriter.h"
+#include "remote/cReplicationsDocument.h"
 #include "remote/cResultsDocument.h"
 
 #include <QDebug>
@@ -50,6 +51,7 @@ const cRemoteHandler::Command cRemoteHandler::kCommands[] = {
     {Command::FirstWord, "SETANIMATE", &cRemoteHandler::setAnimate},
     {Command::WholeLine, "RUNMODEL;", &cRemoteHandler::runModel},
     {Command::WholeLine, "GETRESULTS;", &cRemoteHandler::getResults},
+    {Command::WholeLine, "GETREPLICATIONS;", &cRemoteHandler::getReplications},
     {Command::FirstWord, "GETTRACE", &cRemoteHandler::getTrace},
     {Command::WholeLine, "CLOSE;", &cRemoteHandler::close},
 };
@@ -190,6 +192,12 @@ void cRemoteHandler::getResults(const QString &)
 {
     m_resultsText = QString::fromUtf8(cResultsDocument::Make(m_target.remoteResults()));
     send(QStringLiteral("RESULTS ") + m_resultsText);
+}
+
+void cRemoteHandler::getReplications(const QString &)
+{
+    send(QStringLiteral("REPLICATIONS ")
+         + QString::fromUtf8(cReplicationsDocument::Make(m_target.remoteReplications())));
 }
 
 void cRemoteHandler::getTrace(const QString &line)

@@ -52,6 +52,7 @@ private:
     void setAnimate(const QString &line);
     void runModel(const QString &line);
     void getResults(const QString &line);
+    void getReplications(const QString &line);
     void getTrace(const QString &line);
     void close(const QString &line);
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the remote channel needs of the main window, which implements it. Every operation is
 // called on the user-interface thread, from the command handler.
+#include "language/cResults.h"
 #include "remote/cResultsDocument.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ public:
     virtual bool remoteRunInProgress() const = 0;
     // GETRESULTS;: copies of the means row, the result names and the registry's elements.
     virtual cResultsDocument::Layout remoteResults() = 0;
+    // GETREPLICATIONS;: every replication's row and seed and the statistics of the last run.
+    virtual tReplications remoteReplications() = 0;
     // GETTRACE: the named print buffer's text, or nothing when there is no such buffer.
     virtual std::optional<QString> remotePrintBuffer(const QString &name) = 0;
     // CLOSE; or the controller is gone: request a run in progress to stop and end the event

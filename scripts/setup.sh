@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     python3 xvfb xauth locales-all
+    python3-distributed
     qt6-svg-dev
     clang-format
     clang libclang-rt-14-dev

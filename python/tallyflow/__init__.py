@@ -19,6 +19,7 @@ from tallyflow.client import (
     program_environment,
     run_model,
 )
+from tallyflow.experiment import experiment, replication_seed, run_replication, summarize
 
 __all__ = [
     "ProgramEnded",
@@ -28,4 +29,8 @@ __all__ = [
     "find_program",
     "program_environment",
     "run_model",
+    "experiment",
+    "replication_seed",
+    "run_replication",
+    "summarize",
 ]

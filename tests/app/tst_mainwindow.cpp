@@ -98,7 +98,7 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList menus;
     for (QAction *menu : f.window->menuBar()->actions())
         menus << menu->text();
-    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Simulation", "&Help"}));
     QStringList fileItems;
     for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
@@ -203,6 +203,11 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QStringList help;
     for (QAction *a : f.window->menuBar()->actions().last()->menu()->actions())
         help << a->text();
+    QStringList simulation;
+    for (QAction *a : f.window->menuBar()->actions().value(3)->menu()->actions())
+        simulation << a->text();
+    QCOMPARE(simulation, QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
+                                      QString(), "&Experiment…"}));
     QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
     auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");

@@ -64,6 +64,7 @@ private slots:
     void resultsTextAccumulatesAcrossWindows();
     void singleExportFailureIsReported();
     void multipleExportMovesTheRunLogOnce();
+    void multipleRunShowsStatisticsAndTidyExports();
     void shortMeansRowReadsAsZero();
     void traceWindowShowsAndSavesTheBuffer();
     void networkGivesTheRowsAndBuffersInNameOrder();
@@ -170,6 +171,49 @@ void tst_ResultsWindow::multipleExportMovesTheRunLogOnce()
     QVERIFY(!window.saveResultsCsvTo(dir.filePath("again.csv")));
     QVERIFY(!QFile::exists(dir.filePath("again.csv")));
     QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
+}
+
+// Below the tables: mean, spread and the 95% interval per column over the replications' own
+// rows; the tidy exports hold one line per replication and one per column. A single run has
+// neither.
+void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
+{
+    cResultsSource source = oneQueueOneCombi(2, 115.5);
+    source.replicationRows.columns = {"SimTime", "Prod"};
+    source.replicationRows.rows = {{100, 7}, {131, 7}};
+    source.replicationRows.seeds = {5, 6};
+    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
+                                                source.replicationRows.rows);
+    QStringList resultsText;
+    cResultsWindow window(nullptr, source, &resultsText, QString());
+    QTableWidget *table = window.statisticsTable();
+    QVERIFY(table);
+    QCOMPARE(headerTexts(table),
+             QStringList({"Result", "Replications", "Mean", "Std. Dev.", "95% CI ±", "95% CI Low",
+                          "95% CI High", "Min", "Max"}));
+    // sd 21.9203; t(0.975, 1) = 12.7062, so the half-width is 12.7062 * 21.9203 / sqrt(2).
+    QCOMPARE(rowTexts(table, 0), QStringList({"SimTime", "2", "115.5", "21.9203", "196.946",
+                                              "-81.4462", "312.446", "100", "131"}));
+    QCOMPARE(rowTexts(table, 1), QStringList({"Prod", "2", "7", "0", "0", "7", "7", "7", "7"}));
+
+    QTemporaryDir dir;
+    QVERIFY(window.saveReplicationsCsvTo(dir.filePath("rows.csv")));
+    QCOMPARE(readAll(dir.filePath("rows.csv")),
+             QString("replication,seed,SimTime,Prod\n1,5,100,7\n2,6,131,7\n"));
+    QVERIFY(window.saveSummaryCsvTo(dir.filePath("summary.csv")));
+    QCOMPARE(readAll(dir.filePath("summary.csv")),
+             QString("column,n,mean,sd,ci95,min,max\n"
+                     "SimTime,2,115.5,21.920310216782973,196.94617341070736,100,131\n"
+                     "Prod,2,7,0,0,7,7\n"));
+    QVERIFY(!window.saveSummaryCsvTo(QString())); // a cancelled file dialog writes nothing
+
+    source.replicationRows.rows.resize(1);
+    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
+                                                source.replicationRows.rows);
+    QVERIFY(!cResultsWindow(nullptr, oneQueueOneCombi(1, 100), &resultsText, QString())
+                 .statisticsTable());
+    cResultsWindow one(nullptr, [&] { source.runs = 3; return source; }(), &resultsText, QString());
+    QCOMPARE(rowTexts(one.statisticsTable(), 0).mid(3, 2), QStringList({"no value", "no value"}));
 }
 
 void tst_ResultsWindow::shortMeansRowReadsAsZero()

@@ -115,13 +115,18 @@ TEST(RandomStreams, SeedIsTakenUnsignedModuloTheModulus)
     EXPECT_NE(FirstSample(2), kSeedOneSamples[0]);
 }
 
-TEST(RandomStreams, ConstructionSeedsFromTheClock)
+// Two sets made at once (as two run commands within one second are) start from different
+// seeds in the generator's state range.
+TEST(RandomStreams, ConstructionSeedsDifferEvenWithinOneSecond)
 {
-    const auto before = std::int32_t(std::uint32_t(std::time(nullptr)));
-    const cRandomStreams streams;
-    const auto after = std::int32_t(std::uint32_t(std::time(nullptr)));
-    EXPECT_TRUE(streams.GetSeed() == before || streams.GetSeed() == after);
-    EXPECT_EQ(streams.GetStreamCount(), 0);
+    const cRandomStreams first;
+    const cRandomStreams second;
+    EXPECT_NE(first.GetSeed(), second.GetSeed());
+    for (const cRandomStreams *streams : {&first, &second}) {
+        EXPECT_GE(streams->GetSeed(), 1);
+        EXPECT_LE(streams->GetSeed(), 2147483646);
+        EXPECT_EQ(streams->GetStreamCount(), 0);
+    }
 }
 
 TEST(RandomStreams, StreamsDeriveFromTheSeedWithWraparound)

@@ -13,6 +13,7 @@ public:
     QStringList log;
     bool running = false; // a run started from the window
     cResultsDocument::Layout layout;
+    tReplications replications;
     QMap<QString, QString> buffers;
     std::function<void()> onRun;
     std::function<bool(const QString &, QString &)> onLoad;
@@ -35,6 +36,7 @@ public:
     }
     bool remoteRunInProgress() const override { return running; }
     cResultsDocument::Layout remoteResults() override { return layout; }
+    tReplications remoteReplications() override { return replications; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (!buffers.contains(name))

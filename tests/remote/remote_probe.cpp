@@ -50,9 +50,14 @@ public:
         }
         m_layout.means = {100 + total, reps};
         m_layout.resultNames = {QStringLiteral("Reps")};
+        m_replications.columns = {"SimTime", "Reps"};
+        m_replications.rows = {m_layout.means};
+        m_replications.seeds = {1};
+        m_replications.summary = SummarizeRows(m_replications.columns, m_replications.rows);
     }
     bool remoteRunInProgress() const override { return false; }
     cResultsDocument::Layout remoteResults() override { return m_layout; }
+    tReplications remoteReplications() override { return m_replications; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {
         if (!m_buffers.contains(name))
@@ -83,6 +88,7 @@ private:
 
     QStringList m_pending;
     QMap<QString, QString> m_buffers;
+    tReplications m_replications;
     cResultsDocument::Layout m_layout;
 };
 } // namespace

@@ -66,6 +66,7 @@ private slots:
     void failedLoadIsReportedWithoutBox();
     void resultsDocument_data();
     void resultsDocument();
+    void replicationsDocument();
     void closeDuringGetWaitEndsWaitAndRun();
     void inputEndClosesAfterRemoteRun();
     void inputEndDuringGetWaitCloses();
@@ -392,6 +393,37 @@ void tst_RemoteHandler::getOffTheInterfaceThreadGivesZero()
     worker.join();
     QCOMPARE(answer, 0.0);
     QCOMPARE(c.replies(), QString());
+}
+
+// Rows, seeds and the summary on one line; the undefined spread of a column is null.
+void tst_RemoteHandler::replicationsDocument()
+{
+    Channel c;
+    c.handler.handlePythonMessage(QStringLiteral("GETREPLICATIONS;"));
+    c.target.replications.columns = {"SimTime", "Prod"};
+    c.target.replications.rows = {{100, 7}, {131, 7}};
+    c.target.replications.seeds = {11, 2147483646};
+    c.target.replications.summary = SummarizeRows(c.target.replications.columns,
+                                                  c.target.replications.rows);
+    c.handler.handlePythonMessage(QStringLiteral("getReplications;"));
+    const QStringList lines = c.replies().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("REPLICATIONS {\"columns\":[],\"rows\":[],\"summary\":[]}"));
+    QVERIFY(lines[1].startsWith(QLatin1String("REPLICATIONS {")));
+    QCOMPARE(lines[1].mid(13),
+             QStringLiteral(
+                 "{\"columns\":[\"SimTime\",\"Prod\"],\"rows\":[{\"replication\":1,\"seed\":11,"
+                 "\"values\":[100,7]},{\"replication\":2,\"seed\":2147483646,\"values\":[131,7]}],"
+                 "\"summary\":[{\"ci95\":196.94617341070736,\"column\":\"SimTime\",\"max\":131,"
+                 "\"mean\":115.5,\"min\":100,\"n\":2,\"sd\":21.920310216782973},{\"ci95\":0,"
+                 "\"column\":\"Prod\",\"max\":7,\"mean\":7,\"min\":7,\"n\":2,\"sd\":0}]}"));
+    QVERIFY(c.target.log.isEmpty()); // a command, not model code
+
+    c.target.replications.rows = {{100, 7}};
+    c.target.replications.summary = SummarizeRows(c.target.replications.columns,
+                                                  c.target.replications.rows);
+    c.handler.handlePythonMessage(QStringLiteral("GETREPLICATIONS;"));
+    QVERIFY(c.replies().contains(QLatin1String("\"ci95\":null,\"column\":\"SimTime\"")));
 }
 
 QTEST_MAIN(tst_RemoteHandler)

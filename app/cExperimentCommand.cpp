@@ -1,0 +1,216 @@
+#include "app/cExperimentCommand.h"
+
+#include "app/cBatchOptions.h"
+#include "app/cExperimentOptions.h"
+#include "app/cExperimentRunner.h"
+#include "app/cExperimentWorker.h"
+#include "app/tfApp.h"
+#include "remote/cReplicationsDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *kVersion = "tallyflow 1.0.0";
+constexpr int kUsageError = 2;
+constexpr int kBarWidth = 30;
+constexpr qint64 kTerminalIntervalMs = 100;
+constexpr qint64 kLineIntervalMs = 1000;
+
+void Print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString Usage()
+{
+    return QStringLiteral(
+               "Usage: tallyflow [MODEL.tfnet]\n"
+               "       tallyflow --from-python\n"
+               "       tallyflow experiment MODEL.tfnet --reps N [options]\n"
+               "       tallyflow --help | --version\n"
+               "\n"
+               "Without arguments the program opens a new model; with a model file it opens it\n"
+               "(without a display it runs it and prints its results). --from-python reads\n"
+               "remote control commands on standard input.\n"
+               "\n"
+               "experiment runs N replications of every scenario, several at a time, and\n"
+               "prints the statistics as JSON; the model reads its parameters with GET(\"NAME\").\n"
+               "Options:\n")
+           + cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n")
+           + cBatchOptions::Usage() + QLatin1Char('\n');
+}
+
+// Progress on standard error: a bar on a terminal, a plain line now and then otherwise.
+class cProgress
+{
+public:
+    cProgress() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
+
+    void Show(int done, int total, qint64 elapsedMs)
+    {
+        const bool last = done == total;
+        const qint64 interval = m_terminal ? kTerminalIntervalMs : kLineIntervalMs;
+        if (!last && m_shown >= 0 && elapsedMs - m_shown < interval)
+            return;
+        m_shown = elapsedMs;
+        const double elapsed = elapsedMs / 1000.0;
+        const double left = done > 0 ? elapsed * (total - done) / done : 0.0;
+        const QString figures = QStringLiteral("%1/%2 replications, %3 s elapsed, about %4 s left")
+                                    .arg(done)
+                                    .arg(total)
+                                    .arg(elapsed, 0, 'f', 1)
+                                    .arg(left, 0, 'f', 1);
+        if (!m_terminal) {
+            Print(stderr, figures + '\n');
+            return;
+        }
+        const int filled = total > 0 ? int(qint64(kBarWidth) * done / total) : kBarWidth;
+        Print(stderr, QStringLiteral("\r[%1%2] %3\x1b[K%4")
+                          .arg(QString(filled, QLatin1Char('#')),
+                               QString(kBarWidth - filled, QLatin1Char('.')), figures,
+                               last ? QStringLiteral("\n") : QString()));
+    }
+
+private:
+    bool m_terminal;
+    qint64 m_shown = -1;
+};
+
+QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResults &results)
+{
+    QJsonArray parameters;
+    for (const std::string &name : results.parameters)
+        parameters.append(QString::fromStdString(name));
+    QJsonArray scenarios;
+    for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
+        QJsonObject values;
+        for (std::size_t p = 0; p < results.parameters.size(); ++p)
+            values.insert(QString::fromStdString(results.parameters[p]), results.scenarios[s][p]);
+        QJsonObject scenario;
+        scenario.insert(QLatin1String("values"), values);
+        scenario.insert(QLatin1String("summary"), cReplicationsDocument::Summary(results.summaries[s]));
+        scenarios.append(scenario);
+    }
+    QJsonObject doc;
+    doc.insert(QLatin1String("model"), options.model);
+    // As text: a 64-bit seed does not fit a JSON number exactly.
+    doc.insert(QLatin1String("seed"), QString::number(options.seed));
+    doc.insert(QLatin1String("replications"), int(options.Replications().size()));
+    doc.insert(QLatin1String("parameters"), parameters);
+    doc.insert(QLatin1String("scenarios"), scenarios);
+    return doc;
+}
+
+bool WriteWhole(const QString &path, const std::string &text, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0
+        || !file.commit()) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString &error)
+{
+    if (!QDir().mkpath(dir)) {
+        error = dir + QStringLiteral(": cannot make the folder");
+        return false;
+    }
+    return WriteWhole(QDir(dir).filePath(QStringLiteral("replications.csv")),
+                      ReplicationsCsv(results), error)
+           && WriteWhole(QDir(dir).filePath(QStringLiteral("summary.csv")), SummaryCsv(results),
+                         error);
+}
+
+int RunExperiment(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    const std::optional<tExperimentOptions> options =
+        cExperimentOptions::Parse(app.arguments().mid(2), error);
+    if (!options) {
+        Print(stderr, QStringLiteral("tallyflow experiment: %1\n%2").arg(error, Usage()));
+        return kUsageError;
+    }
+    cExperimentRunner runner(*options);
+    cProgress progress;
+    QEventLoop loop;
+    QObject::connect(&runner, &cExperimentRunner::progress, [&](int done, int total) {
+        progress.Show(done, total, runner.elapsedMs());
+    });
+    QObject::connect(&runner, &cExperimentRunner::finished, &loop, &QEventLoop::quit);
+    runner.start();
+    if (!runner.isFinished())
+        loop.exec();
+    if (!runner.error().isEmpty()) {
+        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
+        return 1;
+    }
+    if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
+        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
+        return 1;
+    }
+    Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
+                                        .toJson(QJsonDocument::Indented)));
+    return 0;
+}
+
+int RunWorker(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tfApp window;
+    return cExperimentWorker::Serve(window);
+}
+
+void DropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        Print(stderr, message + '\n');
+}
+
+} // namespace
+
+void cExperimentCommand::SilenceQtMessages()
+{
+    qInstallMessageHandler(DropMessage);
+}
+
+std::optional<int> cExperimentCommand::Dispatch(int argc, char *argv[])
+{
+    if (argc < 2)
+        return std::nullopt;
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h") {
+        Print(stdout, Usage());
+        return 0;
+    }
+    if (first == "--version") {
+        Print(stdout, QString::fromLatin1(kVersion) + '\n');
+        return 0;
+    }
+    if (first == "experiment") {
+        SilenceQtMessages();
+        return RunExperiment(argc, argv);
+    }
+    if (first == "--experiment-worker") {
+        SilenceQtMessages();
+        return RunWorker(argc, argv);
+    }
+    return std::nullopt;
+}

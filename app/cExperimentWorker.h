@@ -1,0 +1,44 @@
+#pragma once
+// One experiment replication in this process, and the hidden worker mode of the program
+// (`tallyflow --experiment-worker`) in which a parent runs many of them: the engine reaches its
+// one model through a process-wide pointer, so replications run side by side in separate
+// processes. Each replication loads the model afresh, so its row depends on its seed and its
+// GET answers only, never on what the process ran before. User-interface thread only.
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class tfApp;
+
+struct tReplicationJob
+{
+    QString model;
+    std::vector<std::string> code;
+    std::map<std::string, double> gets;
+    std::int32_t seed = 1;
+};
+
+struct tReplicationOutcome
+{
+    std::vector<std::string> columns;
+    std::vector<double> values;
+    QString error; // empty when the replication ran
+};
+
+class cExperimentWorker
+{
+public:
+    static tReplicationOutcome RunReplication(tfApp &window, const tReplicationJob &job);
+    // The worker loop: one JSON request per line on standard input, one JSON answer per line
+    // on standard output, until the input ends. The setup line {"model", "code"} comes first,
+    // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values"} or
+    // {"id", "error"}. Numbers travel as shortest round-trip texts, so rows arrive bit for bit.
+    static int Serve(tfApp &window);
+
+    // The number texts of the worker lines.
+    static std::string NumberText(double value);
+    static double ParseNumber(const std::string &text);
+};
