@@ -23,7 +23,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
+#include <QUndoStack>
+#include <QHBoxLayout>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+namespace {
+const QSize CodeDialogSize(820, 460);
+}
 
 tfApp::tfApp(const QString &settingsPath)
     : QMainWindow(nullptr), m_settingsPath(settingsPath),
@@ -48,6 +55,9 @@ tfApp::tfApp(const QString &settingsPath)
 
 tfApp::~tfApp()
 {
+    // The widget base deletes the children after this class is gone; the undo stack's last
+    // signals must not reach it then.
+    disconnect(m_undoStack, nullptr, this, nullptr);
     closeTraceWindows();
     clearModel();
     m_resDialog->clearTypes();
@@ -132,10 +142,16 @@ void tfApp::createCodeDialog()
     m_codeDialog = new QDialog(this);
     m_codeDialog->setObjectName(QStringLiteral("codeDialog"));
     auto *layout = new QVBoxLayout(m_codeDialog);
-    layout->addWidget(new QLabel(tr("Enter here any code for the model here."), m_codeDialog));
+    layout->addWidget(new QLabel(tr("Enter the model's code here."), m_codeDialog));
     m_codeEditor = new QTextEdit(m_codeDialog);
     m_codeEditor->setObjectName(QStringLiteral("codeEditor"));
-    layout->addWidget(m_codeEditor);
+    m_codeEditor->setPlaceholderText(tr("Enter the model's code here."));
+    m_codeEditor->setAcceptRichText(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_codeEditor, 3);
+    row->addWidget(createCodeReference(), 2);
+    layout->addLayout(row);
+    m_codeDialog->resize(CodeDialogSize);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, m_codeDialog);
     layout->addWidget(buttons, 0, Qt::AlignLeft);
     connect(buttons, &QDialogButtonBox::accepted, m_codeDialog, &QDialog::accept);
@@ -156,6 +172,31 @@ void tfApp::showCodeDialog()
         Variables().clear();
     }
     m_codeDialog->show();
+    m_codeDialog->activateWindow();
+    m_codeEditor->setFocus();
+}
+
+// Double-clicking an entry puts its example on a line of its own at the cursor.
+QWidget *tfApp::createCodeReference()
+{
+    auto *list = new QListWidget(m_codeDialog);
+    list->setObjectName(QStringLiteral("codeReference"));
+    list->setWordWrap(true);
+    list->setToolTip(tr("Double-click to insert the example"));
+    for (const tfAppTexts::tCodeEntry &entry : tfAppTexts::codeReference()) {
+        auto *item = new QListWidgetItem(entry.syntax + QStringLiteral("\n    ") + entry.meaning, list);
+        item->setData(Qt::UserRole, entry.example);
+        item->setToolTip(tr("Example: %1").arg(entry.example));
+    }
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        QTextCursor cursor = m_codeEditor->textCursor();
+        if (!cursor.atBlockStart())
+            cursor.insertText(QStringLiteral("\n"));
+        cursor.insertText(item->data(Qt::UserRole).toString() + QStringLiteral("\n"));
+        m_codeEditor->setTextCursor(cursor);
+        m_codeEditor->setFocus();
+    });
+    return list;
 }
 
 void tfApp::applyCode()

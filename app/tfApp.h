@@ -236,6 +236,7 @@ private:
     void createStatusStrip();
     void createResourcesDialog();
     void createCodeDialog();
+    QWidget *createCodeReference();
     void connectControls();
     void connectEditor();
     std::shared_ptr<cTQNetworkElement> makeElement(const QString &tool);

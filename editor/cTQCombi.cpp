@@ -16,6 +16,16 @@ cTQCombi::~cTQCombi() = default;
 
 QString cTQCombi::labelText() const
 {
+    return label(shortenedText(QString::fromStdString(GetDurationText())));
+}
+
+QString cTQCombi::shownLabel() const
+{
+    return label(wrappedText(QString::fromStdString(GetDurationText())));
+}
+
+QString cTQCombi::label(const QString &duration) const
+{
     QString label;
     const QString priority = QString::fromStdString(GetPriorityText());
     if (priority != QLatin1String("0"))
@@ -23,7 +33,7 @@ QString cTQCombi::labelText() const
     label += QString::fromStdString(GetName());
     if (cTQSettings::runMode())
         label += QStringLiteral(" | ") + QString::number(CurInst);
-    return label + QLatin1Char('\n') + shortenedText(QString::fromStdString(GetDurationText()));
+    return label + QLatin1Char('\n') + duration;
 }
 
 void cTQCombi::buildPropertiesDialog()

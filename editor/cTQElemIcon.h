@@ -16,6 +16,8 @@ public:
     QString toolName() const { return m_toolName; }
 
     // The drag payload: the tool name in QDataStream's QString form.
+    // What the tool's element does, in one line.
+    static QString describeTool(const QString &toolName);
     static QMimeData *makePayload(const QString &toolName);
     static QString toolFromPayload(const QByteArray &data);
     // The picture shown while the icon's own drag is in progress.

@@ -1,6 +1,8 @@
 #include "editor/cTQNode.h"
 
+#include "editor/cTQLabelFit.h"
 #include "editor/cTQSettings.h"
+#include "engine/cNodeQueue.h"
 #include "editor/tLinkCP.h"
 #include "editor/tNodeCP.h"
 #include "engine/cNodeAct.h"
@@ -16,13 +18,6 @@ constexpr int kDroppedFrom = 20;
 // room, so none is clipped or left behind when the node moves. Geometry (snapping, points,
 // hit shape) keeps to the node rectangle.
 constexpr QRectF kLabelRoom(-90, -60, 180, 110);
-
-QFont labelFont()
-{
-    QFont font(kLabelFamily);
-    font.setPointSize(cTQSettings::textSize());
-    return font;
-}
 
 // The outline pen of a run highlight state; false where the state leaves the pen unchanged.
 bool highlightPen(NodeKind kind, int state, QPen &pen)
@@ -59,7 +54,6 @@ cTQNode::cTQNode(NodeKind kind)
     , m_outline(nodeOutline(kind))
     , m_hitShape(nodeHitShape(kind))
     , m_fillColour(nodeFillColour())
-    , m_labelFont(labelFont())
 {
     m_outlinePen = QPen(Qt::black);
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
@@ -109,12 +103,38 @@ void cTQNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     // A refused text waits in a field: the node says so until it is fixed or cancelled.
     if (hasRefusals())
         paintNodeOutline(*painter, m_kind, QPen(QColor(200, 0, 0), 3, Qt::DashLine));
-    painter->setPen(QPen(Qt::black));
-    painter->setFont(m_labelFont);
-    painter->setClipRect(boundingRect());
-    painter->drawText(
-        QRectF(-30, -20 + labelOffsetY(), 60, 40), Qt::AlignCenter | Qt::TextDontClip, labelText());
-    m_labelFont = labelFont();
+}
+
+// The text size is read at every paint, so a new one shows at the next repaint.
+void cTQNode::paintLabel(QPainter &painter) const
+{
+    const QRectF box = nodeLabelBox(m_kind);
+    const tFittedLabel label = fitLabel(shownLabel(), box.size(), kLabelFamily, cTQSettings::textSize());
+    painter.setPen(QPen(Qt::black));
+    painter.setFont(label.font);
+    painter.drawText(box, Qt::AlignCenter, label.lines.join(QLatin1Char('\n')));
+}
+
+QString cTQNode::toolTipText() const
+{
+    QString text = QStringLiteral("<b>%1</b> (%2)")
+                       .arg(QString::fromStdString(GetName()).toHtmlEscaped(),
+                            QString::fromStdString(GetKeyword()));
+    static const std::pair<const char *, const char *> fields[] = {
+        {"DURATION", "Duration"}, {"PRIORITY", "Priority"}, {"SEMAPHORE", "Semaphore"},
+        {"MKINITIALCONTENT", "Initial content"}, {"CONSOLIDATEWHEN", "Consolidate when"}};
+    for (const auto &[key, label] : fields) {
+        const QString value = fieldText(key);
+        if (!value.isEmpty())
+            text += QStringLiteral("<br>%1: %2").arg(tr(label), value.toHtmlEscaped());
+    }
+    if (!cTQSettings::runMode())
+        return text;
+    if (const auto *queue = dynamic_cast<const cNodeQueue *>(this))
+        text += QStringLiteral("<br>") + tr("Content: %1").arg(QString::number(queue->CurCount, 'g', 6));
+    if (const auto *activity = dynamic_cast<const cNodeAct *>(this))
+        text += QStringLiteral("<br>") + tr("In progress: %1").arg(activity->CurInst);
+    return text;
 }
 
 double cTQNode::labelOffsetY() const
@@ -155,6 +175,14 @@ void cTQNode::placeLinkEnds()
 cTQNode *cTQNode::fromItem(QGraphicsItem *item)
 {
     return dynamic_cast<cTQNode *>(item);
+}
+
+QString cTQNode::wrappedText(const QString &text)
+{
+    QString wrapped;
+    for (qsizetype at = 0; at < text.size(); at += kShortLength)
+        wrapped += (at ? QStringLiteral("\n") : QString()) + text.mid(at, kShortLength);
+    return wrapped;
 }
 
 QString cTQNode::shortenedText(const QString &text)

@@ -30,7 +30,15 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     virtual QString labelText() const = 0;
+    // The label as drawn: labelText, or more of it where labelText shortens a text that the
+    // fitting can show whole.
+    virtual QString shownLabel() const { return labelText(); }
     virtual double labelOffsetY() const;
+    // Draws the label fitted into the kind's label box, in node coordinates. The scene draws
+    // every label above all items, so that links pass beneath them.
+    void paintLabel(QPainter &painter) const;
+    // Name, kind and full expressions; during a run also the counts.
+    QString toolTipText() const;
     void setHighlight(int state) override;
     cNetworkElement &modelElement() override;
 
@@ -55,6 +63,8 @@ public:
     // A text of more than 10 characters gets a line break after the 10th; from 20 characters
     // on, everything after the 10th is shown as "...".
     static QString shortenedText(const QString &text);
+    // The whole text with a line break after every 10 characters.
+    static QString wrappedText(const QString &text);
 
     // Asks for a repaint once until the next paint: a run changes a count at every event, and
     // one request per frame shows them all.
@@ -69,7 +79,6 @@ private:
     QPainterPath m_outline;
     QPainterPath m_hitShape;
     QColor m_fillColour;
-    QFont m_labelFont;
     std::vector<tNodeCP *> m_connectionPoints;
     tNodeCP *m_activeConnectionPoint = nullptr;
     bool m_repaintRequested = false;

@@ -16,10 +16,20 @@ cTQNormal::~cTQNormal() = default;
 
 QString cTQNormal::labelText() const
 {
+    return label(shortenedText(QString::fromStdString(GetDurationText())));
+}
+
+QString cTQNormal::shownLabel() const
+{
+    return label(wrappedText(QString::fromStdString(GetDurationText())));
+}
+
+QString cTQNormal::label(const QString &duration) const
+{
     QString label = QString::fromStdString(GetName());
     if (cTQSettings::runMode())
         label += QStringLiteral(" | ") + QString::number(CurInst);
-    return label + QLatin1Char('\n') + shortenedText(QString::fromStdString(GetDurationText()));
+    return label + QLatin1Char('\n') + duration;
 }
 
 void cTQNormal::buildPropertiesDialog()

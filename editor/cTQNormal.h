@@ -18,6 +18,7 @@ public:
 
     int type() const override { return Type; }
     QString labelText() const override;
+    QString shownLabel() const override;
     void buildPropertiesDialog() override;
 
     void OnStart() override;
@@ -32,6 +33,8 @@ protected:
     void readFields() override;
 
 private:
+    // The label with this duration text.
+    QString label(const QString &duration) const;
     QLineEdit *m_nameEdit = nullptr;
     QLineEdit *m_durationEdit = nullptr;
 };

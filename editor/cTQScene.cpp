@@ -5,6 +5,8 @@
 #include "editor/tLinkCP.h"
 
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneHelpEvent>
+#include <QToolTip>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -91,6 +93,30 @@ void cTQScene::drawBackground(QPainter *painter, const QRectF &rect)
         for (int y = top; y < rect.bottom(); y += GridStep)
             painter->drawPoint(x, y);
     painter->restore();
+}
+
+void cTQScene::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    for (QGraphicsItem *item : items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        const cTQNode *node = cTQNode::fromItem(item);
+        if (!node || !node->isVisible())
+            continue;
+        painter->save();
+        painter->setTransform(node->sceneTransform(), true);
+        node->paintLabel(*painter);
+        painter->restore();
+    }
+}
+
+void cTQScene::helpEvent(QGraphicsSceneHelpEvent *event)
+{
+    const cTQNode *node = firstNode(items(event->scenePos()));
+    if (!node) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event->screenPos(), node->toolTipText());
+    event->accept();
 }
 
 // Links take no mouse buttons themselves, so a press on one selects it here. Shift adds to

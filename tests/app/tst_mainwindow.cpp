@@ -235,7 +235,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     auto *code = f.window->findChild<QDialog *>("codeDialog");
     QVERIFY(code->findChild<QLabel *>());
     QCOMPARE(code->findChild<QLabel *>()->text(),
-             QStringLiteral("Enter here any code for the model here."));
+             QStringLiteral("Enter the model's code here."));
     QCOMPARE(code->findChild<QDialogButtonBox *>()->standardButtons(), QDialogButtonBox::Ok);
 }
 

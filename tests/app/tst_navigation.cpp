@@ -3,6 +3,7 @@
 #include "appTestSupport.h"
 
 #include "app/tfApp.h"
+#include "editor/cTQLabelFit.h"
 #include "editor/cTQNode.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QSettings>
@@ -63,6 +66,7 @@ private slots:
     void aModelLargerThanTheViewOpensFitted();
     void recentFilesKeepTheLastEightAndDropMissingOnes();
     void picturesLeaveOutGridAndSelection();
+    void examplesOpenFittedWithTheirLabelsInside();
 };
 
 void tst_Navigation::ctrlWheelZoomsAboutTheCursor()
@@ -196,6 +200,41 @@ void tst_Navigation::picturesLeaveOutGridAndSelection()
 
     w.scene()->clearSelection();
     QVERIFY(!w.writePicture(f.dir.filePath(QStringLiteral("none.png")), true, 96));
+}
+
+// With TALLYFLOW_PICTURES set to a folder, the windows are saved there to be looked at.
+void tst_Navigation::examplesOpenFittedWithTheirLabelsInside()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.resize(1200, 800);
+    w.show();
+    const QString pictures = qEnvironmentVariable("TALLYFLOW_PICTURES");
+    const QDir examples(QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples"));
+    const QStringList files = examples.entryList({QStringLiteral("*.tfnet")}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files) {
+        zoomSlider(w)->setValue(cAppSettings::MaxZoom);
+        QVERIFY(w.loadModel(examples.filePath(file)));
+        QVERIFY2(fitsTheViewport(w), qPrintable(file));
+        for (const auto &[name, element] : w.GetElements()) {
+            const auto *node = dynamic_cast<const cTQNode *>(element.get());
+            if (!node)
+                continue;
+            const tFittedLabel label = fitLabel(node->shownLabel(), nodeLabelBox(node->nodeKind()).size(),
+                                                QStringLiteral("Ariel"), 12);
+            // Inside the node's box at the default size; what is cut is in the tooltip.
+            const QFontMetricsF metrics(label.font);
+            const QSizeF room = nodeLabelBox(node->nodeKind()).size();
+            QVERIFY(label.lines.size() * metrics.height() <= room.height() + 0.01);
+            for (const QString &line : label.lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= room.width() + 0.01, qPrintable(line));
+            if (label.cut)
+                QVERIFY(node->toolTipText().contains(QString::fromStdString(name)));
+        }
+        if (!pictures.isEmpty())
+            w.grab().save(QDir(pictures).filePath(QStringLiteral("editing_") + QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+    }
 }
 
 QTEST_MAIN(tst_Navigation)
