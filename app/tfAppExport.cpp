@@ -52,15 +52,19 @@ private:
 bool writePng(cTQScene &scene, const QRectF &source, const QString &path, int dpi)
 {
     const double scale = double(dpi) / ScreenDpi;
+    // Painted at the screen's resolution, so that the labels' point sizes come out as in the
+    // view and only the scale makes the picture finer; the file then says its resolution.
     QImage image((source.size() * scale).toSize(), QImage::Format_ARGB32);
-    image.setDotsPerMeterX(int(dpi / 0.0254));
-    image.setDotsPerMeterY(int(dpi / 0.0254));
+    image.setDotsPerMeterX(int(ScreenDpi / 0.0254));
+    image.setDotsPerMeterY(int(ScreenDpi / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     scene.render(&painter, QRectF(QPointF(0, 0), image.size()), source);
     painter.end();
+    image.setDotsPerMeterX(int(dpi / 0.0254));
+    image.setDotsPerMeterY(int(dpi / 0.0254));
     return image.save(path, "PNG");
 }
 
@@ -83,6 +87,7 @@ bool writeSvg(cTQScene &scene, const QRectF &source, const QString &path)
 bool writePdf(cTQScene &scene, const QRectF &source, const QString &path)
 {
     QPdfWriter pdf(path);
+    pdf.setResolution(ScreenDpi); // the labels' point sizes as in the view
     pdf.setPageSize(QPageSize(source.size() * PointsPerPixel, QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setTitle(QFileInfo(path).completeBaseName());
