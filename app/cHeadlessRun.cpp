@@ -70,6 +70,8 @@ int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTex
         err << path << ": " << error << Qt::endl;
         return 1;
     }
+    if (!error.isEmpty()) // loaded, with bad lines or a fault in its code
+        err << error << Qt::endl;
     int status = 0;
     if (endedBySignal(err, status))
         return status;

@@ -41,6 +41,7 @@ class cTQScene;
 class cTQView;
 class cDialogRes;
 struct cModelFileContext;
+struct tBadLine;
 class traceDialog;
 
 class cGuideBrowser;
@@ -255,6 +256,8 @@ private:
 
     enum class RunActions { Editing, Running, Paused };
     void setRunActions(RunActions state);
+    void refuseRefusedTexts();
+    void selectUnconnectedLinks();
     void runCodeLines(const std::vector<std::string> &lines, bool declarationsOnly);
     void showReplication(int replication, int runs);
     void showRunError(eErrorCode code, const QString &message);
@@ -270,6 +273,8 @@ private:
     cModelFileContext modelFileContext();
     bool readModel(const QString &path, QString *quietError);
     bool cancelLoading();
+    void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
+                        QString *quietError);
 
     cAppSettings m_settings;
     QString m_settingsPath;

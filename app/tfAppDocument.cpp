@@ -27,14 +27,19 @@
 namespace {
 constexpr int TransientMessageMs = 2000;
 
+QString modelFilter()
+{
+    return QCoreApplication::translate("tfApp", "TALLYFLOW models (*.tfnet);;All files (*)");
+}
+
 // The reader reports a file it cannot open in a box; a quiet load finds out first.
 bool canOpen(const QString &path, QString &error)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (openModelFile(path, file, error))
         return true;
     error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
-            + file.errorString();
+            + error;
     return false;
 }
 
@@ -73,7 +78,7 @@ void tfApp::openModel()
     if (refuseDuringRun() || !askToSaveChanges())
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Open TALLYFLOW Model"),
-                                                      QStringLiteral("."), tr("TALLYFLOW Files (*.tfnet)"));
+                                                      QStringLiteral("."), modelFilter());
     if (path.isEmpty())
         return;
     loadModel(path);
@@ -112,9 +117,13 @@ bool tfApp::readModel(const QString &path, QString *quietError)
         ~tHistoryReset() { window.resetHistory(); }
     } historyReset{*this};
     try {
-        if (readModelFile(path, modelFileContext())) {
+        std::vector<tBadLine> badLines;
+        cModelFileContext context = modelFileContext();
+        context.quietError = quietError;
+        if (readModelFile(path, context, &badLines)) {
             setCurrentModelPath(path);
             statusBar()->showMessage(tr("File loaded"), TransientMessageMs);
+            reportBadLines(path, badLines, quietError);
             if (!quietError) // a controlling script's files are not the user's
                 rememberRecent(path);
             fitIfLarger();
@@ -130,6 +139,25 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     return cancelLoading();
 }
 
+// One report after the load, so that nothing in the file is dropped without a word.
+void tfApp::reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
+                           QString *quietError)
+{
+    if (badLines.empty())
+        return;
+    const QString report = loadReportText(path, badLines);
+    if (quietError) {
+        if (!quietError->isEmpty())
+            *quietError += u'\n';
+        *quietError += report;
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, tr("Model loaded with bad lines"), report,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("loadReport"));
+    box.exec();
+}
+
 bool tfApp::cancelLoading()
 {
     clearModel();
@@ -140,7 +168,7 @@ bool tfApp::cancelLoading()
 cModelFileContext tfApp::modelFileContext()
 {
     cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
-                              [this] { applyCode(); }, this, {}};
+                              [this] { applyCode(); }, this, nullptr, {}};
     // Under remote control the channel keeps being served during a long load, so that CLOSE;
     // is answered (the handler holds the other lines back until the load is done); a close
     // cancels the load.
@@ -161,10 +189,13 @@ bool tfApp::saveModel()
 
 bool tfApp::saveModelAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."),
-                                                      tr("TALLYFLOW Files(*.tfnet)"));
+    QString path = QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."),
+                                                modelFilter());
     if (path.isEmpty())
         return false;
+    // A name typed without an extension gets the model's, whatever the platform's dialog does.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".tfnet");
     return saveModelTo(path);
 }
 

@@ -19,7 +19,11 @@
 #include "editor/cTQView.h"
 #include "engine/cHomogHolder.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>

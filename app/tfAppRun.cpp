@@ -4,11 +4,14 @@
 
 #include "app/cExperimentDialog.h"
 #include "app/cEndSignals.h"
+#include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "editor/cTQNetworkElement.h"
+#include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 #include "engine/cException.h"
+#include "engine/cLink.h"
 #include "engine/cNetworkElement.h"
 #include "language/cModelCode.h"
 #include "language/cRunCommand.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <functional>
 
 namespace {
@@ -77,6 +81,7 @@ bool tfApp::runSimulation()
 {
     if (m_runInProgress)
         return false;
+    refuseRefusedTexts();
     RunScope scope(m_runInProgress, [this] {
         lockResourceKinds();
         updateEditActions();
@@ -93,6 +98,32 @@ bool tfApp::runSimulation()
     };
     RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
     return true;
+}
+
+// A field that holds a text its element refused shows what the user meant; a run would use
+// the expression in force instead, so it waits until the user fixes or cancels the text.
+// The elements are named and selected.
+void tfApp::refuseRefusedTexts()
+{
+    QStringList named;
+    for (const auto &[name, element] : GetElements()) {
+        cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get());
+        if (!item || !item->hasRefusals())
+            continue;
+        if (named.isEmpty())
+            m_scene->clearSelection();
+        item->setSelected(true);
+        QStringList keys;
+        for (const auto &[key, refusal] : item->refusals())
+            keys << QString::fromStdString(key);
+        named << QStringLiteral("%1 (%2)").arg(QString::fromStdString(name), keys.join(", "));
+    }
+    if (named.isEmpty())
+        return;
+    throw cException(eErrorCode::Validation,
+                     tr("The run cannot start while these elements hold refused texts: %1")
+                         .arg(named.join(", "))
+                         .toStdString());
 }
 
 void tfApp::showReplication(int replication, int runs)
@@ -129,16 +160,37 @@ void tfApp::startRun()
     GetRunRecord().SetEnabled(true);
     try {
         runSimulation();
+        // The field shows where the run ended (the mean end of several runs), as the results do.
+        const cResultsSource ended = cResultsSource::FromNetwork(*this);
+        if (!ended.means.empty())
+            m_simTimeField->setText(clockText(ended.means.front()));
         // A run ended by closing the window shows no windows the program is about to lose.
         if (!IsStopRequested()) {
             showResults();
             openTraceWindows();
         }
     } catch (const cException &e) {
+        if (e.GetErrorCode() == eErrorCode::Validation)
+            selectUnconnectedLinks();
         showRunError(e.GetErrorCode(), QString::fromStdString(e.GetMessage()));
     }
     GetRunRecord().SetEnabled(false);
     ResetModel();
+}
+
+// The links a failed start names are shown selected, so that the user finds them.
+void tfApp::selectUnconnectedLinks()
+{
+    bool first = true;
+    for (const auto &[name, element] : GetElements()) {
+        auto *link = dynamic_cast<cLink *>(element.get());
+        if (!link || (link->GetPredecessor() && link->GetSuccessor()))
+            continue;
+        if (std::exchange(first, false))
+            m_scene->clearSelection();
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            item->setSelected(true);
+    }
 }
 
 void tfApp::showRunError(eErrorCode code, const QString &message)
@@ -154,11 +206,14 @@ void tfApp::pauseRun()
     SetPaused(true);
     m_simTimeField->setText(clockText(GetSimTime()));
     setRunActions(RunActions::Paused);
+    const QString running = m_statusLabel->text();
+    m_statusLabel->setText(tr("Status: Paused at SimTime %1").arg(clockText(GetSimTime())));
     // Waiting for events instead of polling them keeps a paused run from spinning a core.
     while (IsPaused() && !IsStopRequested()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         throwIfStopRequested();
     }
+    m_statusLabel->setText(running);
     // The window shows the resumed run at once.
     processEventsAtNextCycle();
 }

@@ -41,7 +41,7 @@ QString tfAppTexts::variablesText()
 {
     return tr("<b>Variables and Functions available in TALLYFLOW</b>"
               "<p>Words in <i>italics</i> stand for the names of elements in the model; the "
-              "arguments of a function go in square brackets.</p>"
+              "arguments of a function go in parentheses.</p>"
               "<p>For the method see D. W. Halpin and L. S. Riggs, Planning and Analysis of "
               "Construction Operations, Wiley, 1992.</p>"
               "<p>Global Variables (accessible all the time):</p>"
@@ -51,9 +51,9 @@ QString tfAppTexts::variablesText()
               "<li><i>Queue</i>.LastAmtReceived, AveCount, AveWait, CurCount, MaxCount, "
               "MinCount, SDCount, TotCount</li></ul>"
               "<p>Functions:</p>"
-              "<ul><li>Exponential[rate] (mean 1/rate)</li><li>Gamma[a,b]</li><li>Normal[mean,sd]</li>"
-              "<li>NormalInv[mean,stdev,cumulative]</li><li>StdNormalInv[Cumulative]</li>"
-              "<li>Triangular[low,mode,high]</li><li>Uniform[low,high]</li></ul>");
+              "<ul><li>Exponential(rate) (mean 1/rate)</li><li>Gamma(a,b)</li><li>Normal(mean,sd)</li>"
+              "<li>NormalInv(mean,stdev,cumulative)</li><li>StdNormalInv(Cumulative)</li>"
+              "<li>Triangular(low,mode,high)</li><li>Uniform(low,high)</li></ul>");
 }
 
 namespace tfAppTexts {

@@ -72,6 +72,9 @@ void tfApp::createActions()
     m_saveAsAction = makeAction(this, tr("&Save As"), "saveAsAction", "saveas.png",
                                 tr("Save changes to this file"));
     m_saveAsAction->setShortcuts(QKeySequence::SaveAs);
+    // Platforms without a standard key for it (the generic and offscreen ones) get the usual.
+    if (m_saveAsAction->shortcuts().isEmpty())
+        m_saveAsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_exitAction = makeAction(this, tr("E&xit"), "exitAction", nullptr, tr("Exit the application"));
     m_exitAction->setShortcut(QKeySequence(tr("Ctrl+Q")));
 
@@ -85,6 +88,9 @@ void tfApp::createActions()
     m_pauseAction = makeAction(this, tr("S&top Simulation/ Operation"), "pauseAction", "pause.png",
                                tr("Stop Simulation of Network"));
     m_pauseAction->setEnabled(false);
+    // The text stays as the stop's; the tip says what the button does.
+    m_pauseAction->setStatusTip(tr("Pause Simulation of Network"));
+    m_pauseAction->setToolTip(tr("Pause Simulation of Network"));
     m_stopAction = makeAction(this, tr("S&top Simulation/ Operation"), "stopAction", "stop.png",
                               tr("Stop Simulation of Network"));
     m_stopAction->setEnabled(false);

@@ -75,11 +75,11 @@ void cTQCombi::writeFields()
 
 void cTQCombi::readFields()
 {
-    applyName(m_nameEdit->text());
-    applySelected(m_durationEdit, [this](const std::string &text) { SetDurationText(text); });
-    applySelected(m_priorityEdit, [this](const std::string &text) { SetPriorityText(text); });
-    SetSemaphoreText(m_semaphoreEdit->text().toStdString());
-    dialog()->accept();
+    applyName(m_nameEdit);
+    applySelected("DURATION", [this](const std::string &text) { SetDurationText(text); });
+    applySelected("PRIORITY", [this](const std::string &text) { SetPriorityText(text); });
+    applyField("SEMAPHORE", [this](const std::string &text) { SetSemaphoreText(text); });
+    acceptUnlessNameRefused();
 }
 
 // --- Animation: the model's work first, then the highlight and the waits.

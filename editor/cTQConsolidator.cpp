@@ -49,6 +49,11 @@ void cTQConsolidator::setFieldText(std::string_view key, const QString &text)
     m_conditionEdit->setPlainText(text);
 }
 
+QWidget *cTQConsolidator::fieldWidget(std::string_view key) const
+{
+    return key == "CONSOLIDATEWHEN" ? m_conditionEdit : nullptr;
+}
+
 void cTQConsolidator::writeFields()
 {
     m_nameEdit->setText(QString::fromStdString(GetName()));
@@ -58,9 +63,9 @@ void cTQConsolidator::writeFields()
 
 void cTQConsolidator::readFields()
 {
-    applyName(m_nameEdit->text());
-    SetConditionText(m_conditionEdit->toPlainText().toStdString());
-    dialog()->accept();
+    applyName(m_nameEdit);
+    applyField("CONSOLIDATEWHEN", [this](const std::string &text) { SetConditionText(text); });
+    acceptUnlessNameRefused();
 }
 
 // --- Animation: the model's work first, then the highlight and the waits.

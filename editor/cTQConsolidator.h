@@ -22,6 +22,7 @@ public:
     void buildPropertiesDialog() override;
     QString fieldText(std::string_view key) const override;
     void setFieldText(std::string_view key, const QString &text) override;
+    QWidget *fieldWidget(std::string_view key) const override;
 
     void OnStart() override;
     void Animate() override;

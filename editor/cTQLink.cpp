@@ -104,6 +104,8 @@ void cTQLink::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     QPen pen(isSelected() ? Qt::green : Qt::black, 1);
     if (highlightState() == 1)
         pen = QPen(Qt::black, 3);
+    else if (hasRefusals()) // a refused text waits in one of its fields
+        pen = QPen(QColor(200, 0, 0), 2, Qt::DashLine);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(m_route);
@@ -318,13 +320,12 @@ void cTQLink::writeFields()
 void cTQLink::applyFields(std::initializer_list<const char *> keys)
 {
     for (const char *key : keys)
-        SetExpressionText(key, keyedField(key)->text().toStdString());
+        applyField(key, [this, key](const std::string &text) { SetExpressionText(key, text); });
 }
 
 void cTQLink::applySelectedField(const char *key)
 {
-    applySelected(
-        keyedField(key), [this, key](const std::string &text) { SetExpressionText(key, text); });
+    applySelected(key, [this, key](const std::string &text) { SetExpressionText(key, text); });
 }
 
 // A release between two activities takes its type from the dialog.

@@ -3,6 +3,7 @@
 #include "editor/cTQEditorHub.h"
 #include "editor/cTQSettings.h"
 #include "engine/cException.h"
+#include "engine/cNetwork.h"
 #include "engine/cNetworkElement.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 cTQNetworkElement::cTQNetworkElement() = default;
 
@@ -32,18 +35,21 @@ void cTQNetworkElement::ensureDialog() const
     self->m_dialogBuilt = true;
     self->buildPropertiesDialog();
     self->writeFields();
-    for (const auto &[key, text] : std::exchange(self->m_pendingFields, {}))
+    // The marks on the widgets that now exist; a text set since then wins over the refused one.
+    const auto pending = std::exchange(self->m_pendingFields, {});
+    self->showRefusals();
+    for (const auto &[key, text] : pending)
         if (QLineEdit *field = keyedField(key))
             field->setText(text);
 }
 
 void cTQNetworkElement::writeTabs()
 {
-    if (!m_dialogBuilt) {
+    if (!m_dialogBuilt)
         m_pendingFields.clear();
-        return;
-    }
-    writeFields();
+    else
+        writeFields();
+    showRefusals();
 }
 
 void cTQNetworkElement::readTabs()
@@ -154,27 +160,119 @@ void cTQNetworkElement::buildDialogFrame(QTabWidget *tabs)
     m_dialogLayout->addWidget(tabs);
     m_dialogLayout->addWidget(m_buttonBox);
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &cTQNetworkElement::editExceptions);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &cTQNetworkElement::forgetRefusals);
     connect(m_buttonBox, &QDialogButtonBox::rejected, m_dialog, &QDialog::reject);
 }
 
-void cTQNetworkElement::applyName(const QString &name)
+bool cTQNetworkElement::applyName(const QString &name)
 {
-    if (modelElement().Rename(name.toStdString()))
+    const std::string wanted = name.toStdString();
+    if (modelElement().Rename(wanted))
+        return true;
+    const cNetwork *network = cNetwork::Instance();
+    if (cNetworkElement::IsValidName(wanted) && network && network->HasElement(wanted))
+        QMessageBox::critical(m_dialog, tr("Naming Error"),
+                              tr("The name %1 is already used").arg(name));
+    else
+        QMessageBox::critical(m_dialog, tr("Naming Error"),
+            tr("Element name must start with a letter; be less than 16 characters; "
+               "can contain only letters numbers, and underscores."));
+    return false;
+}
+
+void cTQNetworkElement::applyName(QLineEdit *field)
+{
+    m_nameRefused = false;
+    if (applyName(field->text()))
         return;
-    QMessageBox::critical(m_dialog, tr("Naming Error"),
-        tr("Element name must start with a letter; be less than 16 characters; "
-           "can contain only letters numbers, and underscores."));
+    m_nameRefused = true;
+    field->setFocus();
+    field->selectAll();
+}
+
+void cTQNetworkElement::acceptUnlessNameRefused()
+{
+    if (std::exchange(m_nameRefused, false))
+        return;
+    m_dialog->accept();
+}
+
+void cTQNetworkElement::applyField(
+    std::string_view key, const std::function<void(const std::string &)> &set)
+{
+    const QString text = fieldText(key);
+    try {
+        set(text.toStdString());
+    } catch (const cException &e) {
+        markRefused(key, text, QString::fromStdString(e.GetMessage()));
+        throw;
+    }
+    clearRefusal(key);
 }
 
 void cTQNetworkElement::applySelected(
-    QLineEdit *field, const std::function<void(const std::string &)> &set)
+    std::string_view key, const std::function<void(const std::string &)> &set)
 {
+    QLineEdit *field = keyedField(key);
+    if (!field) {
+        applyField(key, set);
+        return;
+    }
     QPalette palette = field->palette();
     palette.setColor(QPalette::Highlight, Qt::blue);
     field->setPalette(palette);
     field->selectAll();
-    set(field->text().toStdString());
+    applyField(key, set);
     field->deselect();
+}
+
+QWidget *cTQNetworkElement::fieldWidget(std::string_view key) const
+{
+    return keyedField(key);
+}
+
+void cTQNetworkElement::markRefused(std::string_view key, const QString &text,
+                                    const QString &reason)
+{
+    m_refusals[std::string(key)] = {text, reason};
+    showRefusals();
+    update();
+}
+
+void cTQNetworkElement::showRefusals()
+{
+    for (const auto &[key, refusal] : m_refusals) {
+        if (fieldText(key) != refusal.text) // unchanged, it keeps its selection
+            setFieldText(key, refusal.text);
+        if (QWidget *field = m_dialogBuilt ? fieldWidget(key) : nullptr) {
+            field->setProperty("refused", true);
+            field->setStyleSheet(QStringLiteral(
+                "background-color: #ffd8d8; border: 2px solid #c00000;"));
+            field->setToolTip(tr("Refused, not in force: %1").arg(refusal.reason));
+        }
+    }
+}
+
+void cTQNetworkElement::clearRefusal(std::string_view key)
+{
+    const auto found = m_refusals.find(key);
+    if (found == m_refusals.end())
+        return;
+    m_refusals.erase(found);
+    if (QWidget *field = m_dialogBuilt ? fieldWidget(key) : nullptr) {
+        field->setProperty("refused", false);
+        field->setStyleSheet(QString());
+        field->setToolTip(QString());
+    }
+    update();
+}
+
+// Cancel: the fields show the model's values again.
+void cTQNetworkElement::forgetRefusals()
+{
+    while (!m_refusals.empty())
+        clearRefusal(m_refusals.begin()->first);
+    writeTabs();
 }
 
 void cTQNetworkElement::enableForEditing(std::initializer_list<QWidget *> fields)

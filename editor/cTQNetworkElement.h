@@ -55,6 +55,18 @@ public:
     virtual QString fieldText(std::string_view key) const;
     virtual void setFieldText(std::string_view key, const QString &text);
 
+    // A text the element refused for a key: it stays in its field, marked, until the user
+    // fixes it or cancels the dialog; the element keeps the expression in force meanwhile.
+    struct tRefusal
+    {
+        QString text;
+        QString reason;
+    };
+    using tRefusals = std::map<std::string, tRefusal, std::less<>>;
+    const tRefusals &refusals() const { return m_refusals; }
+    bool hasRefusals() const { return !m_refusals.empty(); }
+    void markRefused(std::string_view key, const QString &text, const QString &reason);
+
     // Scene position of the last left press on a link.
     QPointF lastPress() const { return m_lastPress; }
     void setLastPress(QPointF pos) { m_lastPress = pos; }
@@ -92,6 +104,7 @@ public slots:
     // Element to dialog fields; in run mode the editable fields are disabled. A dialog not
     // built yet is left so: it gets the element's texts when it is built, and texts set
     // through setFieldText meanwhile are forgotten, as the fields would be overwritten.
+    // Refused texts stay over the element's, marked.
     void writeTabs();
     // Dialog fields to element, in the kind's order, then accepts the dialog (built first if
     // need be). Throws cException from a refused expression, leaving the fields after it
@@ -112,11 +125,20 @@ protected:
     // The frame shared by every kind: the kind's tabs above OK (editExceptions) and Cancel.
     void buildDialogFrame(QTabWidget *tabs);
     // The name step of readTabs: a refused name is reported, the element keeps its old name.
-    void applyName(const QString &name);
-    // A field marked selected: its text is selected in blue while it is handed to the model
-    // and deselected once accepted, so a refused text stays selected for the error box.
-    static void applySelected(
-        QLineEdit *field, const std::function<void(const std::string &)> &set);
+    // Returns whether the name was taken.
+    bool applyName(const QString &name);
+    // The same from the name field: a refused name stays in it, selected, for correcting.
+    void applyName(QLineEdit *field);
+    // The last step of readTabs: accepts the dialog unless the name field waits for a fix.
+    void acceptUnlessNameRefused();
+    // Hands the field of the key to the model. A refused text stays in the field, marked, and
+    // the exception goes on; an accepted one clears the mark.
+    void applyField(std::string_view key, const std::function<void(const std::string &)> &set);
+    // applyField on a field marked selected: its text is selected in blue while it is handed
+    // to the model and deselected once accepted, so a refused text stays selected for the box.
+    void applySelected(std::string_view key, const std::function<void(const std::string &)> &set);
+    // The widget that shows the field of a key (the keyed line edit unless the kind has another).
+    virtual QWidget *fieldWidget(std::string_view key) const;
     // Editable fields are disabled in run mode.
     static void enableForEditing(std::initializer_list<QWidget *> fields);
     // Makes the line edit the field of a model-file key for fieldText and setFieldText.
@@ -146,4 +168,10 @@ private:
     // Field texts set before the dialog was built; they go into the fields when it is.
     std::map<std::string, QString, std::less<>> m_pendingFields;
     bool m_dialogBuilt = false;
+    tRefusals m_refusals;
+    bool m_nameRefused = false;
+
+    void showRefusals();
+    void forgetRefusals();
+    void clearRefusal(std::string_view key);
 };

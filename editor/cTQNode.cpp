@@ -100,6 +100,9 @@ void cTQNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     if (activity && activity->CurInst != 0)
         paintNodeOutline(*painter, m_kind, QPen(Qt::green, 5));
     paintNodeOutline(*painter, m_kind, m_outlinePen);
+    // A refused text waits in a field: the node says so until it is fixed or cancelled.
+    if (hasRefusals())
+        paintNodeOutline(*painter, m_kind, QPen(QColor(200, 0, 0), 3, Qt::DashLine));
 }
 
 // The text size is read at every paint, so a new one shows at the next repaint.

@@ -59,9 +59,9 @@ void cTQNormal::writeFields()
 
 void cTQNormal::readFields()
 {
-    applyName(m_nameEdit->text());
-    applySelected(m_durationEdit, [this](const std::string &text) { SetDurationText(text); });
-    dialog()->accept();
+    applyName(m_nameEdit);
+    applySelected("DURATION", [this](const std::string &text) { SetDurationText(text); });
+    acceptUnlessNameRefused();
 }
 
 // --- Animation: the model's work first, then the highlight and the waits.

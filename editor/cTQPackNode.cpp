@@ -120,6 +120,6 @@ void cTQPackNode::writeFields()
 
 void cTQPackNode::readFields()
 {
-    applyName(m_nameEdit->text());
-    dialog()->accept();
+    applyName(m_nameEdit);
+    acceptUnlessNameRefused();
 }

@@ -128,9 +128,10 @@ void cTQQueue::writeFields()
 void cTQQueue::readFields()
 {
     const std::string oldName = GetName();
-    applyName(m_nameEdit->text());
+    applyName(m_nameEdit);
     cTQFusionQueue::refreshAll(oldName, GetName());
-    SetInitialContentText(m_initialContentEdit->text().toStdString());
+    applyField("MKINITIALCONTENT",
+               [this](const std::string &text) { SetInitialContentText(text); });
     dialogParts::applyTypeChoice(*this, *this, *m_typeCombo);
-    dialog()->accept();
+    acceptUnlessNameRefused();
 }

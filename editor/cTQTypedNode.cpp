@@ -57,7 +57,7 @@ void cTQTypedNode::writeFields()
 
 void cTQTypedNode::readFields()
 {
-    applyName(m_nameEdit->text());
+    applyName(m_nameEdit);
     dialogParts::applyTypeChoice(holder(), *this, *m_typeCombo);
-    dialog()->accept();
+    acceptUnlessNameRefused();
 }

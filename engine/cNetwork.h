@@ -83,6 +83,8 @@ public:
 
     // The process-wide model; null before the first cNetwork is made and after it is gone.
     static cNetwork *Instance() { return s_instance; }
+    // The names of the links without both ends, in name order, joined by ", ".
+    std::string UnconnectedLinks() const;
 
     // Advanced by every change that can make a name of the language resolve to something else:
     // a model made or destroyed, elements registered, removed or renamed, link ends attached

@@ -39,13 +39,26 @@ void cNetwork::Schedule(cActInstance &instance)
         m_calendar.Schedule(&instance, instance.EndTime);
 }
 
+// The links without both ends, by name, for the message that names them.
+std::string cNetwork::UnconnectedLinks() const
+{
+    std::string names;
+    for (auto &[name, element] : m_elements) {
+        const tElementView *view = FindView(name);
+        if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
+            names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
+}
+
 void cNetwork::Validate() const
 {
     for (auto &[name, element] : m_elements) {
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
             element->Throw(eErrorCode::Validation,
-                           std::string(FailedToStart) + "One or more links not connected properly.");
+                           std::string(FailedToStart) + "One or more links not connected properly: "
+                               + UnconnectedLinks() + ".");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
             element->Throw(eErrorCode::Validation,
                 std::string(FailedToStart) + "Combi \"" + name

@@ -20,6 +20,7 @@ constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
     FailExpression("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
 }
 
+
 } // namespace
 
 cExpression::cExpression()
@@ -70,6 +71,7 @@ bool cExpression::SetText(const std::string &newText, bool skipCheck, std::strin
             candidate.Evaluate(contextName);
         *this = std::move(candidate);
     } catch (cException &e) {
+        e.SetMessage(cPostfix::DescribeError(newText, e.GetMessage(), contextName));
         e.SetDetail(newText);
         throw;
     } catch (const std::bad_alloc &) {

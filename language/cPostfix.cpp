@@ -1,6 +1,8 @@
 #include "language/cPostfix.h"
 
 #include "engine/cException.h"
+#include "language/ApplyOperator.h"
+#include "language/cFunctions.h"
 #include "language/cNumberText.h"
 
 #include <algorithm>
@@ -237,6 +239,91 @@ private:
     std::vector<tPostfixItem> m_output;
 };
 
+// Where a refused text went wrong, for the messages that would otherwise say nothing of it.
+// Brackets are told by their characters alone: names never contain brackets or commas.
+class cErrorPosition
+{
+public:
+    static constexpr std::size_t kQuoted = 60; // longer texts are shown cut, with "..."
+
+    static std::string Describe(const std::string &text, const std::string &message,
+                                std::string_view contextName)
+    {
+        if (text.compare(0, 5, "GET(\"") == 0) // the remote form is not compiled
+            return message;
+        if (message.empty() || message == kNotRecognized) {
+            std::string bracket = Brackets(text);
+            if (!bracket.empty())
+                return bracket;
+        }
+        if (message == kNotRecognized)
+            return Unrecognized(text, contextName);
+        if (message.empty())
+            return "Operand or operator missing in " + Quoted(text);
+        return message;
+    }
+
+private:
+    static constexpr std::string_view kNotRecognized = "Operator or Function not recognized.";
+
+    static std::string Quoted(const std::string &text)
+    {
+        if (text.size() <= kQuoted)
+            return "'" + text + "'";
+        return "'" + text.substr(0, kQuoted - 3) + "...'";
+    }
+
+    static std::string At(std::size_t index)
+    {
+        return " at character " + std::to_string(index + 1);
+    }
+
+    static std::string Brackets(const std::string &text)
+    {
+        std::vector<char> open;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '(' || c == '[') {
+                open.push_back(c);
+            } else if (c == ')' || c == ']') {
+                if (open.empty() || open.back() != (c == ')' ? '(' : '['))
+                    return "Unbalanced brackets in " + Quoted(text) + At(i);
+                open.pop_back();
+            } else if (c == ',' && open.empty()) {
+                return "Separator outside brackets in " + Quoted(text) + At(i);
+            }
+        }
+        if (!open.empty())
+            return "Unbalanced brackets in " + Quoted(text) + At(text.size());
+        return {};
+    }
+
+    // The first operator or function that the evaluator has no meaning for.
+    static std::string Unrecognized(const std::string &text, std::string_view contextName)
+    {
+        std::vector<tRawToken> tokens;
+        try {
+            tokens = cTokenizer(text).Run(contextName);
+        } catch (const cException &) {
+            return std::string(kNotRecognized) + " in " + Quoted(text);
+        }
+        std::size_t position = 0;
+        for (const tRawToken &token : tokens) {
+            const cOperatorEntry *entry = token.entry;
+            const bool known = !entry || IsBinary(entry->operation) ||
+                               entry->kind == cOperatorEntry::Separator ||
+                               IsOpening(entry) || entry->operation == eOperation::CloseParen ||
+                               entry->operation == eOperation::CloseBracket ||
+                               (IsFunction(entry->operation) && cFunctions::Find(entry->operation));
+            if (!known)
+                return std::string(kNotRecognized) + " '" + std::string(token.text) + "' in " +
+                       Quoted(text) + At(position);
+            position += token.text.size();
+        }
+        return std::string(kNotRecognized) + " in " + Quoted(text);
+    }
+};
+
 } // namespace
 
 cPostfix cPostfix::Compile(std::string_view text, std::string_view contextName)
@@ -284,4 +371,10 @@ void cPostfix::ComputeMaxDepth()
             depth = depth - token.argumentCount + 1;
         m_maxDepth = std::max(m_maxDepth, depth);
     }
+}
+
+std::string cPostfix::DescribeError(const std::string &text, const std::string &message,
+                                    std::string_view contextName)
+{
+    return cErrorPosition::Describe(text, message, contextName);
 }

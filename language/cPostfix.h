@@ -37,6 +37,10 @@ public:
     // Throws cException (code 2) for an empty text and for a bracket or separator without its
     // opening bracket. A text that starts with GET is a remote value and gets no tokens.
     static cPostfix Compile(std::string_view text, std::string_view contextName);
+    // The message of a refused text with where it went wrong: a bracket or separator without
+    // its partner, or the operator the evaluator has no meaning for; other messages as given.
+    static std::string DescribeError(const std::string &text, const std::string &message,
+                                     std::string_view contextName);
 
     bool IsRemote() const { return m_remote; }
     const std::vector<tToken> &Tokens() const { return m_tokens; }

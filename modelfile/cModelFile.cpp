@@ -8,60 +8,99 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void report(const cModelFileContext &context, const char *title, const QString &error)
 {
+    if (context.quietError) {
+        *context.quietError = QCoreApplication::translate("cModelFile", title)
+                              + QStringLiteral(": ") + error;
+        return;
+    }
     QMessageBox::information(context.messageParent,
                              QCoreApplication::translate("cModelFile", title), error);
 }
 } // namespace
 
-namespace {
-// False when the context's progress canceled the reading.
-bool readStream(QTextStream &stream, const cModelFileContext &context, bool skipRefused)
+bool openModelFile(const QString &path, QFile &file, QString &error)
 {
-    cModelFileReader reader(context);
-    int lines = 0;
-    while (!stream.atEnd()) {
-        if (context.progress && ++lines % cModelFileContext::ProgressLines == 0
-            && !context.progress())
-            return false;
-        const QString line = stream.readLine();
-        if (line.isEmpty())
-            continue;
-        if (!skipRefused) {
-            reader.ReadLine(line, stream);
-            continue;
-        }
-        try {
-            reader.ReadLine(line, stream);
-        } catch (const cException &) {
-            // The element keeps its previous expression, as a refused edit leaves it.
-        }
+    // Non-blocking, so that opening a FIFO does not wait for a writer; a regular file reads
+    // the same either way, and the flag goes once the kind is known.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return false;
     }
-    reader.Finish();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = QCoreApplication::translate("cModelFile", "%1 is not a regular file.")
+                    .arg(QFileInfo(path).fileName());
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = file.errorString();
+        return false;
+    }
     return true;
 }
-} // namespace
 
-bool readModelFile(const QString &path, const cModelFileContext &context)
+bool readModelFile(const QString &path, const cModelFileContext &context,
+                   std::vector<tBadLine> *badLines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        report(context, "Unable to open file", file.errorString());
+    QFile file;
+    QString error;
+    if (!openModelFile(path, file, error)) {
+        report(context, "Unable to open file", error);
         return false;
     }
     QTextStream stream(&file);
     stream.setEncoding(QStringConverter::Utf8);
-    return readStream(stream, context, false);
+    cModelFileReader reader(context);
+    if (!reader.Read(stream))
+        return false;
+    // A file that is no model (a text file of another kind, a special file that reads as
+    // nothing) is said to be one instead of opening as an empty model without a word.
+    if (reader.Records() == 0) {
+        report(context, "Unable to open file",
+               QCoreApplication::translate("cModelFile", "%1 holds no model records.")
+                   .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    if (badLines)
+        *badLines = reader.BadLines();
+    return true;
 }
 
 void readModelText(QString text, const cModelFileContext &context)
 {
     QTextStream stream(&text, QIODevice::ReadOnly);
-    readStream(stream, context, true);
+    cModelFileReader(context).Read(stream);
+}
+
+QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines)
+{
+    QString text = QCoreApplication::translate(
+                       "cModelFile", "Lines of %1 that could not be loaded (the rest of the "
+                                     "model is open):")
+                       .arg(QFileInfo(path).fileName());
+    for (const tBadLine &bad : badLines) {
+        text += QLatin1Char('\n');
+        text += bad.element.isEmpty()
+            ? QCoreApplication::translate("cModelFile", "Line %1: %2").arg(bad.line).arg(bad.reason)
+            : QCoreApplication::translate("cModelFile", "Line %1, %2: %3")
+                  .arg(QString::number(bad.line), bad.element, bad.reason);
+    }
+    return text;
 }
 
 bool writeModelFile(const QString &path, const cModelFileContext &context)

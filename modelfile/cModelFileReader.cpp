@@ -18,6 +18,9 @@
 #include "modelfile/cModelFileWords.h"
 #include "modelfile/cPlannerRecords.h"
 
+#include "engine/cException.h"
+
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -85,6 +88,73 @@ cResType *homogType(const cNode *node)
 
 cModelFileReader::cModelFileReader(const cModelFileContext &context) : m_context(context) {}
 
+bool cModelFileReader::Read(QTextStream &stream)
+{
+    int lines = 0;
+    while (!stream.atEnd()) {
+        if (m_context.progress && ++lines % cModelFileContext::ProgressLines == 0
+            && !m_context.progress())
+            return false;
+        const QString line = stream.readLine();
+        ++m_lineNumber;
+        if (!line.isEmpty())
+            ReadLine(line, stream);
+    }
+    Finish();
+    return true;
+}
+
+void cModelFileReader::Bad(const QString &element, const QString &reason)
+{
+    m_badLines.push_back({m_lineNumber, element, reason});
+}
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cModelFileReader", text);
+}
+
+// The keys of the format; the reader ignores the last group, as files of other writers hold it.
+bool isKey(const QString &word)
+{
+    return isOneOf(word, {"GENTYPE", "CHARTYPE", "COMPTYPE", "SAVEPROPS", "COMBI", "NORMAL",
+                          "QUEUE", "FUSIONQUEUE", "CONSOLIDATOR", "ASSEMBLER", "DISASSEMBLER",
+                          "FORK", "DYNAFORK", "RELEASELINK", "DRAWLINK", "FLOWLINK", "DURATION",
+                          "PRIORITY", "SEMAPHORE", "CONSOLIDATEWHEN", "MKINITIALCONTENT",
+                          "ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
+                          "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
+                          "STRENGTH", "POSLINK", "POSNODE", "RANKCOUNT", "MKSEED", "MKNREPS",
+                          "MKSTREAMS", "MKTIMELIMIT", "MKACTLIMIT", "MKQLIMIT", "MKENOUGHCOND",
+                          "MKENOUGHVALUE"});
+}
+} // namespace
+
+// A line whose first word is no key is noted; the tests of the format still run on it, as
+// they look for keys anywhere in some lines.
+void cModelFileReader::CountRecord(const QStringList &words, const QString &line)
+{
+    if (isKey(words[0]) || line.contains(QLatin1String("<CODE>")))
+        ++m_records;
+    else if (!line.contains(QLatin1String("SAVEPROPS")))
+        Bad(words.value(1), tr("%1 is not a record of a model file").arg(words[0]));
+}
+
+void cModelFileReader::SetExpression(cNetworkElement &element, const std::string &key,
+                                     const QStringList &words,
+                                     const std::function<void(const std::string &)> &set)
+{
+    const QString value = W::Value(words);
+    try {
+        set(text(value));
+    } catch (const cException &e) {
+        const QString reason = QString::fromStdString(e.GetMessage());
+        Bad(words[1], reason);
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element))
+            item->markRefused(key, value, reason);
+    }
+}
+
 template <typename T> T *cModelFileReader::Find(const QString &name) const
 {
     return dynamic_cast<T *>(m_context.network.FindElement(text(name)));
@@ -103,6 +173,7 @@ void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
     // The planner's records contain nothing the steps below look for.
     if (cPlannerRecords::Read(words, m_context.network.PlannerSettings()))
         return;
+    CountRecord(words, line);
     Definitions(words, line);
     if (line.contains(QLatin1String("<CODE>"))) {
         ReadCode(stream);
@@ -138,6 +209,8 @@ void cModelFileReader::Definitions(const QStringList &words, const QString &line
     if (isOneOf(words[0], {"GENTYPE", "CHARTYPE", "COMPTYPE"})) {
         if (words.size() >= 2)
             m_context.resDialog.addType(words[1], words[0]);
+        else
+            Bad({}, tr("%1 without a name").arg(words[0]));
         return;
     }
     if (!line.contains(elementKeys()))
@@ -154,8 +227,10 @@ void cModelFileReader::Definitions(const QStringList &words, const QString &line
 void cModelFileReader::CreateNode(const QStringList &words)
 {
     const QString &key = words[0];
-    if (words.size() < 2)
+    if (words.size() < 2) {
+        Bad({}, tr("%1 without a name").arg(key));
         return;
+    }
     if (isOneOf(key, {"COMBI", "NORMAL", "CONSOLIDATOR"})) {
         std::shared_ptr<cTQNode> node;
         if (key == "COMBI")
@@ -168,8 +243,11 @@ void cModelFileReader::CreateNode(const QStringList &words)
         return;
     }
     cResType *type = words.size() >= 3 ? m_context.network.FindResType(text(words[2])) : nullptr;
-    if (!type)
+    if (!type) {
+        Bad(words[1], words.size() >= 3 ? tr("no resource type %1 was defined before").arg(words[2])
+                                        : tr("the resource type is missing"));
         return;
+    }
     std::shared_ptr<cTQNode> node;
     if (key == "QUEUE")
         node = std::make_shared<cTQQueue>(type);
@@ -186,21 +264,32 @@ void cModelFileReader::CreateNode(const QStringList &words)
 
 void cModelFileReader::CreateFusionQueue(const QStringList &words)
 {
-    if (words.size() < 3 || !Find<cTQQueue>(words[2]))
+    if (words.size() < 3 || !Find<cTQQueue>(words[2])) {
+        Bad(words.value(1), words.size() < 3 ? tr("the queue it stands for is missing")
+                                             : tr("no queue %1 was defined before").arg(words[2]));
         return;
+    }
     auto fusionQueue = std::make_shared<cTQFusionQueue>(text(words[1]), text(words[2]));
     Enter(fusionQueue, *fusionQueue, words[1]);
 }
 
 void cModelFileReader::CreateLink(const QStringList &words)
 {
-    if (words.size() < 4)
+    if (words.size() < 4) {
+        Bad(words.value(1), tr("the link needs a name and both ends"));
         return;
+    }
     cTQNode *from = NodeItem(words[2]);
     cTQNode *to = NodeItem(words[3]);
     cResType *named = words.size() == 5 ? m_context.network.FindResType(text(words[4])) : nullptr;
-    if (!from || !to || (words.size() == 5 && !named))
+    if (!from || !to) {
+        Bad(words[1], tr("no node %1 was defined before").arg(from ? words[3] : words[2]));
         return;
+    }
+    if (words.size() == 5 && !named) {
+        Bad(words[1], tr("no resource type %1 was defined before").arg(words[4]));
+        return;
+    }
     auto link = std::make_shared<cTQLink>(text(words[1]));
     // The type goes on before the ends: a link between two activities takes its type from
     // the link itself, and one without a type could not be attached.
@@ -223,9 +312,17 @@ void cModelFileReader::CreateLink(const QStringList &words)
 void cModelFileReader::Enter(const std::shared_ptr<cNetworkElement> &element,
                              cTQNetworkElement &item, const QString &name)
 {
-    element->Rename(text(name)); // a refused name leaves the default one
-    if (!m_context.network.AddElement(element))
+    // A refused name leaves the default one, which the report gives.
+    if (!element->Rename(text(name)))
+        Bad(name, m_context.network.HasElement(text(name))
+                      ? tr("the name is already used; the element is named %1")
+                            .arg(QString::fromStdString(element->GetName()))
+                      : tr("the name is refused; the element is named %1")
+                            .arg(QString::fromStdString(element->GetName())));
+    if (!m_context.network.AddElement(element)) {
+        Bad(name, tr("the element could not be entered in the model"));
         return;
+    }
     m_context.scene.addItem(&item);
     item.setPos(kNewPosition, kNewPosition);
 }
@@ -235,6 +332,7 @@ void cModelFileReader::ReadCode(QTextStream &stream)
     QString code;
     for (;;) {
         const QString line = stream.readLine();
+        ++m_lineNumber;
         if (stream.atEnd() || line.contains(QLatin1String("<CODE>")))
             break;
         code += line + QLatin1Char('\n');
@@ -254,46 +352,67 @@ void cModelFileReader::SaveProps(const QStringList &words)
     m_context.resDialog.setTypeSaveProps(words[1], props);
 }
 
+bool cModelFileReader::HasTarget(const QStringList &words, bool found, const char *kind)
+{
+    if (words.size() < 2) {
+        Bad({}, tr("%1 without an element name").arg(words[0]));
+        return false;
+    }
+    if (!hasValue(words))
+        return false; // the writer's form of an empty text: the element keeps its own
+    if (!found) {
+        Bad(words[1], m_context.network.HasElement(text(words[1]))
+                          ? tr("%1 is not %2").arg(words[1], tr(kind))
+                          : tr("no element %1 was defined before").arg(words[1]));
+        return false;
+    }
+    return true;
+}
+
 void cModelFileReader::ActivityExpression(const QStringList &words)
 {
-    if (!hasValue(words))
-        return;
-    const std::string value = text(W::Value(words));
     if (words[0] == "DURATION") {
-        if (auto *activity = Find<cNodeAct>(words[1]))
-            activity->SetDurationText(value);
-    } else if (auto *combi = Find<cNodeActCombi>(words[1])) {
-        if (words[0] == "PRIORITY")
-            combi->SetPriorityText(value);
-        else
-            combi->SetSemaphoreText(value);
+        auto *activity = words.size() >= 2 ? Find<cNodeAct>(words[1]) : nullptr;
+        if (HasTarget(words, activity, "an activity"))
+            SetExpression(*activity, "DURATION", words,
+                          [activity](const std::string &t) { activity->SetDurationText(t); });
+        return;
     }
+    auto *combi = words.size() >= 2 ? Find<cNodeActCombi>(words[1]) : nullptr;
+    if (!HasTarget(words, combi, "a Combi"))
+        return;
+    if (words[0] == "PRIORITY")
+        SetExpression(*combi, "PRIORITY", words,
+                      [combi](const std::string &t) { combi->SetPriorityText(t); });
+    else
+        SetExpression(*combi, "SEMAPHORE", words,
+                      [combi](const std::string &t) { combi->SetSemaphoreText(t); });
 }
 
 void cModelFileReader::ConsolidationCondition(const QStringList &words)
 {
-    if (!hasValue(words))
-        return;
-    if (auto *consolidator = Find<cNodeConsolidator>(words[1]))
-        consolidator->SetConditionText(text(W::Value(words)));
+    auto *consolidator = words.size() >= 2 ? Find<cNodeConsolidator>(words[1]) : nullptr;
+    if (HasTarget(words, consolidator, "a Consolidator"))
+        SetExpression(*consolidator, "CONSOLIDATEWHEN", words,
+                      [consolidator](const std::string &t) { consolidator->SetConditionText(t); });
 }
 
 void cModelFileReader::InitialContent(const QStringList &words)
 {
-    if (!hasValue(words))
-        return;
-    if (auto *queue = Find<cTQQueue>(words[1])) {
-        queue->SetInitialContentText(text(W::Value(words)));
-        queue->setFieldText("MKINITIALCONTENT", W::Value(words));
-    }
+    auto *queue = words.size() >= 2 ? Find<cTQQueue>(words[1]) : nullptr;
+    if (HasTarget(words, queue, "a Queue"))
+        SetExpression(*queue, "MKINITIALCONTENT", words,
+                      [queue](const std::string &t) { queue->SetInitialContentText(t); });
 }
 
 void cModelFileReader::LinkExpression(const QStringList &words)
 {
-    if (!hasValue(words))
+    auto *link = words.size() >= 2 ? Find<cLink>(words[1]) : nullptr;
+    if (!HasTarget(words, link, "a link"))
         return;
-    if (auto *link = Find<cLink>(words[1]))
-        link->SetExpressionText(text(words[0]), text(W::Value(words)));
+    const std::string key = text(words[0]);
+    SetExpression(*link, key, words,
+                  [link, key](const std::string &t) { link->SetExpressionText(key, t); });
 }
 
 void cModelFileReader::Position(const QStringList &words)
@@ -307,8 +426,11 @@ void cModelFileReader::Position(const QStringList &words)
 void cModelFileReader::PlaceNode(const QStringList &words)
 {
     cTQNode *node = words.size() >= 4 ? NodeItem(words[1]) : nullptr;
-    if (!node)
+    if (!node) {
+        Bad(words.value(1), words.size() < 4 ? tr("a position needs a node name and two numbers")
+                                             : tr("no node %1 was defined before").arg(words[1]));
         return;
+    }
     node->setPos(words[2].toDouble(), words[3].toDouble());
     node->placeLinkEnds();
 }
@@ -316,15 +438,21 @@ void cModelFileReader::PlaceNode(const QStringList &words)
 void cModelFileReader::PlaceLinkEnds(const QStringList &words)
 {
     auto *link = words.size() >= 4 ? Find<cTQLink>(words[1]) : nullptr;
-    if (!link)
+    if (!link) {
+        Bad(words.value(1), words.size() < 4
+                                ? tr("link ends need a link name and two connection points")
+                                : tr("no link %1 was defined before").arg(words[1]));
         return;
+    }
     const int start = int(words[2].toDouble());
     const int end = int(words[3].toDouble());
     // Both points must exist, so a marker is never placed while the other cannot be.
     cTQNode *from = link->startNode();
     cTQNode *to = link->endNode();
-    if (!from || !to || !from->connectionPointByIndex(start) || !to->connectionPointByIndex(end))
+    if (!from || !to || !from->connectionPointByIndex(start) || !to->connectionPointByIndex(end)) {
+        Bad(words[1], tr("the link has no connection points %1 and %2").arg(words[2], words[3]));
         return;
+    }
     link->placeStartAt(start);
     link->placeEndAt(end);
     link->update();
@@ -332,8 +460,12 @@ void cModelFileReader::PlaceLinkEnds(const QStringList &words)
 
 void cModelFileReader::Counter(const QStringList &words)
 {
-    if (words[0] != "RANKCOUNT" || words.size() != 2)
+    if (words[0] != "RANKCOUNT")
         return;
+    if (words.size() != 2) {
+        Bad({}, tr("RANKCOUNT takes one number"));
+        return;
+    }
     const int stored = words[1].toInt(nullptr, 10);
     if (stored > cNetworkElement::GetSerialCounter())
         cNetworkElement::SetSerialCounter(stored);

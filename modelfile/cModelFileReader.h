@@ -2,11 +2,16 @@
 // Applies the lines of a model file to the live model in the file's order. Each line runs
 // through the tests of the format in their order (several may apply to one line). A line that
 // lacks words its layout needs, names an element that is missing or of another kind, names a
-// type that no earlier line defined, or gives a connection point that does not exist is
-// skipped whole; the rest of the file still loads.
+// type that no earlier line defined, gives a connection point that does not exist, has a key
+// the format does not know or an expression the language refuses is skipped whole and noted
+// as a bad line; the rest of the file still loads. A refused expression stays, marked, in its
+// element's field.
 #include "modelfile/cModelFile.h"
 
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class QTextStream;
 class cNetworkElement;
@@ -18,12 +23,27 @@ class cModelFileReader
 public:
     explicit cModelFileReader(const cModelFileContext &context);
 
+    // Applies every line of the stream, then fills every property field from the model;
+    // false when the context's progress canceled it.
+    bool Read(QTextStream &stream);
+    const std::vector<tBadLine> &BadLines() const { return m_badLines; }
+    // Lines with a key of the format (the code block counts as one).
+    int Records() const { return m_records; }
+
     // Applies one line; a code block reads its further lines from the stream.
     void ReadLine(const QString &line, QTextStream &stream);
-    // The end of the file: every property field shows the model's values.
+    // The end of the reading: every property field shows the model's values.
     void Finish();
 
 private:
+    void Bad(const QString &element, const QString &reason);
+    void CountRecord(const QStringList &words, const QString &line);
+    // Hands the value to the setter; a refusal marks the field and is noted.
+    void SetExpression(cNetworkElement &element, const std::string &key,
+                       const QStringList &words,
+                       const std::function<void(const std::string &)> &set);
+    // A property line with an element of the kind found (false: noted, or an empty value).
+    bool HasTarget(const QStringList &words, bool found, const char *kind);
     void Definitions(const QStringList &words, const QString &line);
     void CreateNode(const QStringList &words);
     void CreateFusionQueue(const QStringList &words);
@@ -44,4 +64,7 @@ private:
     template <typename T> T *Find(const QString &name) const;
 
     const cModelFileContext &m_context;
+    std::vector<tBadLine> m_badLines;
+    int m_lineNumber = 0;
+    int m_records = 0;
 };

@@ -179,21 +179,21 @@ QString cModelFileWriter::NodeExpressions() const
 {
     QString text;
     for (cNetworkElement *element : Elements()) {
-        cTQNetworkElement *item = cTQNetworkElement::fromElement(element);
-        if (!item)
+        if (!cTQNetworkElement::fromElement(element))
             continue;
         const QString n = name(*element);
-        auto field = [item](const char *k) { return item->fieldText(k).trimmed(); };
-        if (dynamic_cast<cNodeActCombi *>(element)) {
-            text += W::Record("DURATION", {n, field("DURATION")});
-            text += W::Record("PRIORITY", {n, field("PRIORITY")});
-            text += W::Record("SEMAPHORE", {n, field("SEMAPHORE")});
-        } else if (dynamic_cast<cNodeActNormal *>(element)) {
-            text += W::Record("DURATION", {n, field("DURATION")});
-        } else if (dynamic_cast<cNodeQueue *>(element)) {
-            text += W::Record("MKINITIALCONTENT", {n, field("MKINITIALCONTENT")});
-        } else if (dynamic_cast<cNodeConsolidator *>(element)) {
-            text += W::Record("CONSOLIDATEWHEN", {n, oneLine(item->fieldText("CONSOLIDATEWHEN"))});
+        auto value = [](const std::string &t) { return QString::fromStdString(t).trimmed(); };
+        if (auto *combi = dynamic_cast<cNodeActCombi *>(element)) {
+            text += W::Record("DURATION", {n, value(combi->GetDurationText())});
+            text += W::Record("PRIORITY", {n, value(combi->GetPriorityText())});
+            text += W::Record("SEMAPHORE", {n, value(combi->GetSemaphoreText())});
+        } else if (auto *normal = dynamic_cast<cNodeActNormal *>(element)) {
+            text += W::Record("DURATION", {n, value(normal->GetDurationText())});
+        } else if (auto *queue = dynamic_cast<cNodeQueue *>(element)) {
+            text += W::Record("MKINITIALCONTENT", {n, value(queue->GetInitialContentText())});
+        } else if (auto *consolidator = dynamic_cast<cNodeConsolidator *>(element)) {
+            text += W::Record("CONSOLIDATEWHEN",
+                              {n, oneLine(QString::fromStdString(consolidator->GetConditionText()))});
         }
     }
     return text;
@@ -211,17 +211,13 @@ QString cModelFileWriter::LinkBlocks() const
 QString cModelFileWriter::LinkBlock(cTQLink &link) const
 {
     const QString n = name(link);
-    const QString enough = link.fieldText("ENOUGH").isEmpty()
-        ? QString() : QString::fromStdString(link.GetEnoughText());
-    const QString drawUntil = link.writtenDrawUntil().isEmpty() ? link.fieldText("DRAWUNTIL")
-                                                                : link.writtenDrawUntil();
-    // An empty line before the block, then its ten lines in fixed order.
-    QString block = QStringLiteral("\n") + W::Record("ENOUGH", {n, enough});
-    block += W::Record("DRAWUNTIL", {n, drawUntil});
-    block += W::Record("DRAWAMT", {n, QString::fromStdString(link.GetDrawAmtText())});
-    for (const char *key : {"DRAWORDER", "DRAWWHERE", "RELEASEAMT", "RELEASEUNTIL",
-                            "RELEASEORDER", "RELEASEWHERE", "STRENGTH"})
-        block += W::Record(key, {n, link.fieldText(key)});
+    // An empty line before the block, then its ten lines in fixed order, each with the text
+    // in force: a text the link refused stays in its field and never reaches the file.
+    QString block = QStringLiteral("\n");
+    for (const char *key : {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE",
+                            "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
+                            "STRENGTH"})
+        block += W::Record(key, {n, QString::fromStdString(link.GetExpressionText(key))});
     return block;
 }
 

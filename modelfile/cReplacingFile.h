@@ -1,9 +1,11 @@
 #pragma once
-// Writes a file whole or not at all: the text goes to path + ".new", which is flushed and synced
-// to disk and only then renamed over path. Any failure on the way removes the ".new" file and
-// leaves the file at path as it was. User-interface thread only; one use per object.
+// Writes a file whole or not at all: the text goes to a new temporary file beside the target,
+// which is written unbuffered, synced to disk and only then renamed over the target. Any
+// failure on the way removes the temporary file and leaves the target as it was. The
+// temporary file is created afresh (never through a link or a file planted under its name);
+// it takes the old file's mode, and a path that is a symbolic link is saved to the link's
+// target, so the link stays. User-interface thread only; one use per object.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 class cReplacingFile
@@ -14,18 +16,23 @@ public:
     cReplacingFile(const cReplacingFile &) = delete;
     cReplacingFile &operator=(const cReplacingFile &) = delete;
 
-    // Opens (truncating) the ".new" file; false with ErrorString() set when it cannot.
+    // Creates the temporary file; false with ErrorString() set when it cannot.
     bool Open();
     // Writes the whole text, syncs it and replaces the file; false with ErrorString() set.
     bool Commit(const QByteArray &text);
     const QString &ErrorString() const { return m_error; }
+    // The file that is replaced: the path, or the file a symbolic link there leads to.
+    const QString &Target() const { return m_target; }
 
 private:
-    bool WriteAndSync(const QByteArray &text);
+    bool Fail(int code);
+    bool Write(const QByteArray &text);
+    bool SyncAndClose();
     bool ReplaceTarget();
     void Discard();
 
-    QString m_path;
-    QFile m_new;
+    QString m_target;
+    QByteArray m_temporary; // its name on disk while it exists
+    int m_fd = -1;
     QString m_error;
 };

@@ -406,8 +406,11 @@ class ProgramTest(ProcessCases, unittest.TestCase):
                 tf.load(self.model + ".missing")
             with open(self.model, "a", encoding="utf-8") as out:
                 out.write("DURATION Haul Uniform(3;\n")
+            # The rest of the model loads; the MESSAGE report names the line and the element.
             with self.assertRaisesRegex(
-                    TallyflowError, "Error reading file. Operator or Function not recognized.$"):
+                    TallyflowError, r"could not be loaded \(the rest of the model is open\): "
+                                    r"Line 29, Haul: Unbalanced brackets in 'Uniform\(3' at "
+                                    r"character 10$"):
                 tf.load(self.model)
             self.assertEqual(tf.results(), {})
             self.assertIsNone(tf.trace("Trucks"))

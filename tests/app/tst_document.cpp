@@ -5,6 +5,7 @@
 #include "editor/cTQFusionQueue.h"
 #include "editor/cTQNode.h"
 #include "editor/cTQSettings.h"
+#include "engine/cNodeActCombi.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 
@@ -40,11 +41,13 @@ private slots:
     void initTestCase() { initAppTests(); }
     void loadShowsTheFileNameAndLeavesTheModelUnmodified();
     void missingFileIsCanceledAndLeavesAnEmptyUntitledModel();
-    void refusedExpressionKeepsWhatWasReadUnderTheOldTitle();
+    void refusedExpressionIsReportedAndStopsTheRun();
+    void refusedDurationSavedAndOpenedKeepsTheModel();
     void quietLoadReportsWithoutBoxes();
     void saveAndReloadGiveTheSameModel();
     void failedSaveKeepsTitleAndModifiedFlag();
     void movingAnElementMakesNewAskToSave();
+    void saveAsAddsTheExtension();
     void openFromTheFileDialog();
     void clearingKeepsSingleDeletionsConsistent();
     void propertyPanelsAreBuiltWhenFirstOpened();
@@ -75,19 +78,88 @@ void tst_Document::missingFileIsCanceledAndLeavesAnEmptyUntitledModel()
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
-void tst_Document::refusedExpressionKeepsWhatWasReadUnderTheOldTitle()
+// The model opens with the refused text marked in its field; one box reports the line, and
+// a run refuses to start until the text is fixed, naming the element.
+void tst_Document::refusedExpressionIsReportedAndStopsTheRun()
 {
     WindowFixture f;
     tfApp &w = *f.window;
     const QString path = f.dir.filePath(QStringLiteral("bad.tfnet"));
-    writeFile(path, "GENTYPE Default;\nCOMBI Load;\nDURATION Load 3+;\n");
-    ModalAnswerer ok;
-    QVERIFY(!w.loadModel(path));
-    QCOMPARE(ok.titles(), QStringList({"Error"}));
-    QCOMPARE(ok.text(), QStringLiteral("Error reading file."));
-    QVERIFY(w.FindCombi("Load"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
-    QVERIFY(statusMessage(w).isEmpty());
+    writeFile(path, "GENTYPE Default;\nCOMBI Load;\nDURATION Load 3+;\nPOSNODE Load 300 200;\n");
+    {
+        ModalAnswerer ok;
+        QVERIFY(w.loadModel(path));
+        QCOMPARE(ok.titles(), QStringList({"Model loaded with bad lines"}));
+        QCOMPARE(ok.text(), QStringLiteral("Lines of bad.tfnet that could not be loaded (the rest "
+                                           "of the model is open):\nLine 3, Load: Incorrect number "
+                                           "of arguments for operator or function in:3+"));
+    }
+    auto *load = cTQNetworkElement::fromElement(w.FindElement("Load"));
+    QCOMPARE(load->fieldText("DURATION"), QStringLiteral("3+"));
+    QVERIFY(load->hasRefusals());
+    QCOMPARE(w.windowTitle(), QStringLiteral("bad.tfnet[*] - TALLYFLOW"));
+    QCOMPARE(cTQNode::fromItem(load)->pos(), QPointF(300, 200));
+    {
+        ModalAnswerer ok;
+        w.startRun();
+        QCOMPARE(ok.titles(), QStringList({"Error"}));
+        QCOMPARE(ok.text(), QStringLiteral("The run cannot start while these elements hold "
+                                           "refused texts: Load (DURATION)"));
+        QVERIFY(load->isSelected());
+    }
+    load->setFieldText("DURATION", QStringLiteral("3+1"));
+    load->readTabs();
+    QVERIFY(!load->hasRefusals());
+}
+
+// A planner types a duration with a missing bracket, reads the error and saves: the file holds
+// the duration in force, and opening it gives the whole model back.
+void tst_Document::refusedDurationSavedAndOpenedKeepsTheModel()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    QVERIFY(w.loadModel(WorkedExample));
+    w.dropElement(QStringLiteral("NormalAct"), QPoint(200, 200));
+    auto *normal = cTQNetworkElement::fromElement(w.FindElement("Normal7"));
+    QVERIFY(normal);
+    const std::vector<std::string> names = [&w] {
+        std::vector<std::string> n;
+        for (const auto &[name, element] : w.GetElements())
+            n.push_back(name);
+        return n;
+    }();
+    normal->setFieldText("DURATION", QStringLiteral("Uniform(3,"));
+    {
+        ModalAnswerer ok;
+        normal->editExceptions();
+        QCOMPARE(ok.titles(), QStringList({"Error"}));
+        QCOMPARE(ok.text(), QStringLiteral("Unbalanced brackets in 'Uniform(3,' at character 11"));
+    }
+    QCOMPARE(normal->fieldText("DURATION"), QStringLiteral("Uniform(3,"));
+    const QString path = f.dir.filePath(QStringLiteral("planned.tfnet"));
+    QVERIFY(w.saveModelTo(path));
+    const QByteArray saved = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!saved.contains("Uniform(3,;"));
+    {
+        ModalAnswerer none;
+        QVERIFY(w.loadModel(path));
+        QVERIFY(!none.seen());
+    }
+    std::vector<std::string> reloaded;
+    for (const auto &[name, element] : w.GetElements())
+        reloaded.push_back(name);
+    QCOMPARE(reloaded, names);
+    QCOMPARE(w.FindCombi("Load")->GetDurationText(), std::string("Uniform(3,5)"));
+    QCOMPARE(cTQNode::fromItem(cTQNetworkElement::fromElement(w.FindElement("Load")))->pos(),
+             QPointF(300, 200));
+    auto *reread = cTQNetworkElement::fromElement(w.FindElement("Normal7"));
+    QVERIFY(!reread->hasRefusals());
+    QCOMPARE(reread->fieldText("DURATION"),
+             QString::fromStdString(dynamic_cast<cNodeAct *>(w.FindElement("Normal7"))->GetDurationText()));
 }
 
 void tst_Document::quietLoadReportsWithoutBoxes()
@@ -101,9 +173,12 @@ void tst_Document::quietLoadReportsWithoutBoxes()
     QVERIFY(!w.loadModelQuietly(f.dir.filePath(QStringLiteral("absent.tfnet")), error));
     QVERIFY(error.startsWith(QStringLiteral("Unable to open file: ")));
     QCOMPARE(statusMessage(w), QStringLiteral("Loading canceled"));
-    QVERIFY(!w.loadModelQuietly(bad, error));
-    QCOMPARE(error, QStringLiteral("Error reading file. Incorrect number of arguments for "
-                                   "operator or function in:3+"));
+    // The model loads; the report is the reason given.
+    QVERIFY(w.loadModelQuietly(bad, error));
+    QCOMPARE(error, QStringLiteral("Lines of bad.tfnet that could not be loaded (the rest of the "
+                                   "model is open):\nLine 3, Load: Incorrect number of arguments "
+                                   "for operator or function in:3+"));
+    QVERIFY(w.FindCombi("Load"));
     // The model loads; the fault of its code's declarations is the reason given.
     writeFile(bad, "GENTYPE Default;\nCOMBI Load;\n/<CODE>\nSAVEVALUE x 1/0;\n/<CODE>\n");
     QVERIFY(w.loadModelQuietly(bad, error));
@@ -190,9 +265,36 @@ void tst_Document::openFromTheFileDialog()
     ModalAnswerer choose({{QMessageBox::Ok, WorkedExample}});
     w.findChild<QAction *>(QStringLiteral("openAction"))->trigger();
     QCOMPARE(choose.titles(), QStringList({"Open TALLYFLOW Model"}));
-    QCOMPARE(choose.texts(), QStringList({"TALLYFLOW Files (*.tfnet)"}));
+    QCOMPARE(choose.texts(), QStringList({"TALLYFLOW models (*.tfnet);;All files (*)"}));
     QVERIFY(w.FindCombi("Load"));
     QVERIFY(!w.isModelModified());
+}
+
+void tst_Document::saveAsAddsTheExtension()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    w.show();
+    auto *saveAs = w.findChild<QAction *>(QStringLiteral("saveAsAction"));
+    QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    const struct
+    {
+        QString typed;
+        QString saved;
+    } cases[] = {
+        {f.dir.filePath(QStringLiteral("plan")), f.dir.filePath(QStringLiteral("plan.tfnet"))},
+        {f.dir.filePath(QStringLiteral("plan.v2.tfnet")),
+         f.dir.filePath(QStringLiteral("plan.v2.tfnet"))},
+        {f.dir.filePath(QStringLiteral("plan.txt")), f.dir.filePath(QStringLiteral("plan.txt"))},
+    };
+    for (const auto &c : cases) {
+        ModalAnswerer choose({{QMessageBox::Ok, c.typed}});
+        saveAs->trigger();
+        QCOMPARE(choose.titles(), QStringList({"Save"}));
+        QVERIFY2(QFile::exists(c.saved), qPrintable(c.saved));
+        QCOMPARE(w.currentModelPath(), c.saved);
+    }
+    QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("plan"))));
 }
 
 // Clearing takes every element without the per-element bookkeeping; afterwards a single

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <utility>
+
 class tst_Headless : public QObject
 {
     Q_OBJECT
@@ -43,10 +45,13 @@ void tst_Headless::failuresGoToTheErrorStream()
 {
     WindowFixture f;
     const QString bad = f.dir.filePath(QStringLiteral("bad.tfnet"));
-    {
-        QFile file(bad);
+    const QString refused = f.dir.filePath(QStringLiteral("refused.tfnet"));
+    for (const auto &[path, text] :
+         {std::pair{bad, "GENTYPE Default;\nCOMBI Lonely;\nDURATION Lonely 1;\n"},
+          std::pair{refused, "GENTYPE Default;\nCOMBI Lonely;\nDURATION Lonely (1;\n"}}) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("GENTYPE Default;\nCOMBI Lonely;\nDURATION Lonely 1;\n");
+        file.write(text);
     }
     const struct
     {
@@ -56,6 +61,10 @@ void tst_Headless::failuresGoToTheErrorStream()
         {f.dir.filePath(QStringLiteral("absent.tfnet")), QStringLiteral("Unable to open file: ")},
         // A Combi without inlinks fails the start validation.
         {bad, QStringLiteral("Simulation failed to start.\nCombi \"Lonely\"")},
+        // The load report, then the run that refuses the marked element.
+        {refused, QStringLiteral("\nLine 3, Lonely: Unbalanced brackets in '(1' at character 3\n"
+                                 "The run cannot start while these elements hold refused "
+                                 "texts: Lonely (DURATION)")},
     };
     for (const auto &c : cases) {
         QString out;

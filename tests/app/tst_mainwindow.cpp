@@ -117,6 +117,7 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     auto *stop = f.window->findChild<QAction *>(QStringLiteral("stopAction"));
     QCOMPARE(pause->text(), stop->text());
     QCOMPARE(stop->statusTip(), QStringLiteral("Stop Simulation of Network"));
+    QCOMPARE(pause->toolTip(), QStringLiteral("Pause Simulation of Network"));
     QCOMPARE(f.window->findChild<QAction *>(QStringLiteral("newAction"))->shortcuts(),
              QKeySequence::keyBindings(QKeySequence::New));
 }
@@ -138,7 +139,10 @@ void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
                                 << "Open a new file" << true;
     QTest::newRow("saveAction") << "&Save" << "save.png" << standard(QKeySequence::Save)
                                 << "Save changes to this file" << true;
-    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png" << standard(QKeySequence::SaveAs)
+    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png"
+                                   << (standard(QKeySequence::SaveAs).isEmpty()
+                                           ? QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")}
+                                           : standard(QKeySequence::SaveAs))
                                   << "Save changes to this file" << true;
     QTest::newRow("exitAction") << "E&xit" << "" << QList<QKeySequence>{QKeySequence("Ctrl+Q")}
                                 << "Exit the application" << true;
@@ -148,7 +152,7 @@ void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
     QTest::newRow("runAction") << "R&un Simulation/ Operation" << "play.png" << none
                                << "Run Simulation of Network" << true;
     QTest::newRow("pauseAction") << "S&top Simulation/ Operation" << "pause.png" << none
-                                 << "Stop Simulation of Network" << false;
+                                 << "Pause Simulation of Network" << false;
     QTest::newRow("stopAction") << "S&top Simulation/ Operation" << "stop.png" << none
                                 << "Stop Simulation of Network" << false;
     QTest::newRow("resourcesAction") << "&Resources" << "res.png" << none
@@ -337,7 +341,7 @@ void tst_MainWindow::cancelledSaveOfUntitledCancelsTheClose()
     ModalAnswerer answers({{QMessageBox::Yes, QString()}, {QMessageBox::Cancel, QString()}});
     QVERIFY(!f.window->close());
     QCOMPARE(answers.titles(), QStringList({"TALLYFLOW", "Save"}));
-    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW Files(*.tfnet)"));
+    QCOMPARE(answers.texts().value(1), QStringLiteral("TALLYFLOW models (*.tfnet);;All files (*)"));
     QVERIFY(f.window->isVisible());
     QVERIFY(f.window->isModelModified());
     QVERIFY(!QFile::exists(f.settingsPath()));

@@ -157,7 +157,7 @@ void tst_Run::singleRunShowsItsStatusAndTheResults()
     QVERIFY(observer.stopEnabledWhileRunning);
     QVERIFY(!observer.runEnabledWhileRunning);
     QCOMPARE(m.status(), QStringLiteral("Status: Edit mode."));
-    QCOMPARE(m.clock(), QStringLiteral("0.00"));
+    QCOMPARE(m.clock(), QStringLiteral("15.00")); // the end time stays shown
     QVERIFY(m.action("runAction")->isEnabled());
     QVERIFY(!m.action("pauseAction")->isEnabled() && !m.action("stopAction")->isEnabled());
     QCOMPARE(m.window->GetRunning(), 0);
@@ -226,6 +226,7 @@ void tst_Run::stopWhilePausedEndsWithTheInformationBox()
     m.action("runAction")->trigger();
 
     QCOMPARE(observer.pausedClocks.size(), 1);
+    QVERIFY(observer.statuses.contains("Status: Paused at SimTime " + observer.pausedClocks[0]));
     QCOMPARE(ok.titles(), QStringList({"Information"}));
     QCOMPARE(ok.text(), QStringLiteral("Simulation stopped.\nSimulation was stopped by user.\n"));
     QCOMPARE(ok.icon(), QMessageBox::Information);

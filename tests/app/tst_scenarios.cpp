@@ -531,12 +531,16 @@ void tst_Scenarios::badInputsThroughTheDialogs()
     auto *combi = p.drop(QStringLiteral("Combi"), {300, 200});
     auto *normal = p.drop(QStringLiteral("NormalAct"), {300, 380});
 
-    {   // A name the rules refuse: reported, the old name stays, the duration still applies.
+    {   // A name the rules refuse: reported, the old name stays, the duration still applies;
+        // the typed name waits in its field, selected, and the panel stays open.
         ModalAnswerer boxes(QMessageBox::Ok);
         p.setUp(combi, QStringLiteral("9lives"), "durationEdit", QStringLiteral("7"));
         QCOMPARE(boxes.titles(), QStringList({"Naming Error"}));
         QVERIFY(p.w.FindCombi("Combi2"));
         QCOMPARE(p.w.FindCombi("Combi2")->GetDurationText(), std::string("7"));
+        QVERIFY(combi->dialog()->isVisible());
+        QCOMPARE(Planner::field(combi, "nameEdit")->selectedText(), QStringLiteral("9lives"));
+        combi->buttonBox()->button(QDialogButtonBox::Cancel)->click();
         QVERIFY(!combi->dialog()->isVisible());
     }
     {   // A bad expression: the error box, the field stays selected in blue, the panel open.

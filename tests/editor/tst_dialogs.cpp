@@ -236,7 +236,11 @@ void tst_Dialogs::refusedNameIsReportedAndTheRestApplied()
     normal.editExceptions();
     queue.editExceptions();
     QCOMPARE(boxes.titles(), QStringList({"Naming Error", "Naming Error"}));
-    QCOMPARE(boxes.texts(), QStringList({kNamingText, kNamingText}));
+    QCOMPARE(boxes.texts(),
+             QStringList({kNamingText, QString("The name %1 is already used")
+                                           .arg(QString::fromStdString(normalName))}));
+    // What the user typed stays in the field, selected, for correcting.
+    QCOMPARE(field(queue, "nameEdit")->selectedText(), QString::fromStdString(normalName));
     QCOMPARE(normal.GetName(), normalName);
     QCOMPARE(normal.GetDurationText(), std::string("7"));
     QCOMPARE(queue.GetInitialContentText(), std::string("4"));

@@ -38,7 +38,7 @@ TEST_F(Conformance, EveryKindHasItsKeyword)
 // whatever its kind.
 TEST_F(Conformance, StartChecksWalkTheRegistryInNameOrder)
 {
-    const std::string loose = "Simulation failed to start.\nOne or more links not connected properly.";
+    const std::string loose = "Simulation failed to start.\nOne or more links not connected properly: A.";
     const std::string combi = "Simulation failed to start.\nCombi \"M\" does not have any inlinks "
                               "and will be started infinitely.";
     const std::string fork = "Simulation failed to start.\nFork \"F\" does not have any outlinks "

@@ -79,7 +79,9 @@ TEST_F(Run, ValidationMessages)
     Make<cNodeAuxDynafork>("Dyna"); // a Dynafork without outlinks is not refused here
     cLink &loose = Make<cLink>("Eloose");
     loose.SetPredecessor(&q);
-    ExpectValidation("Simulation failed to start.\nOne or more links not connected properly.");
+    Make<cLink>("Floating"); // every link without both ends is named
+    ExpectValidation("Simulation failed to start.\nOne or more links not connected properly: "
+                     "Eloose, Floating.");
 }
 
 TEST_F(Run, AttemptOrderByTruncatedPriorityThenCreation)

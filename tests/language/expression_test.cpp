@@ -99,24 +99,28 @@ TEST(Expression, RefusedTextsRaiseCodeTwoWithTheirMessage)
     ExpectRefusals({
         {"-5", kArgumentsMessage + "-5"},   // there is no unary minus
         {"!", kArgumentsMessage + "!"},
-        {"!1", kNotRecognized},
+        {"!1", kNotRecognized + " '!' in '!1' at character 1"},
         {"10/0", "Division by 0."},
         {"10/(1-1)", "Division by 0."},
         {"5%0.5", "Division by 0."},        // the divisor's integer part is 0
         {"5%3000000000", "Division by 0."}, // beyond 32 bits
         {"3000000000%5", "Division by 0."},
         {"(0-1)^0.5%2", "Division by 0."},
-        {"1+2)", ""},
-        {"1,2", ""},
-        {"Uniform(1,2]", ""},
-        {"(1)(2)", ""},                     // two values left
-        {"Uniform[1,2]", ""},               // the name is an operand before "["
-        {"(1+2", kNotRecognized},           // the unmatched bracket reaches the postfix list
-        {"[(1+2]", kNotRecognized},
-        {"2*GET(\"x\")", kNotRecognized},
-        {"TARGET+1", kNotRecognized},       // a name containing GET is cut in pieces
-        {"POST(1)", kNotRecognized},
-        {"Beta(2,3)", kNotRecognized},
+        {"1+2)", "Unbalanced brackets in '1+2)' at character 4"},
+        {"1,2", "Separator outside brackets in '1,2' at character 2"},
+        {"Uniform(1,2]", "Unbalanced brackets in 'Uniform(1,2]' at character 12"},
+        {"(1)(2)", "Operand or operator missing in '(1)(2)'"}, // two values left
+        // the name is an operand before "["
+        {"Uniform[1,2]", "Operand or operator missing in 'Uniform[1,2]'"},
+        // the unmatched bracket would reach the postfix list
+        {"(1+2", "Unbalanced brackets in '(1+2' at character 5"},
+        {"[(1+2]", "Unbalanced brackets in '[(1+2]' at character 6"},
+        {"Uniform(3,", "Unbalanced brackets in 'Uniform(3,' at character 11"},
+        {"2*GET(\"x\")", kNotRecognized + " 'GET' in '2*GET(\"x\")' at character 3"},
+        // a name containing GET is cut in pieces
+        {"TARGET+1", kNotRecognized + " 'GET' in 'TARGET+1' at character 4"},
+        {"POST(1)", kNotRecognized + " 'POST' in 'POST(1)' at character 1"},
+        {"Beta(2,3)", kNotRecognized + " in 'Beta(2,3)'"}, // a reserved name
         {"", "Empty expression."},
         {"'", "Empty expression."},
     });

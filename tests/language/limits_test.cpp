@@ -54,10 +54,17 @@ TEST(ExpressionLimits, DeepNestingEvaluatesWithoutRecursion)
 TEST(ExpressionLimits, DeepUnbalancedBracketsAreRefused)
 {
     ExpectRefusals({
-        {Repeat("(", kDepth) + "1", "Operator or Function not recognized."},
-        {"1" + Repeat(")", kDepth), ""},
-        {Repeat("(", kDepth) + "1" + Repeat("]", kDepth), ""},
-        {Repeat("1,", kDepth) + "1", ""},
+        // The text is shown cut; the position is exact.
+        {Repeat("(", kDepth) + "1",
+         "Unbalanced brackets in '" + Repeat("(", 57) + "...' at character " +
+             std::to_string(kDepth + 2)},
+        {"1" + Repeat(")", kDepth), "Unbalanced brackets in '1" + Repeat(")", 56) +
+                                         "...' at character 2"},
+        {Repeat("(", kDepth) + "1" + Repeat("]", kDepth),
+         "Unbalanced brackets in '" + Repeat("(", 57) + "...' at character " +
+             std::to_string(kDepth + 2)},
+        {Repeat("1,", kDepth) + "1", "Separator outside brackets in '" +
+                                         Repeat("1,", 28) + "1...' at character 2"},
     });
 }
 

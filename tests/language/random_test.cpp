@@ -265,7 +265,8 @@ TEST_F(ModelStreams, ReservedNamesCompileButAreNotRecognized)
         SCOPED_TRACE(text);
         cExpression expression("1");
         EXPECT_TRUE(expression.SetText(text, true));
-        EXPECT_EQ(Refusal(text).GetMessage(), kNotRecognized);
+        EXPECT_EQ(Refusal(text).GetMessage(),
+                  std::string(kNotRecognized) + " in '" + text + "'");
     }
 }
 

@@ -75,7 +75,7 @@ public:
     cDialogRes dialog{network};
     cModelScene scene;
     QTextEdit code;
-    cModelFileContext context{network, dialog, scene, code, [this] { applyCode(); }, nullptr, {}};
+    cModelFileContext context{network, dialog, scene, code, [this] { applyCode(); }, nullptr, nullptr, {}};
 
 private:
     // As the code dialog applies its text when it closes: declarations only.

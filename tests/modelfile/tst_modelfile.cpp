@@ -89,7 +89,7 @@ private slots:
     void releaseBetweenActivitiesLoadsWithoutDefault();
     void badLinesAreSkippedWhole_data();
     void badLinesAreSkippedWhole();
-    void refusedExpressionStopsTheReading();
+    void refusedExpressionIsNotedAndTheReadingGoesOn();
     void unreadableFileIsReported();
     void failedSavesKeepTheOldFile();
 };
@@ -224,8 +224,9 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
         m.link(unpack, 2, trucks, 4);
         for (const auto &[name, element] : m.network.GetElements())
             cTQNetworkElement::fromElement(element.get())->writeTabs();
-        // A condition typed on two lines is kept, joined into one.
+        // A condition typed on two lines is refused; the file holds the one in force.
         gather.setFieldText("CONSOLIDATEWHEN", "Gather.TotInst\n>=3");
+        QVERIFY_THROWS_EXCEPTION(cException, gather.readTabs());
         m.code.setPlainText("  SAVEVALUE Rate 4;\nPRINT log 'x';\n\n");
         QVERIFY(m.write(first));
     }
@@ -257,11 +258,8 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
             QVERIFY2(link->GetKind() <= cLink::KindFlow, name.c_str());
     const QString second = dir.filePath("second.tfnet");
     QVERIFY(m.write(second));
-    // The line break became a blank, which the reading drops like every blank of a value.
     QStringList expected = lines(fileBytes(first));
-    const qsizetype joined = expected.indexOf("CONSOLIDATEWHEN Gather Gather.TotInst >=3;");
-    QVERIFY(joined >= 0);
-    expected[joined] = "CONSOLIDATEWHEN Gather Gather.TotInst>=3;";
+    QVERIFY(expected.contains("CONSOLIDATEWHEN Gather Gather.TotInst>=3;"));
     QCOMPARE(lines(fileBytes(second)), expected);
 }
 
@@ -420,15 +418,23 @@ void tst_ModelFile::badLinesAreSkippedWhole()
     QCOMPARE(lines(fileBytes(path)), lines(fileBytes(kExample)));
 }
 
-void tst_ModelFile::refusedExpressionStopsTheReading()
+// The line is noted and its text waits in the field; the reading goes on to the end.
+void tst_ModelFile::refusedExpressionIsNotedAndTheReadingGoesOn()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("refused.tfnet");
     writeBytes(path, exampleWith("DURATION Load Uniform(3;", 16).toUtf8());
     cModel m;
-    QVERIFY_THROWS_EXCEPTION(cException, m.read(path));
-    QCOMPARE(m.find<cTQCombi>("Load")->GetDurationText(), std::string("Uniform(3,5)"));
-    QVERIFY(m.find<cTQLink>("Link3"));
+    std::vector<tBadLine> bad;
+    QVERIFY(readModelFile(path, m.context, &bad));
+    QCOMPARE(bad.size(), size_t(1));
+    QCOMPARE(bad[0].line, 17);
+    QCOMPARE(bad[0].element, QStringLiteral("Load"));
+    auto *load = m.find<cTQCombi>("Load");
+    QCOMPARE(load->GetDurationText(), std::string("Uniform(3,5)"));
+    QCOMPARE(load->fieldText("DURATION"), QStringLiteral("Uniform(3"));
+    QCOMPARE(load->fieldText("PRIORITY"), QStringLiteral("0"));
+    QCOMPARE(m.find<cTQCombi>("Load")->pos(), QPointF(300, 200));
 }
 
 void tst_ModelFile::unreadableFileIsReported()
@@ -460,14 +466,13 @@ void tst_ModelFile::failedSavesKeepTheOldFile()
         QCOMPARE(boxes.titles(), QStringList("Unable to open file"));
     }
     QCOMPARE(fileBytes(path), QByteArray("GENTYPE Old;\n"));
-    if (QFile::exists("/dev/full")) {
-        QVERIFY(QFile::link("/dev/full", path + ".new"));
-        cModalCatcher boxes;
-        QVERIFY(!m.write(path));
-        QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
-        QCOMPARE(fileBytes(path), QByteArray("GENTYPE Old;\n"));
-        QVERIFY(!QFileInfo::exists(path + ".new"));
-    }
+    // A link planted at the temporary name is not followed: the save goes to the model.
+    QVERIFY(QFile::link("/dev/full", path + ".new"));
+    cModalCatcher boxes;
+    QVERIFY(m.write(path));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(lines(fileBytes(path)), lines(fileBytes(kExample)));
+    QVERIFY(QFileInfo(path + ".new").isSymLink());
 }
 
 QTEST_MAIN(tst_ModelFile)

@@ -1,6 +1,6 @@
 // Saving under injected faults: a disk that fills up while the model is written, and a stream
 // that fails in the middle of the text. Each time the old file survives byte for byte, no
-// ".new" file is left, the user is told in a box and the save reports failure; once the fault
+// temporary file is left, the user is told in a box and the save reports failure; once the fault
 // is gone the same model saves.
 #include "../support/cModalCatcher.h"
 #include "fixture_model.h"
@@ -110,7 +110,8 @@ void expectRefusedSave(cModel &m, const QString &path, const QString &reason)
     QCOMPARE(boxes.titles(), QStringList("Unable to write file"));
     QCOMPARE(boxes.texts(), QStringList(reason));
     QCOMPARE(fileBytes(path), kOld);
-    QVERIFY(!QFileInfo::exists(path + ".new"));
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList({"*.new*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 // After the fault: the save succeeds and gives what a save without any fault gives.
