@@ -253,8 +253,10 @@ void cTQNetworkElement::showRefusals()
     }
 }
 
-void cTQNetworkElement::clearRefusal(std::string_view key)
+void cTQNetworkElement::clearRefusal(std::string_view keyView)
 {
+    // The key may be a view of the entry's own key, which the erase frees.
+    const std::string key(keyView);
     const auto found = m_refusals.find(key);
     if (found == m_refusals.end())
         return;
