@@ -30,6 +30,7 @@ else
 fi
 
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 # Run logs and model files the targets write stay inside the build folder.
 export TMPDIR="$PWD/$build_dir/tmp"
 mkdir -p "$TMPDIR"
