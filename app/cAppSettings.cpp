@@ -23,8 +23,8 @@ int readInt(const QSettings &file, const QString &key, int held, int low, int hi
 
 QString cAppSettings::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/tallyflow/demosettings.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tallyflow/demosettings.ini");
 }
 
 void cAppSettings::read(const QString &path)

@@ -12,10 +12,10 @@ struct cAppSettings
     static constexpr int MinZoom = 5, MaxZoom = 25;
     static constexpr int MinTextSize = 2, MaxTextSize = 12;
 
-    bool animate = false;   // ANIMATIONTOGGLE
-    int animationDelay = 0; // ANIMATIONSPEED, milliseconds
-    int zoom = 25;          // ZOOMSLIDE
-    int textSize = 12;      // FONTSLIDE
+    bool animate = false;    // ANIMATIONTOGGLE
+    int animationDelay = 0;  // ANIMATIONSPEED, milliseconds
+    int zoom = 25;           // ZOOMSLIDE
+    int textSize = 12;       // FONTSLIDE
     QStringList recentFiles; // RECENTFILES, most recent first
 
     static QString defaultPath();

@@ -41,7 +41,8 @@ cBatchOptions cBatchOptions::Parse(const QStringList &args)
         else if (i + 1 < args.size())
             value = args[++i];
         if (!takeValue(value, *target)) {
-            options.error = QStringLiteral("%1 needs a positive number, not \"%2\"").arg(name, value);
+            options.error =
+                QStringLiteral("%1 needs a positive number, not \"%2\"").arg(name, value);
             return options;
         }
     }

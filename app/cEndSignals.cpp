@@ -52,8 +52,7 @@ cEndSignals::cEndSignals(QObject *parent)
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &cEndSignals::readPipe);
     struct sigaction action
-    {
-    };
+    { };
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -67,8 +66,7 @@ cEndSignals::~cEndSignals()
         return;
     // A signal from now on ends the program at once, with the directory removed.
     struct sigaction action
-    {
-    };
+    { };
     action.sa_handler = endImmediately;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGTERM, SIGINT})

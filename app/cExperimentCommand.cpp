@@ -48,16 +48,18 @@ QString Usage()
                "\n"
                "experiment runs N replications of every scenario, several at a time, and\n"
                "prints the statistics as JSON; the model reads its parameters with GET(\"NAME\").\n"
-               "Options:\n")
-           + cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n")
-           + cBatchOptions::Usage() + QLatin1Char('\n');
+               "Options:\n") +
+           cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n") +
+           cBatchOptions::Usage() + QLatin1Char('\n');
 }
 
 // Progress on standard error: a bar on a terminal, a plain line now and then otherwise.
 class cProgress
 {
 public:
-    cProgress() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
+    cProgress()
+        : m_terminal(::isatty(STDERR_FILENO) == 1)
+    { }
 
     void Show(int done, int total, qint64 elapsedMs)
     {
@@ -101,7 +103,8 @@ QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResu
             values.insert(QString::fromStdString(results.parameters[p]), results.scenarios[s][p]);
         QJsonObject scenario;
         scenario.insert(QLatin1String("values"), values);
-        scenario.insert(QLatin1String("summary"), cReplicationsDocument::Summary(results.summaries[s]));
+        scenario.insert(QLatin1String("summary"),
+                        cReplicationsDocument::Summary(results.summaries[s]));
         scenarios.append(scenario);
     }
     QJsonObject doc;
@@ -117,8 +120,8 @@ QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResu
 bool WriteWhole(const QString &path, const std::string &text, QString &error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) < 0 ||
+        !file.commit()) {
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
@@ -132,9 +135,9 @@ bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString
         return false;
     }
     return WriteWhole(QDir(dir).filePath(QStringLiteral("replications.csv")),
-                      ReplicationsCsv(results), error)
-           && WriteWhole(QDir(dir).filePath(QStringLiteral("summary.csv")), SummaryCsv(results),
-                         error);
+                      ReplicationsCsv(results), error) &&
+           WriteWhole(QDir(dir).filePath(QStringLiteral("summary.csv")), SummaryCsv(results),
+                      error);
 }
 
 int RunExperiment(int argc, char *argv[])
@@ -150,9 +153,8 @@ int RunExperiment(int argc, char *argv[])
     cExperimentRunner runner(*options);
     cProgress progress;
     QEventLoop loop;
-    QObject::connect(&runner, &cExperimentRunner::progress, [&](int done, int total) {
-        progress.Show(done, total, runner.elapsedMs());
-    });
+    QObject::connect(&runner, &cExperimentRunner::progress,
+                     [&](int done, int total) { progress.Show(done, total, runner.elapsedMs()); });
     QObject::connect(&runner, &cExperimentRunner::finished, &loop, &QEventLoop::quit);
     runner.start();
     if (!runner.isFinished())

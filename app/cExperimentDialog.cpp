@@ -28,7 +28,8 @@ constexpr int kNameColumnWidth = 160;
 } // namespace
 
 cExperimentDialog::cExperimentDialog(tfApp &window)
-    : QDialog(&window), m_window(window)
+    : QDialog(&window)
+    , m_window(window)
 {
     setWindowTitle(tr("Experiment"));
     m_reps = new QSpinBox(this);
@@ -54,10 +55,11 @@ cExperimentDialog::cExperimentDialog(tfApp &window)
     rowButtons->addWidget(add);
     rowButtons->addWidget(remove);
     rowButtons->addStretch();
-    auto *hint = new QLabel(tr("The model reads a parameter with GET(\"name\"). One value: the same "
-                               "in every scenario; several: one scenario each, every "
-                               "combination."),
-                            this);
+    auto *hint =
+        new QLabel(tr("The model reads a parameter with GET(\"name\"). One value: the same "
+                      "in every scenario; several: one scenario each, every "
+                      "combination."),
+                   this);
     hint->setWordWrap(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     QPushButton *start = buttons->addButton(tr("Start"), QDialogButtonBox::AcceptRole);
@@ -123,14 +125,15 @@ bool cExperimentDialog::startExperiment()
         return false;
     }
     if (!m_folder.isValid() || !m_window.writeModelCopy(chosen->model)) {
-        QMessageBox::critical(this, tr("Error"), tr("The model could not be written for the "
-                                                    "experiment's workers."));
+        QMessageBox::critical(this, tr("Error"),
+                              tr("The model could not be written for the "
+                                 "experiment's workers."));
         return false;
     }
     m_seed->setText(QString::number(chosen->seed)); // shown, so the experiment can be repeated
     m_runner = std::make_unique<cExperimentRunner>(std::move(*chosen));
-    m_progress = new QProgressDialog(tr("Running replications…"), tr("Cancel"), 0,
-                                     m_runner->total(), this);
+    m_progress =
+        new QProgressDialog(tr("Running replications…"), tr("Cancel"), 0, m_runner->total(), this);
     m_progress->setWindowTitle(tr("Experiment"));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(0);

@@ -23,8 +23,8 @@ std::optional<double> Number(const QString &text)
     const std::string s = text.trimmed().toStdString();
     double value = 0;
     const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size()
-        || !std::isfinite(value))
+    if (s.empty() || result.ec != std::errc() || result.ptr != s.data() + s.size() ||
+        !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -56,8 +56,8 @@ bool Assignment(const QString &text, bool list, std::string &name, std::vector<d
         return false;
     }
     name = key.toStdString();
-    const QStringList parts = list ? text.mid(equals + 1).split(QLatin1Char(','))
-                                   : QStringList{text.mid(equals + 1)};
+    const QStringList parts =
+        list ? text.mid(equals + 1).split(QLatin1Char(',')) : QStringList{text.mid(equals + 1)};
     for (const QString &part : parts) {
         const std::optional<double> value = Number(part);
         if (!value) {
@@ -73,9 +73,10 @@ class cParser
 {
 public:
     cParser(const QStringList &args, QString &error, QStringList *rest)
-        : m_args(args), m_error(error), m_rest(rest)
-    {
-    }
+        : m_args(args)
+        , m_error(error)
+        , m_rest(rest)
+    { }
 
     std::optional<tExperimentOptions> Run()
     {
@@ -117,8 +118,8 @@ private:
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
         const QString option = equals < 0 ? arg : arg.left(equals);
         const QString inlineValue = equals < 0 ? QString() : arg.mid(equals + 1);
-        static const QStringList known{"--reps", "--seed", "--jobs", "--set", "--vary",
-                                       "--code", "--out", "--replication"};
+        static const QStringList known{"--reps", "--seed", "--jobs", "--set",
+                                       "--vary", "--code", "--out",  "--replication"};
         if (!known.contains(option))
             return Unknown(arg, QStringLiteral("unknown option \"%1\"").arg(option));
         const std::optional<QString> value = Value(option, inlineValue, equals >= 0);
@@ -150,7 +151,8 @@ private:
         } else if (option == QLatin1String("--jobs")) {
             const auto jobs = Whole(value, 1, kMaxJobs);
             if (!jobs)
-                return Fail(QStringLiteral("--jobs must be a whole number from 1 to %1").arg(kMaxJobs));
+                return Fail(
+                    QStringLiteral("--jobs must be a whole number from 1 to %1").arg(kMaxJobs));
             m_options.jobs = int(*jobs);
         } else if (option == QLatin1String("--replication")) {
             const auto k = Whole(value, 1, kMaxReplications);
@@ -267,8 +269,8 @@ std::int32_t tExperimentOptions::ReplicationSeed(int k) const
     return cSeedMixer::ExperimentSeed(seed, std::uint64_t(k));
 }
 
-std::optional<tExperimentOptions> cExperimentOptions::Parse(const QStringList &args,
-                                                            QString &error, QStringList *rest)
+std::optional<tExperimentOptions> cExperimentOptions::Parse(const QStringList &args, QString &error,
+                                                            QStringList *rest)
 {
     return cParser(args, error, rest).Run();
 }

@@ -18,7 +18,8 @@ constexpr int kMinimumHeight = 500;
 
 cExperimentResultsWindow::cExperimentResultsWindow(QWidget *parent, tExperimentResults results,
                                                    const QString &title)
-    : QDialog(parent), m_results(std::move(results))
+    : QDialog(parent)
+    , m_results(std::move(results))
 {
     setWindowTitle(tr("Experiment Results"));
     auto *heading = new QLabel(title, this);

@@ -26,14 +26,14 @@ void cExperimentRunner::setDefaultProgram(const QString &program)
 struct cExperimentRunner::tWorker
 {
     std::unique_ptr<QProcess> process;
-    QByteArray pending;          // output not yet a whole line
-    std::ptrdiff_t job = -1;     // the job it runs, -1 when idle
+    QByteArray pending;      // output not yet a whole line
+    std::ptrdiff_t job = -1; // the job it runs, -1 when idle
 };
 
-cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program,
-                                     QObject *parent)
-    : QObject(parent), m_options(std::move(options)),
-      m_program(!program.isEmpty()          ? std::move(program)
+cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_program(!program.isEmpty()            ? std::move(program)
                 : !DefaultProgram().isEmpty() ? DefaultProgram()
                                               : QCoreApplication::applicationFilePath())
 {
@@ -133,8 +133,8 @@ void cExperimentRunner::takeAnswer(tWorker &worker, const QByteArray &line)
         return fail(QStringLiteral("A worker gave an answer that was not asked for."));
     const tJob &job = m_jobs[std::size_t(id)];
     if (answer.contains(QLatin1String("error")))
-        return fail(jobName(job) + QStringLiteral(": ")
-                    + answer.value(QLatin1String("error")).toString());
+        return fail(jobName(job) + QStringLiteral(": ") +
+                    answer.value(QLatin1String("error")).toString());
     std::vector<std::string> columns;
     for (const QJsonValue &name : answer.value(QLatin1String("columns")).toArray())
         columns.push_back(name.toString().toStdString());
@@ -160,9 +160,9 @@ void cExperimentRunner::workerEnded(tWorker &worker)
         return;
     readAnswers(worker); // its last answer may have come with its end
     if (!m_finished && worker.job >= 0 && !m_have[std::size_t(worker.job)])
-        fail(jobName(m_jobs[std::size_t(worker.job)])
-             + QStringLiteral(": the worker process ended unexpectedly (%1).")
-                   .arg(worker.process->errorString()));
+        fail(jobName(m_jobs[std::size_t(worker.job)]) +
+             QStringLiteral(": the worker process ended unexpectedly (%1).")
+                 .arg(worker.process->errorString()));
 }
 
 QString cExperimentRunner::jobName(const tJob &job) const
@@ -171,7 +171,8 @@ QString cExperimentRunner::jobName(const tJob &job) const
     const std::vector<double> &values = m_scenarios[std::size_t(job.scenario)];
     QStringList parts;
     for (std::size_t p = 0; p < m_options.vary.size(); ++p)
-        parts << QStringLiteral("%1=%2").arg(QString::fromStdString(m_parameters[p]))
+        parts << QStringLiteral("%1=%2")
+                     .arg(QString::fromStdString(m_parameters[p]))
                      .arg(values[p], 0, 'g', 17);
     if (!parts.isEmpty())
         name += QStringLiteral(" of ") + parts.join(QLatin1Char(' '));
@@ -209,8 +210,8 @@ void cExperimentRunner::finish()
         m_results.scenarios = m_scenarios;
         m_results.columns = m_columns;
         for (std::size_t i = 0; i < m_jobs.size(); ++i)
-            m_results.rows.push_back({m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed,
-                                      std::move(m_rows[i])});
+            m_results.rows.push_back(
+                {m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed, std::move(m_rows[i])});
         m_results.Summarize();
     }
     emit finished();

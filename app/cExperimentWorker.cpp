@@ -91,7 +91,8 @@ int cExperimentWorker::Serve(tfApp &window)
     tReplicationJob job;
     bool setUp = false;
     for (std::string line; std::getline(std::cin, line);) {
-        const QJsonObject request = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QJsonObject request =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
         if (!setUp) {
             job.model = request.value(QLatin1String("model")).toString();
             for (const QJsonValue &code : request.value(QLatin1String("code")).toArray())

@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
-#include <QTextFragment>
-#include <QTextImageFormat>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -15,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -80,7 +80,8 @@ QStringList cGuideBrowser::sectionsOf(const QString &page)
     return headings;
 }
 
-cGuideBrowser::cGuideBrowser(QWidget *parent) : QWidget(parent, Qt::Window)
+cGuideBrowser::cGuideBrowser(QWidget *parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("guideBrowser"));
     setWindowTitle(tr("TALLYFLOW User Guide"));

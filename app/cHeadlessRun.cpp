@@ -23,7 +23,8 @@ constexpr int BoxPollMs = 10;
 class BoxReporter
 {
 public:
-    explicit BoxReporter(QTextStream &err) : m_err(err)
+    explicit BoxReporter(QTextStream &err)
+        : m_err(err)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { closeBox(); });
         m_timer.start(BoxPollMs);

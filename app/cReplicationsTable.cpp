@@ -25,8 +25,8 @@ QStringList cReplicationsTable::Headers(const tExperimentResults &results)
     QStringList headers;
     for (const std::string &name : results.parameters)
         headers << QString::fromStdString(name);
-    headers << tr("Result") << tr("Replications") << tr("Mean") << tr("Std. Dev.")
-            << tr("95% CI ±") << tr("95% CI Low") << tr("95% CI High") << tr("Min") << tr("Max");
+    headers << tr("Result") << tr("Replications") << tr("Mean") << tr("Std. Dev.") << tr("95% CI ±")
+            << tr("95% CI Low") << tr("95% CI High") << tr("Min") << tr("Max");
     return headers;
 }
 

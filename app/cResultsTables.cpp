@@ -17,7 +17,9 @@ constexpr int kActivityValues = 9;
 class cMeansCursor
 {
 public:
-    explicit cMeansCursor(const std::vector<double> &means) : m_means(means) {}
+    explicit cMeansCursor(const std::vector<double> &means)
+        : m_means(means)
+    { }
     double Next() { return m_index < m_means.size() ? m_means[m_index++] : 0.0; }
 
 private:
@@ -78,10 +80,9 @@ QString partialCounts(const cResultsSource &source)
     flush();
     if (text.isEmpty())
         return text;
-    return tr("Figures without a value in some runs are averaged over the runs that gave one:\n")
-           + text;
+    return tr("Figures without a value in some runs are averaged over the runs that gave one:\n") +
+           text;
 }
-
 
 QStringList queueRow(const cResultsSource::Element &element, cMeansCursor &cursor)
 {
@@ -101,9 +102,9 @@ QStringList activityRow(const cResultsSource::Element &element, cMeansCursor &cu
 
 QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cursor)
 {
-    QString text = single
-        ? tr("Simulation has ended. \nSimTime = ")
-        : tr("The following results are the averages of multiple simulation runs. \nAverage SimTime = ");
+    QString text = single ? tr("Simulation has ended. \nSimTime = ")
+                          : tr("The following results are the averages of multiple simulation "
+                               "runs. \nAverage SimTime = ");
     text += general(cursor.Next()) + '\n';
     for (const QString &name : source.resultNames)
         text += name + " : " + general(cursor.Next()) + '\n';
@@ -142,8 +143,8 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
 {
     cResultsContent content;
     content.single = source.runs == 1;
-    content.title = content.single ? tr("Single Simulation Results")
-                                   : tr("Multiple Simulation Results");
+    content.title =
+        content.single ? tr("Single Simulation Results") : tr("Multiple Simulation Results");
     cMeansCursor cursor(source.means);
     content.summary = summaryText(source, content.single, cursor);
     content.endReason = source.endReason;
@@ -167,28 +168,28 @@ const QString &cResultsTables::NoValue()
 
 const QStringList &cResultsTables::QueueHeaders()
 {
-    static const QStringList headers{
-        tr("Queue\nName"),      tr("Resource\nType"),   tr("Current\nCount"),
-        tr("Total\nCount"),     tr("Average\nWait"),    tr("Average\nContent"),
-        tr("Minimum\nContent"), tr("Maximum\nContent")};
+    static const QStringList headers{tr("Queue\nName"),      tr("Resource\nType"),
+                                     tr("Current\nCount"),   tr("Total\nCount"),
+                                     tr("Average\nWait"),    tr("Average\nContent"),
+                                     tr("Minimum\nContent"), tr("Maximum\nContent")};
     return headers;
 }
 
 const QStringList &cResultsTables::ActivityHeaders()
 {
     static const QStringList headers{
-        tr("Activity\nName"),      tr("Total\nInstances"),   tr("Current\nInstances"),
-        tr("Average\nDuration"),   tr("Std.Dev.\nDuration"), tr("Minimum\nDuration"),
-        tr("Maximum\nDuration"),   tr("Average\nInterval"),  tr("Std. Dev.\nInterval"),
-        tr("Minimum\nInterval"),   tr("Maximumn\nInterval")};
+        tr("Activity\nName"),    tr("Total\nInstances"),   tr("Current\nInstances"),
+        tr("Average\nDuration"), tr("Std.Dev.\nDuration"), tr("Minimum\nDuration"),
+        tr("Maximum\nDuration"), tr("Average\nInterval"),  tr("Std. Dev.\nInterval"),
+        tr("Minimum\nInterval"), tr("Maximumn\nInterval")};
     return headers;
 }
 
 const QString &cResultsTables::QueueCsvHeader()
 {
-    static const QString header = QStringLiteral(
-        "\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
-        "*AverageContent*,*MinimumContent*,*MaximumContent*\n");
+    static const QString header =
+        QStringLiteral("\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
+                       "*AverageContent*,*MinimumContent*,*MaximumContent*\n");
     return header;
 }
 

@@ -22,7 +22,7 @@ struct cResultsSource
     };
 
     int runs = 1;
-    std::vector<double> means;     // SimTime, the result entries, then per element
+    std::vector<double> means; // SimTime, the result entries, then per element
     // Per column of means, its name and the replications its mean is over (a figure without
     // a value in some replications is averaged over the others); empty for a source made by
     // hand, which then counts every column as collected in every run.

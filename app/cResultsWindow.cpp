@@ -20,8 +20,11 @@ constexpr int kMinimumHeight = 600;
 
 cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
                                QStringList *resultsText, const QString &runLogPath)
-    : QDialog(parent), m_content(cResultsTables::Build(source)), m_resultsText(resultsText),
-      m_runLogPath(runLogPath), m_replications(ExperimentFromReplications(source.replicationRows))
+    : QDialog(parent)
+    , m_content(cResultsTables::Build(source))
+    , m_resultsText(resultsText)
+    , m_runLogPath(runLogPath)
+    , m_replications(ExperimentFromReplications(source.replicationRows))
 {
     setWindowTitle(m_content.title);
     auto *save = new QPushButton(tr("Save Results as CSV"), this);
@@ -52,8 +55,7 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
 cResultsWindow::cResultsWindow(QWidget *parent, cNetwork &network, QStringList *resultsText)
     : cResultsWindow(parent, cResultsSource::FromNetwork(network), resultsText,
                      QString::fromStdString(network.GetRunOutput().GetFilePath().string()))
-{
-}
+{ }
 
 QTableWidget *cResultsWindow::makeTable(const QStringList &headers,
                                         const std::vector<QStringList> &rows)
@@ -70,15 +72,14 @@ void cResultsWindow::appendResultsText()
 {
     if (!m_resultsText)
         return;
-    *m_resultsText << m_content.summary << cResultsTables::QueueCsvHeader()
-                   << m_content.queueCsv << cResultsTables::ActivityCsvHeader()
-                   << m_content.activityCsv;
+    *m_resultsText << m_content.summary << cResultsTables::QueueCsvHeader() << m_content.queueCsv
+                   << cResultsTables::ActivityCsvHeader() << m_content.activityCsv;
 }
 
 void cResultsWindow::saveResultsCsv()
 {
-    saveResultsCsvTo(QFileDialog::getSaveFileName(parentWidget(), tr("Save Results File"), ".",
-                                                  "*.csv"));
+    saveResultsCsvTo(
+        QFileDialog::getSaveFileName(parentWidget(), tr("Save Results File"), ".", "*.csv"));
 }
 
 bool cResultsWindow::saveResultsCsvTo(const QString &path)
@@ -143,8 +144,8 @@ void cResultsWindow::saveReplicationsCsv()
 
 void cResultsWindow::saveSummaryCsv()
 {
-    saveSummaryCsvTo(QFileDialog::getSaveFileName(parentWidget(), tr("Save Summary"),
-                                                  "summary.csv", "*.csv"));
+    saveSummaryCsvTo(
+        QFileDialog::getSaveFileName(parentWidget(), tr("Save Summary"), "summary.csv", "*.csv"));
 }
 
 bool cResultsWindow::saveReplicationsCsvTo(const QString &path)

@@ -20,7 +20,7 @@ bool cTextExport::Write(QWidget *parent, const QString &path, const QByteArray &
 
 void cTextExport::ReportFailure(QWidget *parent, const QString &path, const QString &reason)
 {
-    QMessageBox::warning(parent, QCoreApplication::translate("cTextExport", "Unable to write file"),
-                         QCoreApplication::translate("cTextExport", "%1 was not written:\n%2")
-                             .arg(path, reason));
+    QMessageBox::warning(
+        parent, QCoreApplication::translate("cTextExport", "Unable to write file"),
+        QCoreApplication::translate("cTextExport", "%1 was not written:\n%2").arg(path, reason));
 }

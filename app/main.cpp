@@ -1,9 +1,9 @@
 // Program entry: a new untitled model, a model file given as the first argument, or remote
 // mode ("--from-python"). Without a display a model file given is run and its results are
 // printed instead; remote mode then works on the offscreen platform.
-#include "app/cExperimentCommand.h"
 #include "app/cBatchOptions.h"
 #include "app/cEndSignals.h"
+#include "app/cExperimentCommand.h"
 #include "app/cHeadlessRun.h"
 #include "app/tfApp.h"
 
@@ -33,8 +33,9 @@ QPalette fixedPalette()
 // No display and no platform chosen: the program runs the model without a window.
 bool isHeadless()
 {
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 // Without a display a model file is run and its results are printed.

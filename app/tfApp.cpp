@@ -16,16 +16,16 @@
 #include <QDialogButtonBox>
 #include <QGraphicsItem>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUndoStack>
-#include <QHBoxLayout>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,8 +33,9 @@ const QSize CodeDialogSize(820, 460);
 }
 
 tfApp::tfApp(const QString &settingsPath)
-    : QMainWindow(nullptr), m_settingsPath(settingsPath),
-      m_remote(std::make_unique<cRemoteChannel>(*this))
+    : QMainWindow(nullptr)
+    , m_settingsPath(settingsPath)
+    , m_remote(std::make_unique<cRemoteChannel>(*this))
 {
     m_settings.read(m_settingsPath);
     createActions();
@@ -158,7 +159,8 @@ void tfApp::createCodeDialog()
     connect(buttons, &QDialogButtonBox::rejected, m_codeDialog, &QDialog::reject);
     // Escape and the title bar close reject without the button box, so apply on every end.
     connect(m_codeDialog, &QDialog::finished, this, &tfApp::applyCode);
-    connect(m_codeDialog, &QDialog::finished, this, [this] { recordEdit(tr("Edit the model code")); });
+    connect(m_codeDialog, &QDialog::finished, this,
+            [this] { recordEdit(tr("Edit the model code")); });
 }
 
 // During a run the declarations stay as the run made them; the edited text is parsed by the
@@ -184,7 +186,8 @@ QWidget *tfApp::createCodeReference()
     list->setWordWrap(true);
     list->setToolTip(tr("Double-click to insert the example"));
     for (const tfAppTexts::tCodeEntry &entry : tfAppTexts::codeReference()) {
-        auto *item = new QListWidgetItem(entry.syntax + QStringLiteral("\n    ") + entry.meaning, list);
+        auto *item =
+            new QListWidgetItem(entry.syntax + QStringLiteral("\n    ") + entry.meaning, list);
         item->setData(Qt::UserRole, entry.example);
         item->setToolTip(tr("Example: %1").arg(entry.example));
     }
@@ -222,7 +225,8 @@ void tfApp::createResourcesDialog()
     // After the dialog's own handling, which enables the kind buttons for the shown type.
     connect(m_resDialog->typeList(), &QListWidget::itemClicked, this, &tfApp::lockResourceKinds);
     connect(m_resDialog->addButton(), &QPushButton::clicked, this, &tfApp::lockResourceKinds);
-    connect(m_resDialog, &QDialog::finished, this, [this] { recordEdit(tr("Edit the resource types")); });
+    connect(m_resDialog, &QDialog::finished, this,
+            [this] { recordEdit(tr("Edit the resource types")); });
 }
 
 void tfApp::showResourcesDialog()

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,10 @@ class traceDialog;
 
 class cGuideBrowser;
 
-class tfApp : public QMainWindow, public cNetwork, public cRemoteTarget
+class tfApp
+    : public QMainWindow
+    , public cNetwork
+    , public cRemoteTarget
 {
     Q_OBJECT
 public:
@@ -312,7 +315,7 @@ private:
     QMenu *m_recentMenu = nullptr;
 
     QUndoStack *m_undoStack = nullptr;
-    tModelState m_state; // the model as the last command (or load) left it
+    tModelState m_state;  // the model as the last command (or load) left it
     QString m_lastPasted; // pasting the same records again moves them further each time
     int m_pasteCount = 0;
 

@@ -6,10 +6,10 @@
 #include "editor/cTQScene.h"
 #include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
-#include "modelfile/cModelFile.h"
 #include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetworkElement.h"
+#include "modelfile/cModelFile.h"
 
 #include <QGraphicsItem>
 
@@ -38,8 +38,8 @@ bool canOpen(const QString &path, QString &error)
     QFile file;
     if (openModelFile(path, file, error))
         return true;
-    error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ")
-            + error;
+    error =
+        QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ") + error;
     return false;
 }
 
@@ -167,8 +167,8 @@ bool tfApp::cancelLoading()
 
 cModelFileContext tfApp::modelFileContext()
 {
-    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor,
-                              [this] { applyCode(); }, this, nullptr, {}};
+    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); },
+                              this,  nullptr,      {}};
     // Under remote control the channel keeps being served during a long load, so that CLOSE;
     // is answered (the handler holds the other lines back until the load is done); a close
     // cancels the load.
@@ -189,8 +189,8 @@ bool tfApp::saveModel()
 
 bool tfApp::saveModelAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."),
-                                                modelFilter());
+    QString path =
+        QFileDialog::getSaveFileName(this, tr("Save"), QStringLiteral("."), modelFilter());
     if (path.isEmpty())
         return false;
     // A name typed without an extension gets the model's, whatever the platform's dialog does.
@@ -223,7 +223,8 @@ bool tfApp::askToSaveChanges()
     if (!isModelModified())
         return true;
     const auto answer = QMessageBox::warning(
-        this, tr("TALLYFLOW"), tr("The document has been modified.\nDo you want to save your changes?"),
+        this, tr("TALLYFLOW"),
+        tr("The document has been modified.\nDo you want to save your changes?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Yes)
         return saveModel();

@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QUndoStack>
 
 #include <set>
@@ -36,10 +36,11 @@ class cEditCommand : public QUndoCommand
 public:
     cEditCommand(std::function<void(const tModelState &)> restore, tModelState before,
                  tModelState after, const QString &text)
-        : QUndoCommand(text), m_restore(std::move(restore)), m_before(std::move(before)),
-          m_after(std::move(after))
-    {
-    }
+        : QUndoCommand(text)
+        , m_restore(std::move(restore))
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    { }
 
     void undo() override { m_restore(m_before); }
     void redo() override
@@ -104,8 +105,8 @@ void tfApp::createEditActions()
     m_duplicateAction->setObjectName(QStringLiteral("duplicateAction"));
     m_duplicateAction->setShortcut(QKeySequence(tr("Ctrl+D")));
     m_deleteAction = editAction(this, tr("&Delete"), "deleteAction", QKeySequence::Delete);
-    m_selectAllAction = editAction(this, tr("Select &All"), "selectAllAction",
-                                   QKeySequence::SelectAll);
+    m_selectAllAction =
+        editAction(this, tr("Select &All"), "selectAllAction", QKeySequence::SelectAll);
 }
 
 void tfApp::createEditMenu()
@@ -239,7 +240,8 @@ void tfApp::recordMouseEdit()
 void tfApp::recordPanelEdit(cTQNetworkElement *element, const QString &oldName)
 {
     const QString name = nameOf(element->modelElement());
-    recordEdit(name == oldName ? tr("Edit %1").arg(name) : tr("Rename %1 to %2").arg(oldName, name));
+    recordEdit(name == oldName ? tr("Edit %1").arg(name)
+                               : tr("Rename %1 to %2").arg(oldName, name));
 }
 
 QString tfApp::selectionRecords() const
@@ -277,9 +279,10 @@ void tfApp::pasteClipboard()
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return;
-    const QString records = mime->hasFormat(QLatin1String(modelClipboard::MimeType))
-        ? QString::fromUtf8(mime->data(QLatin1String(modelClipboard::MimeType)))
-        : mime->text();
+    const QString records =
+        mime->hasFormat(QLatin1String(modelClipboard::MimeType))
+            ? QString::fromUtf8(mime->data(QLatin1String(modelClipboard::MimeType)))
+            : mime->text();
     if (records.isEmpty())
         return;
     m_pasteCount = records == m_lastPasted ? m_pasteCount + 1 : 1;
@@ -300,8 +303,8 @@ void tfApp::pasteRecordsText(const QString &text, QPointF offset, const QString 
 {
     QString quiet;
     const QScopedValueRollback<QString *> quietCode(m_quietLoadError, &quiet);
-    const std::vector<std::string> created
-        = modelClipboard::pasteRecords(text, modelFileContext(), offset);
+    const std::vector<std::string> created =
+        modelClipboard::pasteRecords(text, modelFileContext(), offset);
     if (created.empty())
         return;
     cTQFusionQueue::refreshAll();
@@ -309,9 +312,8 @@ void tfApp::pasteRecordsText(const QString &text, QPointF offset, const QString 
     for (const std::string &name : created)
         if (cTQNetworkElement *item = cTQNetworkElement::fromElement(FindElement(name)))
             item->setSelected(true);
-    recordEdit(created.size() == 1
-                   ? tr("%1 %2").arg(verb, QString::fromStdString(created.front()))
-                   : tr("%1 %2 elements").arg(verb).arg(created.size()));
+    recordEdit(created.size() == 1 ? tr("%1 %2").arg(verb, QString::fromStdString(created.front()))
+                                   : tr("%1 %2 elements").arg(verb).arg(created.size()));
 }
 
 // Links go first, so that each still finds the nodes it leaves.

@@ -70,8 +70,9 @@ std::shared_ptr<cTQNetworkElement> tfApp::makeElement(const QString &tool)
     if (tool == QLatin1String("FusionQueue")) {
         const std::vector<cTQQueue *> queues = registeredItems<cTQQueue>();
         if (queues.empty()) {
-            QMessageBox::critical(this, tr("Error"),
-                                  tr("Cannot create FusionQueue without atleast one Queue in model."));
+            QMessageBox::critical(
+                this, tr("Error"),
+                tr("Cannot create FusionQueue without atleast one Queue in model."));
             return nullptr;
         }
         return std::make_shared<cTQFusionQueue>(std::string(), queues.front()->GetName());

@@ -30,7 +30,9 @@ constexpr double PointsPerPixel = 72.0 / ScreenDpi;
 class cPlainScene
 {
 public:
-    explicit cPlainScene(cTQScene &scene) : m_scene(scene), m_selected(scene.selectedItems())
+    explicit cPlainScene(cTQScene &scene)
+        : m_scene(scene)
+        , m_selected(scene.selectedItems())
     {
         m_scene.clearSelection();
         m_scene.setGridShown(false);
@@ -113,7 +115,8 @@ bool tfApp::writePicture(const QString &path, bool selectionOnly, int dpi)
     const QList<cTQNetworkElement *> selection = m_scene->selectedElements();
     if (selectionOnly && selection.isEmpty())
         return false;
-    const QRectF source = m_scene->elementsRect(selectionOnly ? selection : QList<cTQNetworkElement *>());
+    const QRectF source =
+        m_scene->elementsRect(selectionOnly ? selection : QList<cTQNetworkElement *>());
     if (source.isEmpty())
         return false;
     const cPlainScene plain(*m_scene);
@@ -159,8 +162,9 @@ void tfApp::exportPicture()
                                                 QStringList({png, svg, pdf}).join(";;"), &filter);
     if (path.isEmpty())
         return;
-    const QString wanted = filter == svg ? QStringLiteral("svg") : filter == pdf ? QStringLiteral("pdf")
-                                                                                : QStringLiteral("png");
+    const QString wanted = filter == svg   ? QStringLiteral("svg")
+                           : filter == pdf ? QStringLiteral("pdf")
+                                           : QStringLiteral("png");
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + wanted;
     const bool written = writePicture(path, selection->isChecked(), dpi->value());

@@ -25,8 +25,8 @@ void tfApp::fillRecentMenu()
     m_recentMenu->clear();
     for (int i = 0; i < m_settings.recentFiles.size(); ++i) {
         const QString path = m_settings.recentFiles[i];
-        QAction *entry = m_recentMenu->addAction(
-            tr("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        QAction *entry =
+            m_recentMenu->addAction(tr("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
         entry->setData(path);
         entry->setStatusTip(QDir::toNativeSeparators(path));
         connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });

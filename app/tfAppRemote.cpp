@@ -50,7 +50,8 @@ double tfApp::Get(const std::string &name)
     if (m_getAnswers) {
         const auto answer = m_getAnswers->find(name);
         if (answer == m_getAnswers->end())
-            throw cException(eErrorCode::Expression, "GET(\"" + name + "\") has no value: give it with --set or --vary.");
+            throw cException(eErrorCode::Expression,
+                             "GET(\"" + name + "\") has no value: give it with --set or --vary.");
         return answer->second;
     }
     const bool onRunThread = QThread::currentThread() == thread();

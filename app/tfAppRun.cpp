@@ -2,8 +2,8 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
-#include "app/cExperimentDialog.h"
 #include "app/cEndSignals.h"
+#include "app/cExperimentDialog.h"
 #include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,7 +55,9 @@ std::vector<std::string> toLines(const QStringList &lines)
 class RunScope
 {
 public:
-    RunScope(bool &flag, std::function<void()> changed) : m_flag(flag), m_changed(std::move(changed))
+    RunScope(bool &flag, std::function<void()> changed)
+        : m_flag(flag)
+        , m_changed(std::move(changed))
     {
         m_flag = true;
         m_changed();

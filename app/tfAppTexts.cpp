@@ -39,21 +39,22 @@ QString tfAppTexts::variablesTitle()
 
 QString tfAppTexts::variablesText()
 {
-    return tr("<b>Variables and Functions available in TALLYFLOW</b>"
-              "<p>Words in <i>italics</i> stand for the names of elements in the model; the "
-              "arguments of a function go in parentheses.</p>"
-              "<p>For the method see D. W. Halpin and L. S. Riggs, Planning and Analysis of "
-              "Construction Operations, Wiley, 1992.</p>"
-              "<p>Global Variables (accessible all the time):</p>"
-              "<ul><li>SimTime</li>"
-              "<li><i>Activity</i>.AveDur, AveInter, CurInst, InContext, FirstStart, LastStart, "
-              "MaxDur, MaxInter, MinDur, MinInter, SDDur, SDInter, TotInst</li>"
-              "<li><i>Queue</i>.LastAmtReceived, AveCount, AveWait, CurCount, MaxCount, "
-              "MinCount, SDCount, TotCount</li></ul>"
-              "<p>Functions:</p>"
-              "<ul><li>Exponential(rate) (mean 1/rate)</li><li>Gamma(a,b)</li><li>Normal(mean,sd)</li>"
-              "<li>NormalInv(mean,stdev,cumulative)</li><li>StdNormalInv(Cumulative)</li>"
-              "<li>Triangular(low,mode,high)</li><li>Uniform(low,high)</li></ul>");
+    return tr(
+        "<b>Variables and Functions available in TALLYFLOW</b>"
+        "<p>Words in <i>italics</i> stand for the names of elements in the model; the "
+        "arguments of a function go in parentheses.</p>"
+        "<p>For the method see D. W. Halpin and L. S. Riggs, Planning and Analysis of "
+        "Construction Operations, Wiley, 1992.</p>"
+        "<p>Global Variables (accessible all the time):</p>"
+        "<ul><li>SimTime</li>"
+        "<li><i>Activity</i>.AveDur, AveInter, CurInst, InContext, FirstStart, LastStart, "
+        "MaxDur, MaxInter, MinDur, MinInter, SDDur, SDInter, TotInst</li>"
+        "<li><i>Queue</i>.LastAmtReceived, AveCount, AveWait, CurCount, MaxCount, "
+        "MinCount, SDCount, TotCount</li></ul>"
+        "<p>Functions:</p>"
+        "<ul><li>Exponential(rate) (mean 1/rate)</li><li>Gamma(a,b)</li><li>Normal(mean,sd)</li>"
+        "<li>NormalInv(mean,stdev,cumulative)</li><li>StdNormalInv(Cumulative)</li>"
+        "<li>Triangular(low,mode,high)</li><li>Uniform(low,high)</li></ul>");
 }
 
 namespace tfAppTexts {
@@ -78,7 +79,8 @@ const std::vector<tCodeEntry> &codeReference()
          "SIMULATECONDITION SoilPile.CurCount<=0"},
         {"PRINT buffer \"format\" values", tr("appends a line to a print buffer"),
          "PRINT log \"t=%f\" SimTime"},
-        {"POST \"format\" values", tr("sends a message to the controlling script"), "POST \"done\""},
+        {"POST \"format\" values", tr("sends a message to the controlling script"),
+         "POST \"done\""},
         {"ASSIGN target expr", tr("sets a named value or a resource attribute"),
          "ASSIGN Trips Trips+1"},
         {"ONSTART activity statement", tr("runs the statement when an instance starts"),

@@ -66,8 +66,8 @@ void tfApp::createActions()
     m_newAction->setShortcuts(QKeySequence::New);
     m_openAction = makeAction(this, tr("&Open"), "openAction", "open.png", tr("Open a new file"));
     m_openAction->setShortcuts(QKeySequence::Open);
-    m_saveAction = makeAction(this, tr("&Save"), "saveAction", "save.png",
-                              tr("Save changes to this file"));
+    m_saveAction =
+        makeAction(this, tr("&Save"), "saveAction", "save.png", tr("Save changes to this file"));
     m_saveAction->setShortcuts(QKeySequence::Save);
     m_saveAsAction = makeAction(this, tr("&Save As"), "saveAsAction", "saveas.png",
                                 tr("Save changes to this file"));
@@ -203,8 +203,8 @@ void tfApp::createSizeToolBar()
     m_zoomSlider->setPageStep(2);
     m_zoomSlider->setFixedWidth(SizeSliderWidth);
     m_zoomSlider->setValue(m_settings.zoom);
-    m_textSizeSlider = makeSlider(size, cAppSettings::MinTextSize, cAppSettings::MaxTextSize,
-                                  "textSizeSlider");
+    m_textSizeSlider =
+        makeSlider(size, cAppSettings::MinTextSize, cAppSettings::MaxTextSize, "textSizeSlider");
     m_textSizeSlider->setPageStep(1);
     m_textSizeSlider->setFixedWidth(SizeSliderWidth);
     m_textSizeSlider->setValue(m_settings.textSize);
@@ -251,11 +251,11 @@ QToolBox *tfApp::createPalette()
     auto *grid = new QGridLayout(page);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->setColumnStretch(2, 10);
-    const QStringList tools = {
-        QStringLiteral("Combi"),    QStringLiteral("NormalAct"), QStringLiteral("Queue"),
-        QStringLiteral("FusionQueue"), QStringLiteral("Link"),   QStringLiteral("Fork"),
-        QStringLiteral("Dynafork"), QStringLiteral("Assembler"), QStringLiteral("Disassembler"),
-        QStringLiteral("Consolidator")};
+    const QStringList tools = {QStringLiteral("Combi"),        QStringLiteral("NormalAct"),
+                               QStringLiteral("Queue"),        QStringLiteral("FusionQueue"),
+                               QStringLiteral("Link"),         QStringLiteral("Fork"),
+                               QStringLiteral("Dynafork"),     QStringLiteral("Assembler"),
+                               QStringLiteral("Disassembler"), QStringLiteral("Consolidator")};
     for (int row = 0; row < tools.size(); ++row)
         grid->addWidget(new cTQElemIcon(tools[row], page), row, 0);
     palette->addItem(page, tr("Stencil"));

@@ -58,8 +58,8 @@ void tfApp::zoomStep(int steps, const QPoint *anchor)
 void tfApp::setZoomShown(double zoomValue)
 {
     m_view->applyZoom(zoomValue);
-    const int step = std::clamp(int(std::lround(zoomValue)), cAppSettings::MinZoom,
-                                cAppSettings::MaxZoom);
+    const int step =
+        std::clamp(int(std::lround(zoomValue)), cAppSettings::MinZoom, cAppSettings::MaxZoom);
     const QSignalBlocker quiet(m_zoomSlider);
     m_zoomSlider->setValue(step);
     m_settings.zoom = step;

@@ -15,7 +15,9 @@ constexpr int kHeight = 480;
 } // namespace
 
 traceDialog::traceDialog(const QString &title, const QString &text)
-    : QDialog(nullptr), m_title(title), m_text(text)
+    : QDialog(nullptr)
+    , m_title(title)
+    , m_text(text)
 {
     auto *save = new QPushButton(tr("Save To File"), this);
     auto *body = new QLabel(m_text);

@@ -72,8 +72,8 @@ void Earthmoving(benchmark::State &state)
     double ends = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<tEarthmoving>(
-            state.range(0), state.range(1), static_cast<int>(state.range(2)));
+        auto model = std::make_unique<tEarthmoving>(state.range(0), state.range(1),
+                                                    static_cast<int>(state.range(2)));
         state.ResumeTiming();
         model->net.Simulate();
         state.PauseTiming();

@@ -10,8 +10,8 @@
 #include <QTextStream>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -45,8 +45,9 @@ QString writeModel(const QTemporaryDir &dir, int elements)
         out << "MKINITIALCONTENT Q" << i << " 1;\nDURATION C" << i << " 1;\n";
     out << "/<CODE>\n/<CODE>\n";
     for (int i = 0; i < chains; ++i)
-        out << "POSNODE Q" << i << ' ' << (i % 100) * 120 << ' ' << (i / 100) * 200 << ";\nPOSNODE C"
-            << i << ' ' << (i % 100) * 120 + 60 << ' ' << (i / 100) * 200 + 100 << ";\n";
+        out << "POSNODE Q" << i << ' ' << (i % 100) * 120 << ' ' << (i / 100) * 200
+            << ";\nPOSNODE C" << i << ' ' << (i % 100) * 120 + 60 << ' ' << (i / 100) * 200 + 100
+            << ";\n";
     return path;
 }
 
@@ -96,8 +97,8 @@ int main(int argc, char *argv[])
         window.clearModel();
         const double clear = secondsSince(start);
         const double clearCpu = cpuSeconds() - cpu;
-        std::printf("%10d %9.2f %9.2f %9.2f %9.2f %9.2f %14.0f\n", elements, load, loadCpu,
-                    check, clear, clearCpu, double(loaded - before) / elements);
+        std::printf("%10d %9.2f %9.2f %9.2f %9.2f %9.2f %14.0f\n", elements, load, loadCpu, check,
+                    clear, clearCpu, double(loaded - before) / elements);
         std::fflush(stdout);
     }
     return 0;

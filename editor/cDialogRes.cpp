@@ -3,8 +3,8 @@
 #include "engine/cNetwork.h"
 #include "engine/cResType.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,7 +47,9 @@ std::vector<std::string> splitSaveProps(const QString &text)
 }
 } // namespace
 
-cDialogRes::cDialogRes(cNetwork &network, QWidget *parent) : QDialog(parent), m_network(network)
+cDialogRes::cDialogRes(cNetwork &network, QWidget *parent)
+    : QDialog(parent)
+    , m_network(network)
 {
     setModal(true);
     auto *tabs = new QTabWidget(this);
@@ -258,8 +260,8 @@ void cDialogRes::renameCurrent()
     const QString newName = m_nameEdit->text();
     const QString oldName = m_current->name;
     // Taking another type's name is refused, so no type is lost or left held by elements.
-    if (newName == oldName || !isAcceptableName(newName) || findRecord(newName)
-        || m_network.FindResType(key(newName))) {
+    if (newName == oldName || !isAcceptableName(newName) || findRecord(newName) ||
+        m_network.FindResType(key(newName))) {
         m_nameEdit->setText(oldName);
         return;
     }

@@ -6,7 +6,9 @@
 
 class cResType;
 
-class cTQAssembler : public cTQPackNode, public cNodeAuxAssembler
+class cTQAssembler
+    : public cTQPackNode
+    , public cNodeAuxAssembler
 {
     Q_OBJECT
 

@@ -9,8 +9,7 @@
 
 cTQCombi::cTQCombi()
     : cTQNode(NodeKind::Combi)
-{
-}
+{ }
 
 cTQCombi::~cTQCombi() = default;
 
@@ -57,8 +56,8 @@ void cTQCombi::buildPropertiesDialog()
 
 QString cTQCombi::modelFieldText(std::string_view key) const
 {
-    const std::string text = key == "DURATION" ? GetDurationText()
-                             : key == "PRIORITY" ? GetPriorityText()
+    const std::string text = key == "DURATION"    ? GetDurationText()
+                             : key == "PRIORITY"  ? GetPriorityText()
                              : key == "SEMAPHORE" ? GetSemaphoreText()
                                                   : std::string();
     return QString::fromStdString(text);

@@ -6,7 +6,9 @@
 
 class QLineEdit;
 
-class cTQCombi : public cTQNode, public cNodeActCombi
+class cTQCombi
+    : public cTQNode
+    , public cNodeActCombi
 {
     Q_OBJECT
 

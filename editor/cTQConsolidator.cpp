@@ -10,8 +10,7 @@
 
 cTQConsolidator::cTQConsolidator()
     : cTQNode(NodeKind::Consolidator)
-{
-}
+{ }
 
 cTQConsolidator::~cTQConsolidator() = default;
 
@@ -38,7 +37,8 @@ QString cTQConsolidator::fieldText(std::string_view key) const
 {
     if (key != "CONSOLIDATEWHEN")
         return {};
-    return hasDialog() ? m_conditionEdit->toPlainText() : QString::fromStdString(GetConditionText());
+    return hasDialog() ? m_conditionEdit->toPlainText()
+                       : QString::fromStdString(GetConditionText());
 }
 
 void cTQConsolidator::setFieldText(std::string_view key, const QString &text)

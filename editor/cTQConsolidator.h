@@ -7,7 +7,9 @@
 class QLineEdit;
 class QTextEdit;
 
-class cTQConsolidator : public cTQNode, public cNodeConsolidator
+class cTQConsolidator
+    : public cTQNode
+    , public cNodeConsolidator
 {
     Q_OBJECT
 

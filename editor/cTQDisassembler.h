@@ -6,7 +6,9 @@
 
 class cResType;
 
-class cTQDisassembler : public cTQPackNode, public cNodeAuxDisAssembler
+class cTQDisassembler
+    : public cTQPackNode
+    , public cNodeAuxDisAssembler
 {
     Q_OBJECT
 

@@ -6,7 +6,9 @@
 
 class cResType;
 
-class cTQDynafork : public cTQTypedNode, public cNodeAuxDynafork
+class cTQDynafork
+    : public cTQTypedNode
+    , public cNodeAuxDynafork
 {
     Q_OBJECT
 

@@ -6,7 +6,9 @@
 
 class cResType;
 
-class cTQFork : public cTQTypedNode, public cNodeAuxFork
+class cTQFork
+    : public cTQTypedNode
+    , public cNodeAuxFork
 {
     Q_OBJECT
 

@@ -77,8 +77,8 @@ void cTQFusionQueue::refresh(const std::string &oldName, const std::string &newN
         m_queueCombo->addItem(QString::fromStdString(queue->GetName()));
     if (m_fusedQueueName == oldName)
         m_fusedQueueName = newName;
-    const int found = m_queueCombo->findText(
-        QString::fromStdString(m_fusedQueueName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int found = m_queueCombo->findText(QString::fromStdString(m_fusedQueueName),
+                                             Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_choiceIndex = found < 0 ? 0 : found;
     m_queueCombo->setCurrentIndex(m_choiceIndex);
     m_fusedQueueName = m_queueCombo->currentText().toStdString();

@@ -18,8 +18,7 @@ bool fits(const QStringList &lines, const QFontMetricsF &metrics, const QSizeF &
 }
 } // namespace
 
-tFittedLabel fitLabel(const QString &text, const QSizeF &room, const QString &family,
-                      int pointSize)
+tFittedLabel fitLabel(const QString &text, const QSizeF &room, const QString &family, int pointSize)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     QFont font(family);
@@ -38,8 +37,8 @@ tFittedLabel fitLabel(const QString &text, const QSizeF &room, const QString &fa
     if (lines.size() > shown && !kept.last().endsWith(Ellipsis)) {
         const QString more = kept.last() + Ellipsis; // the lines below it are left out
         kept.last() = metrics.horizontalAdvance(more) <= room.width()
-            ? more
-            : metrics.elidedText(more, Qt::ElideRight, room.width());
+                          ? more
+                          : metrics.elidedText(more, Qt::ElideRight, room.width());
     }
     return {font, kept, true};
 }
@@ -48,14 +47,11 @@ QRectF nodeLabelBox(NodeKind kind)
 {
     switch (kind) {
     case NodeKind::Queue:
-    case NodeKind::FusionQueue:
-        return QRectF(-19, -15, 38, 30); // inside the circle of radius 20
+    case NodeKind::FusionQueue: return QRectF(-19, -15, 38, 30); // inside the circle of radius 20
     case NodeKind::Assembler:
     case NodeKind::Disassembler:
     case NodeKind::Fork:
-    case NodeKind::Dynafork:
-        return QRectF(-30, -28, 60, 17); // above the circle of radius 10
-    default:
-        return QRectF(-28, -19, 56, 38);
+    case NodeKind::Dynafork: return QRectF(-30, -28, 60, 17); // above the circle of radius 10
+    default: return QRectF(-28, -19, 56, 38);
     }
 }

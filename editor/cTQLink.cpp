@@ -32,16 +32,12 @@ struct tRow
     const char *key;
     const char *label;
 };
-constexpr tRow kDrawCondition {"ENOUGH", "Draw Condition:"};
+constexpr tRow kDrawCondition{"ENOUGH", "Draw Condition:"};
 constexpr tRow kRows[] = {
-    {"DRAWAMT", "DrawAmount:"},
-    {"DRAWUNTIL", "Draw Until:"},
-    {"DRAWORDER", "Draw Order:"},
-    {"DRAWWHERE", "Draw Where:"},
-    {"RELEASEAMT", "ReleaseAmount:"},
-    {"RELEASEUNTIL", "Release Until: "},
-    {"RELEASEORDER", "Release Order: "},
-    {"RELEASEWHERE", "Release Where: "},
+    {"DRAWAMT", "DrawAmount:"},          {"DRAWUNTIL", "Draw Until:"},
+    {"DRAWORDER", "Draw Order:"},        {"DRAWWHERE", "Draw Where:"},
+    {"RELEASEAMT", "ReleaseAmount:"},    {"RELEASEUNTIL", "Release Until: "},
+    {"RELEASEORDER", "Release Order: "}, {"RELEASEWHERE", "Release Where: "},
     {"STRENGTH", "Strength:"},
 };
 
@@ -88,8 +84,8 @@ QRectF cTQLink::boundingRect() const
     if (!m_startMarker || !m_endMarker)
         return {};
     // The fixed area covers the usual reach; a far end widens it, so no part goes unpainted.
-    const QRectF route
-        = QRectF(m_startPoint, m_endPoint).normalized().united(m_route.boundingRect());
+    const QRectF route =
+        QRectF(m_startPoint, m_endPoint).normalized().united(m_route.boundingRect());
     return QRectF(-1000, -1000, 3000, 3000)
         .united(route.adjusted(-kRouteMargin, -kRouteMargin, kRouteMargin, kRouteMargin));
 }
@@ -283,14 +279,9 @@ void cTQLink::showRowsForKind()
     case KindRelease:
         generic ? show({"RELEASEAMT"}) : show({"RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE"});
         break;
-    case KindFlow:
-        show({"STRENGTH"});
-        break;
-    case KindEndMissing:
-        m_form->setRowVisible(m_badLinkText, true);
-        break;
-    default:
-        break;
+    case KindFlow: show({"STRENGTH"}); break;
+    case KindEndMissing: m_form->setRowVisible(m_badLinkText, true); break;
+    default: break;
     }
 }
 
@@ -363,11 +354,8 @@ void cTQLink::readKindFields()
         else
             applyFields({"RELEASEORDER", "RELEASEUNTIL", "RELEASEWHERE"});
         break;
-    case KindFlow:
-        applySelectedField("STRENGTH");
-        break;
-    default:
-        break;
+    case KindFlow: applySelectedField("STRENGTH"); break;
+    default: break;
     }
 }
 

@@ -20,7 +20,9 @@ class QLabel;
 class QLineEdit;
 class tLinkCP;
 
-class cTQLink : public cTQNetworkElement, public cLink
+class cTQLink
+    : public cTQNetworkElement
+    , public cLink
 {
     Q_OBJECT
 

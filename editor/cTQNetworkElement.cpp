@@ -142,8 +142,8 @@ void cTQNetworkElement::editExceptions()
         readTabs();
     } catch (const cException &e) {
         const QString text = e.GetMessage().empty()
-            ? tr("Error in expression in recently closed dialog.\n")
-            : QString::fromStdString(e.GetMessage());
+                                 ? tr("Error in expression in recently closed dialog.\n")
+                                 : QString::fromStdString(e.GetMessage());
         QMessageBox::critical(m_dialog, tr("Error"), text);
     }
     // The fields before a refused one are applied, so the edit counts either way.
@@ -174,7 +174,8 @@ bool cTQNetworkElement::applyName(const QString &name)
         QMessageBox::critical(m_dialog, tr("Naming Error"),
                               tr("The name %1 is already used").arg(name));
     else
-        QMessageBox::critical(m_dialog, tr("Naming Error"),
+        QMessageBox::critical(
+            m_dialog, tr("Naming Error"),
             tr("Element name must start with a letter; be less than 16 characters; "
                "can contain only letters numbers, and underscores."));
     return false;
@@ -197,8 +198,8 @@ void cTQNetworkElement::acceptUnlessNameRefused()
     m_dialog->accept();
 }
 
-void cTQNetworkElement::applyField(
-    std::string_view key, const std::function<void(const std::string &)> &set)
+void cTQNetworkElement::applyField(std::string_view key,
+                                   const std::function<void(const std::string &)> &set)
 {
     const QString text = fieldText(key);
     try {
@@ -210,8 +211,8 @@ void cTQNetworkElement::applyField(
     clearRefusal(key);
 }
 
-void cTQNetworkElement::applySelected(
-    std::string_view key, const std::function<void(const std::string &)> &set)
+void cTQNetworkElement::applySelected(std::string_view key,
+                                      const std::function<void(const std::string &)> &set)
 {
     QLineEdit *field = keyedField(key);
     if (!field) {
@@ -246,8 +247,8 @@ void cTQNetworkElement::showRefusals()
             setFieldText(key, refusal.text);
         if (QWidget *field = m_dialogBuilt ? fieldWidget(key) : nullptr) {
             field->setProperty("refused", true);
-            field->setStyleSheet(QStringLiteral(
-                "background-color: #ffd8d8; border: 2px solid #c00000;"));
+            field->setStyleSheet(
+                QStringLiteral("background-color: #ffd8d8; border: 2px solid #c00000;"));
             field->setToolTip(tr("Refused, not in force: %1").arg(refusal.reason));
         }
     }

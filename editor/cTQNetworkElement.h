@@ -27,7 +27,9 @@ class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
-class cTQNetworkElement : public QObject, public QGraphicsItem
+class cTQNetworkElement
+    : public QObject
+    , public QGraphicsItem
 {
     Q_OBJECT
     Q_INTERFACES(QGraphicsItem)
@@ -153,7 +155,7 @@ protected:
     // Waits the animation delay in a local event loop, so the window stays responsive.
     static void animationWait();
 
-    QPen m_outlinePen {Qt::black};
+    QPen m_outlinePen{Qt::black};
     int m_highlightState = -1;
 
 private:

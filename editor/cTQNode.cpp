@@ -2,10 +2,10 @@
 
 #include "editor/cTQLabelFit.h"
 #include "editor/cTQSettings.h"
-#include "engine/cNodeQueue.h"
 #include "editor/tLinkCP.h"
 #include "editor/tNodeCP.h"
 #include "engine/cNodeAct.h"
+#include "engine/cNodeQueue.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -25,16 +25,16 @@ bool highlightPen(NodeKind kind, int state, QPen &pen)
     switch (kind) {
     case NodeKind::Combi:
     case NodeKind::Normal: {
-        static const QPen pens[]
-            = {QPen(Qt::black, 1), QPen(Qt::green, 2), QPen(Qt::green, 2), QPen(Qt::red, 2)};
+        static const QPen pens[] = {QPen(Qt::black, 1), QPen(Qt::green, 2), QPen(Qt::green, 2),
+                                    QPen(Qt::red, 2)};
         if (state < 0 || state > 3)
             return false;
         pen = pens[state];
         return true;
     }
     case NodeKind::Consolidator: {
-        static const QPen pens[]
-            = {QPen(Qt::black, 1), QPen(Qt::blue, 3), QPen(Qt::red, 3), QPen(Qt::red, 3)};
+        static const QPen pens[] = {QPen(Qt::black, 1), QPen(Qt::blue, 3), QPen(Qt::red, 3),
+                                    QPen(Qt::red, 3)};
         if (state < 0 || state > 3)
             return false;
         pen = pens[state];
@@ -109,7 +109,8 @@ void cTQNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
 void cTQNode::paintLabel(QPainter &painter) const
 {
     const QRectF box = nodeLabelBox(m_kind);
-    const tFittedLabel label = fitLabel(shownLabel(), box.size(), kLabelFamily, cTQSettings::textSize());
+    const tFittedLabel label =
+        fitLabel(shownLabel(), box.size(), kLabelFamily, cTQSettings::textSize());
     painter.setPen(QPen(Qt::black));
     painter.setFont(label.font);
     painter.drawText(box, Qt::AlignCenter, label.lines.join(QLatin1Char('\n')));
@@ -121,8 +122,11 @@ QString cTQNode::toolTipText() const
                        .arg(QString::fromStdString(GetName()).toHtmlEscaped(),
                             QString::fromStdString(GetKeyword()));
     static const std::pair<const char *, const char *> fields[] = {
-        {"DURATION", "Duration"}, {"PRIORITY", "Priority"}, {"SEMAPHORE", "Semaphore"},
-        {"MKINITIALCONTENT", "Initial content"}, {"CONSOLIDATEWHEN", "Consolidate when"}};
+        {"DURATION", "Duration"},
+        {"PRIORITY", "Priority"},
+        {"SEMAPHORE", "Semaphore"},
+        {"MKINITIALCONTENT", "Initial content"},
+        {"CONSOLIDATEWHEN", "Consolidate when"}};
     for (const auto &[key, label] : fields) {
         const QString value = fieldText(key);
         if (!value.isEmpty())
@@ -131,7 +135,8 @@ QString cTQNode::toolTipText() const
     if (!cTQSettings::runMode())
         return text;
     if (const auto *queue = dynamic_cast<const cNodeQueue *>(this))
-        text += QStringLiteral("<br>") + tr("Content: %1").arg(QString::number(queue->CurCount, 'g', 6));
+        text += QStringLiteral("<br>") +
+                tr("Content: %1").arg(QString::number(queue->CurCount, 'g', 6));
     if (const auto *activity = dynamic_cast<const cNodeAct *>(this))
         text += QStringLiteral("<br>") + tr("In progress: %1").arg(activity->CurInst);
     return text;

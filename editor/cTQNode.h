@@ -15,7 +15,9 @@
 
 class tNodeCP;
 
-class cTQNode : public cTQNetworkElement, public virtual cNode
+class cTQNode
+    : public cTQNetworkElement
+    , public virtual cNode
 {
     Q_OBJECT
 

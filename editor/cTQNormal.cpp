@@ -9,8 +9,7 @@
 
 cTQNormal::cTQNormal()
     : cTQNode(NodeKind::Normal)
-{
-}
+{ }
 
 cTQNormal::~cTQNormal() = default;
 

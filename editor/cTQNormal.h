@@ -6,7 +6,9 @@
 
 class QLineEdit;
 
-class cTQNormal : public cTQNode, public cNodeActNormal
+class cTQNormal
+    : public cTQNode
+    , public cNodeActNormal
 {
     Q_OBJECT
 

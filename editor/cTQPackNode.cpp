@@ -49,10 +49,10 @@ void cTQPackNode::buildPropertiesDialog()
     buildDialogFrame(dialogParts::singleTab(page, tabTitle()));
     m_nameEdit->setFocus();
     buildResourceDialog();
-    connect(
-        &cTQEditorHub::instance(), &cTQEditorHub::newResAdded, this, &cTQPackNode::populateResCB);
-    connect(
-        this, &cTQPackNode::resDlgClosed, &cTQEditorHub::instance(), &cTQEditorHub::resDlgClosed);
+    connect(&cTQEditorHub::instance(), &cTQEditorHub::newResAdded, this,
+            &cTQPackNode::populateResCB);
+    connect(this, &cTQPackNode::resDlgClosed, &cTQEditorHub::instance(),
+            &cTQEditorHub::resDlgClosed);
     populateResCB();
 }
 
@@ -108,8 +108,7 @@ void cTQPackNode::slotResAdded()
     emit resDlgClosed(&holder(), m_resourceCombo->currentText());
 }
 
-void cTQPackNode::slotResNotAdded()
-{ }
+void cTQPackNode::slotResNotAdded() { }
 
 void cTQPackNode::writeFields()
 {

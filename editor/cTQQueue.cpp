@@ -41,8 +41,8 @@ cTQQueue::~cTQQueue()
 QString cTQQueue::labelText() const
 {
     const QString content = cTQSettings::runMode()
-        ? QString::number(CurCount, 'g', 6)
-        : QString::fromStdString(GetInitialContentText());
+                                ? QString::number(CurCount, 'g', 6)
+                                : QString::fromStdString(GetInitialContentText());
     return QString::fromStdString(GetName()) + QLatin1Char('\n') + content;
 }
 

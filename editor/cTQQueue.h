@@ -13,7 +13,9 @@ class cTQFusionQueue;
 class QComboBox;
 class QLineEdit;
 
-class cTQQueue : public cTQNode, public cNodeQueue
+class cTQQueue
+    : public cTQNode
+    , public cNodeQueue
 {
     Q_OBJECT
 

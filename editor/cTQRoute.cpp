@@ -9,7 +9,7 @@ namespace {
 
 using Corners = std::vector<RouteCorner>;
 
-constexpr double kStub = 20.0; // corner rectangle length along the travel at a node
+constexpr double kStub = 20.0;       // corner rectangle length along the travel at a node
 constexpr double kFacingRoom = 40.0; // room for two corners between facing sides
 constexpr double kArrowSide = 10.0;
 constexpr double kArrowHeight = 8.66025403784;
@@ -19,11 +19,11 @@ struct Frame
 {
     int xx, xy, yx, yy;
 };
-constexpr Frame kIdentity {1, 0, 0, 1};
-constexpr Frame kMirrorX {-1, 0, 0, 1};
-constexpr Frame kMirrorY {1, 0, 0, -1};
-constexpr Frame kSwap {0, 1, 1, 0};
-constexpr Frame kAntiSwap {0, -1, -1, 0};
+constexpr Frame kIdentity{1, 0, 0, 1};
+constexpr Frame kMirrorX{-1, 0, 0, 1};
+constexpr Frame kMirrorY{1, 0, 0, -1};
+constexpr Frame kSwap{0, 1, 1, 0};
+constexpr Frame kAntiSwap{0, -1, -1, 0};
 
 QPointF map(Frame f, QPointF p)
 {
@@ -58,7 +58,7 @@ RouteCorner map(Frame f, const RouteCorner &corner)
     const double h = swapped ? corner.rect.width() : corner.rect.height();
     const int det = f.xx * f.yy - f.xy * f.yx;
     return {QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h), mapAngle(f, corner.startAngle),
-        det * corner.sweep};
+            det * corner.sweep};
 }
 
 ConnectionSide mapSide(Frame f, ConnectionSide side)
@@ -101,8 +101,10 @@ Corners facing(QPointF s, QPointF e)
     }
     const double w = dx <= 20 ? 20 : 40 - dx;
     const double ym = (ys + ye) / 2;
-    return {{QRectF(xs, ys - ry, 20, ry), -90, 90}, {QRectF(xs + 20 - w, ym, w, ry), 0, 90},
-        {QRectF(xe - 20, ym - ry, w, ry), -90, -90}, {QRectF(xe - 20, ye, 20, ry), 180, -90}};
+    return {{QRectF(xs, ys - ry, 20, ry), -90, 90},
+            {QRectF(xs + 20 - w, ym, w, ry), 0, 90},
+            {QRectF(xe - 20, ym - ry, w, ry), -90, -90},
+            {QRectF(xe - 20, ye, 20, ry), 180, -90}};
 }
 
 // Start Right, end Right: a U-turn beyond the farther point.
@@ -126,35 +128,34 @@ Corners towardsTop(QPointF s, QPointF e, double room)
         const double x1 = dx >= 40 ? (xs + xe) / 2 : xs + 20;
         const double w1 = dx >= 40 ? 20 : dx - 20;
         const double h = dy >= 0 ? 20 - dy : 20;
-        return {{QRectF(x1 - 20, ys - h, 20, h), -90, 90}, {QRectF(x1, ye - 20, w1, h), 180, -90},
-            {QRectF(xe - w1, ye - 20, w1, 20), 90, -90}};
+        return {{QRectF(x1 - 20, ys - h, 20, h), -90, 90},
+                {QRectF(x1, ye - 20, w1, h), 180, -90},
+                {QRectF(xe - w1, ye - 20, w1, 20), 90, -90}};
     }
     const double w2 = dx <= 0 ? 20 : 20 - dx;
     if (dy < 20) {
         const double h = dy > 0 ? 20 - dy : 20;
-        return {{QRectF(xs, ys - h, 20, h), -90, 90}, {QRectF(xs + 20 - w2, ye - 20, w2, h), 0, 90},
-            {QRectF(xe, ye - 20, w2, 20), 90, 90}};
+        return {{QRectF(xs, ys - h, 20, h), -90, 90},
+                {QRectF(xs + 20 - w2, ye - 20, w2, h), 0, 90},
+                {QRectF(xe, ye - 20, w2, 20), 90, 90}};
     }
     const double h2 = dy < 40 ? dy - 20 : 20;
-    return {{QRectF(xs, ys, 20, h2), 90, -90}, {QRectF(xs + 20 - w2, ye - 20 - h2, w2, h2), 0, -90},
-        {QRectF(xe, ye - 20, w2, 20), 90, 90}};
+    return {{QRectF(xs, ys, 20, h2), 90, -90},
+            {QRectF(xs + 20 - w2, ye - 20 - h2, w2, h2), 0, -90},
+            {QRectF(xe, ye - 20, w2, 20), 90, 90}};
 }
 
 Corners rightStart(QPointF s, QPointF e, ConnectionSide endSide)
 {
     switch (endSide) {
-    case ConnectionSide::Left:
-        return facing(s, e);
-    case ConnectionSide::Right:
-        return sameSide(s, e);
-    case ConnectionSide::Top:
-        return towardsTop(s, e, 20);
-    case ConnectionSide::Bottom:
-        break;
+    case ConnectionSide::Left: return facing(s, e);
+    case ConnectionSide::Right: return sameSide(s, e);
+    case ConnectionSide::Top: return towardsTop(s, e, 20);
+    case ConnectionSide::Bottom: break;
     }
     // Passing below the end mirrors passing above it, with a slightly smaller room test.
-    return inFrame(
-        kMirrorY, s, e, [](QPointF ms, QPointF me) { return towardsTop(ms, me, 19.99); });
+    return inFrame(kMirrorY, s, e,
+                   [](QPointF ms, QPointF me) { return towardsTop(ms, me, 19.99); });
 }
 
 // Starts on other sides are the Right start seen through a reflection that maps Right onto
@@ -162,27 +163,23 @@ Corners rightStart(QPointF s, QPointF e, ConnectionSide endSide)
 Frame startFrame(ConnectionSide side)
 {
     switch (side) {
-    case ConnectionSide::Left:
-        return kMirrorX;
-    case ConnectionSide::Bottom:
-        return kSwap;
-    case ConnectionSide::Top:
-        return kAntiSwap;
-    case ConnectionSide::Right:
-        break;
+    case ConnectionSide::Left: return kMirrorX;
+    case ConnectionSide::Bottom: return kSwap;
+    case ConnectionSide::Top: return kAntiSwap;
+    case ConnectionSide::Right: break;
     }
     return kIdentity;
 }
 
 } // namespace
 
-std::vector<RouteCorner> routeCorners(
-    QPointF start, ConnectionSide startSide, QPointF end, ConnectionSide endSide)
+std::vector<RouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
+                                      ConnectionSide endSide)
 {
     const Frame f = startFrame(startSide);
     const ConnectionSide canonicalEnd = mapSide(f, endSide);
     return inFrame(f, start, end,
-        [canonicalEnd](QPointF s, QPointF e) { return rightStart(s, e, canonicalEnd); });
+                   [canonicalEnd](QPointF s, QPointF e) { return rightStart(s, e, canonicalEnd); });
 }
 
 QPainterPath linkRoute(QPointF start, ConnectionSide startSide, QPointF end, ConnectionSide endSide)
@@ -199,14 +196,10 @@ QPolygonF arrowHead(QPointF end, ConnectionSide endSide)
     const double half = kArrowSide / 2, h = kArrowHeight;
     const double x = end.x(), y = end.y();
     switch (endSide) {
-    case ConnectionSide::Top:
-        return QPolygonF({end, {x + half, y - h}, {x - half, y - h}});
-    case ConnectionSide::Bottom:
-        return QPolygonF({end, {x - half, y + h}, {x + half, y + h}});
-    case ConnectionSide::Right:
-        return QPolygonF({end, {x + h, y + half}, {x + h, y - half}});
-    case ConnectionSide::Left:
-        break;
+    case ConnectionSide::Top: return QPolygonF({end, {x + half, y - h}, {x - half, y - h}});
+    case ConnectionSide::Bottom: return QPolygonF({end, {x - half, y + h}, {x + half, y + h}});
+    case ConnectionSide::Right: return QPolygonF({end, {x + h, y + half}, {x + h, y - half}});
+    case ConnectionSide::Left: break;
     }
     return QPolygonF({end, {x - h, y - half}, {x - h, y + half}});
 }

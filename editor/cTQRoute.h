@@ -20,11 +20,11 @@ struct RouteCorner
 };
 
 // Leaves start in the direction of startSide and enters end against the direction of endSide.
-std::vector<RouteCorner> routeCorners(
-    QPointF start, ConnectionSide startSide, QPointF end, ConnectionSide endSide);
+std::vector<RouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
+                                      ConnectionSide endSide);
 // Start, the corners (each joined by a straight segment) and a final segment to end.
-QPainterPath linkRoute(
-    QPointF start, ConnectionSide startSide, QPointF end, ConnectionSide endSide);
+QPainterPath linkRoute(QPointF start, ConnectionSide startSide, QPointF end,
+                       ConnectionSide endSide);
 // The filled triangle with one corner at end, pointing into the end node.
 QPolygonF arrowHead(QPointF end, ConnectionSide endSide);
 QPainterPath linkHitShape(const QPainterPath &route);

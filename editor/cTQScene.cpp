@@ -6,10 +6,10 @@
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneHelpEvent>
-#include <QToolTip>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 const QColor GridColour(200, 200, 200);
@@ -30,7 +30,8 @@ cTQNode *firstNode(const QList<QGraphicsItem *> &items)
 }
 } // namespace
 
-cTQScene::cTQScene(QObject *parent) : QGraphicsScene(parent)
+cTQScene::cTQScene(QObject *parent)
+    : QGraphicsScene(parent)
 {
     setSceneRect(0, 0, Extent, Extent);
 }

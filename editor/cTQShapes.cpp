@@ -13,8 +13,8 @@ constexpr double kGrid = 10.0;
 
 bool isSmallRound(NodeKind kind)
 {
-    return kind == NodeKind::Assembler || kind == NodeKind::Disassembler || kind == NodeKind::Fork
-        || kind == NodeKind::Dynafork;
+    return kind == NodeKind::Assembler || kind == NodeKind::Disassembler ||
+           kind == NodeKind::Fork || kind == NodeKind::Dynafork;
 }
 
 bool isQueueLike(NodeKind kind)
@@ -140,9 +140,7 @@ std::vector<QPointF> connectionPositions(NodeKind kind)
         for (const QPointF &p : gridPairs({-20, -10, 0, 10, 20, 30}, {-10, 0, 10}))
             points.push_back(p);
         break;
-    case NodeKind::Normal:
-        points = gridPairs({-30, -20, -10, 0, 10, 20, 30}, {-10, 0, 10});
-        break;
+    case NodeKind::Normal: points = gridPairs({-30, -20, -10, 0, 10, 20, 30}, {-10, 0, 10}); break;
     case NodeKind::Consolidator:
         points = gridPairs({-10, 0, 10, 20, 30}, {});
         for (double y : {-10.0, 0.0, 10.0})
@@ -168,39 +166,23 @@ std::vector<QPointF> connectionPositions(NodeKind kind)
 QPointF snapToGrid(QPointF pos)
 {
     const QRectF bounds = nodeBoundingRect();
-    return {
-        snapCoordinate(pos.x(), bounds.width() / 2), snapCoordinate(pos.y(), bounds.height() / 2)};
+    return {snapCoordinate(pos.x(), bounds.width() / 2),
+            snapCoordinate(pos.y(), bounds.height() / 2)};
 }
 
 QPainterPath nodeOutline(NodeKind kind)
 {
     QPainterPath path;
     switch (kind) {
-    case NodeKind::Combi:
-        path = combiOutline();
-        break;
-    case NodeKind::Normal:
-        path = normalOutline();
-        break;
-    case NodeKind::Consolidator:
-        path = consolidatorOutline();
-        break;
+    case NodeKind::Combi: path = combiOutline(); break;
+    case NodeKind::Normal: path = normalOutline(); break;
+    case NodeKind::Consolidator: path = consolidatorOutline(); break;
     case NodeKind::Queue:
-    case NodeKind::FusionQueue:
-        path = queueOutline();
-        break;
-    case NodeKind::Assembler:
-        path = lettered(QStringLiteral("A"));
-        break;
-    case NodeKind::Disassembler:
-        path = lettered(QStringLiteral("D"));
-        break;
-    case NodeKind::Fork:
-        path = forkOutline();
-        break;
-    case NodeKind::Dynafork:
-        path = dynaforkOutline();
-        break;
+    case NodeKind::FusionQueue: path = queueOutline(); break;
+    case NodeKind::Assembler: path = lettered(QStringLiteral("A")); break;
+    case NodeKind::Disassembler: path = lettered(QStringLiteral("D")); break;
+    case NodeKind::Fork: path = forkOutline(); break;
+    case NodeKind::Dynafork: path = dynaforkOutline(); break;
     }
     path.setFillRule(Qt::WindingFill);
     return path;

@@ -38,8 +38,8 @@ void cTQTypedNode::buildPropertiesDialog()
     form->addRow(tr("Resource Type:"), m_typeCombo);
     buildDialogFrame(dialogParts::singleTab(page, tabTitle()));
     m_nameEdit->setFocus();
-    connect(
-        &cTQEditorHub::instance(), &cTQEditorHub::newResAdded, this, &cTQTypedNode::populateResCB);
+    connect(&cTQEditorHub::instance(), &cTQEditorHub::newResAdded, this,
+            &cTQTypedNode::populateResCB);
     populateResCB();
 }
 

@@ -15,7 +15,8 @@ namespace {
 constexpr double ReferenceDpi = 96.0;
 }
 
-cTQView::cTQView(QGraphicsScene *scene, QWidget *parent) : QGraphicsView(scene, parent)
+cTQView::cTQView(QGraphicsScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent)
 {
     setAcceptDrops(true);
     setBackgroundBrush(Qt::NoBrush);
@@ -103,7 +104,8 @@ void cTQView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    const QString tool = cTQElemIcon::toolFromPayload(event->mimeData()->data(cTQElemIcon::MimeType));
+    const QString tool =
+        cTQElemIcon::toolFromPayload(event->mimeData()->data(cTQElemIcon::MimeType));
     emit elemDropped(tool, event->position().toPoint());
     acceptPalettePayload(event);
 }

@@ -17,7 +17,11 @@ public:
     // The zoom value the view shows (between slider steps after a fit).
     double zoomValue() const { return m_zoomValue; }
     // The next applyZoom keeps the scene point under this viewport point where it is.
-    void setZoomAnchor(QPoint viewportPoint) { m_zoomAnchor = viewportPoint; m_anchored = true; }
+    void setZoomAnchor(QPoint viewportPoint)
+    {
+        m_zoomAnchor = viewportPoint;
+        m_anchored = true;
+    }
     // The largest zoom value at which the rectangle fits the viewport.
     double fittingZoom(const QRectF &sceneRect) const;
 

@@ -61,6 +61,6 @@ private:
     cTQLink *m_link;
     QString m_role;
     tNodeCP *m_attachedPoint = nullptr;
-    QColor m_colour {Qt::red};
+    QColor m_colour{Qt::red};
     ConnectionSide m_side;
 };

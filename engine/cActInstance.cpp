@@ -61,8 +61,8 @@ void Describe(const cRes &r, double &count, double &resNum, bool &hasResNum)
 }
 } // namespace
 
-bool cActInstance::FindHeld(
-    const cResType *type, double &count, double &resNum, bool &hasResNum) const
+bool cActInstance::FindHeld(const cResType *type, double &count, double &resNum,
+                            bool &hasResNum) const
 {
     auto it = Resources.find(type);
     if (it != Resources.end()) {
@@ -88,8 +88,9 @@ void cActInstance::RecordHeld(bool keepRecord)
         m_kept->handedOver.clear();
     if (!keepRecord)
         return;
-    for (auto it = Resources.begin(); it != Resources.end(); it = Resources.upper_bound(it->first)) {
-        tKept::tHeldRecord record {it->first, 0.0, 0.0, false};
+    for (auto it = Resources.begin(); it != Resources.end();
+         it = Resources.upper_bound(it->first)) {
+        tKept::tHeldRecord record{it->first, 0.0, 0.0, false};
         Describe(*it->second, record.count, record.resNum, record.hasResNum);
         Kept().handedOver.push_back(record);
     }

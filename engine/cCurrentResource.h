@@ -22,8 +22,8 @@ private:
 };
 
 // The value of an expression for one resource.
-inline double EvaluateFor(
-    const cExpression &expression, const cResChar *resource, const std::string &contextName)
+inline double EvaluateFor(const cExpression &expression, const cResChar *resource,
+                          const std::string &contextName)
 {
     cCurrentResource current(resource);
     return expression.Evaluate(contextName);

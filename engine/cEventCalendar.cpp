@@ -14,7 +14,7 @@ void cEventCalendar::Schedule(cActInstance *instance, double endTime)
             Split();
         return;
     }
-    Place(tEntry {endTime, sequence, instance});
+    Place(tEntry{endTime, sequence, instance});
     Refill();
 }
 
@@ -35,7 +35,7 @@ std::size_t cEventCalendar::Push(double time, std::uint64_t sequence, cActInstan
         heap[position] = above;
         position = parent;
     }
-    heap[position] = tEntry {time, sequence, instance};
+    heap[position] = tEntry{time, sequence, instance};
     return size;
 }
 
@@ -137,7 +137,7 @@ void cEventCalendar::Split()
     // Everything goes back into one set, to be cut again with a slot width that fits it.
     for (tEntries &bucket : m_buckets) {
         m_heap.insert(m_heap.end(), bucket.begin(), bucket.end());
-        bucket = tEntries {};
+        bucket = tEntries{};
     }
     m_heap.insert(m_heap.end(), m_overflow.begin(), m_overflow.end());
     m_overflow.clear();
@@ -157,8 +157,9 @@ void cEventCalendar::Split()
     m_base = earliest;
     m_perSlot = perSlot;
     m_currentSlot = 0.0;
-    const auto later = std::partition(m_heap.begin(), m_heap.end(),
-        [this](const tEntry &entry) { return SlotOf(entry.time) <= 0.0; });
+    const auto later = std::partition(m_heap.begin(), m_heap.end(), [this](const tEntry &entry) {
+        return SlotOf(entry.time) <= 0.0;
+    });
     std::for_each(later, m_heap.end(), [this](const tEntry &entry) { Place(entry); });
     m_heap.erase(later, m_heap.end());
     MakeHeap();
@@ -213,7 +214,7 @@ void cEventCalendar::Refill()
         // The heap's old storage serves the next bucket to fill: an idle bucket holds none.
         if (m_spare.size() < kSpares)
             m_spare.push_back(std::move(bucket));
-        bucket = tEntries {};
+        bucket = tEntries{};
         MakeHeap();
         return;
     }
@@ -234,8 +235,9 @@ void cEventCalendar::SizeBuckets(std::size_t entries)
 template <class Predicate> void cEventCalendar::RemoveIf(Predicate doomed)
 {
     const auto removeFrom = [&](tEntries &entries) {
-        const auto removed = std::remove_if(entries.begin(), entries.end(),
-            [&](const tEntry &entry) { return doomed(*entry.instance); });
+        const auto removed =
+            std::remove_if(entries.begin(), entries.end(),
+                           [&](const tEntry &entry) { return doomed(*entry.instance); });
         const std::size_t count = std::size_t(entries.end() - removed);
         entries.erase(removed, entries.end());
         return count;
@@ -262,7 +264,7 @@ void cEventCalendar::Clear()
 {
     m_heap.clear();
     m_buckets = std::vector<tEntries>(kMinBuckets);
-    m_overflow = tEntries {};
+    m_overflow = tEntries{};
     m_spare.clear();
     m_waiting = 0;
     m_split = false;

@@ -101,15 +101,13 @@ void cEventTrace::AppendAttempt(double time, std::string_view combi, eAttempt re
     Begin(kind, time, combi);
 }
 
-void cEventTrace::AppendInstance(double time, bool beforeEnd, std::string_view activity,
-                                 int number)
+void cEventTrace::AppendInstance(double time, bool beforeEnd, std::string_view activity, int number)
 {
     if (Begin(beforeEnd ? eKind::BeforeEnd : eKind::OnEnd, time, activity))
         Put(std::int32_t(number));
 }
 
-void cEventTrace::AppendDraw(double time, std::string_view queue, double curCount,
-                             double totCount)
+void cEventTrace::AppendDraw(double time, std::string_view queue, double curCount, double totCount)
 {
     if (Begin(eKind::Draw, time, queue)) {
         Put(curCount);

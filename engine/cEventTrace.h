@@ -15,7 +15,9 @@ class cEventTrace
 public:
     enum class eAttempt : std::uint8_t { FailSemaphore, FailQueueSupport, Success };
 
-    explicit cEventTrace(std::size_t limit) : m_limit(limit) {}
+    explicit cEventTrace(std::size_t limit)
+        : m_limit(limit)
+    { }
 
     bool HasRoom() const { return m_count < m_limit; }
     std::size_t LineCount() const { return m_count; }
@@ -41,7 +43,14 @@ private:
     static constexpr std::size_t IndexStep = 64;
 
     enum class eKind : std::uint8_t {
-        Text, FailSemaphore, FailQueueSupport, Success, BeforeEnd, OnEnd, Draw, ForkChoose,
+        Text,
+        FailSemaphore,
+        FailQueueSupport,
+        Success,
+        BeforeEnd,
+        OnEnd,
+        Draw,
+        ForkChoose,
         ForkNoChoose
     };
 

@@ -43,17 +43,12 @@ eEnd Classify(cNode *node)
 int Row(eEnd predecessor)
 {
     switch (predecessor) {
-    case EndQueue:
-        return 0;
+    case EndQueue: return 0;
     case EndCombi:
-    case EndNormal:
-        return 1;
-    case EndFork:
-        return 2;
-    case EndAssembler:
-        return 3;
-    default:
-        return 4;
+    case EndNormal: return 1;
+    case EndFork: return 2;
+    case EndAssembler: return 3;
+    default: return 4;
     }
 }
 
@@ -66,22 +61,22 @@ struct tRule
     bool sameType;
 };
 
-constexpr tRule No {cLink::KindInvalidPair, 'U', false};
-constexpr tRule DrawP {cLink::KindDraw, 'P', false};
-constexpr tRule RelS {cLink::KindRelease, 'S', false};
-constexpr tRule RelP {cLink::KindRelease, 'P', false};
-constexpr tRule RelC {cLink::KindRelease, 'C', false};
-constexpr tRule RelU {cLink::KindRelease, 'U', false};
-constexpr tRule EqRelP {cLink::KindRelease, 'P', true};
-constexpr tRule FlowP {cLink::KindFlow, 'P', false};
-constexpr tRule FlowS {cLink::KindFlow, 'S', false};
-constexpr tRule EqFlowP {cLink::KindFlow, 'P', true};
-constexpr tRule EqFlowS {cLink::KindFlow, 'S', true};
+constexpr tRule No{cLink::KindInvalidPair, 'U', false};
+constexpr tRule DrawP{cLink::KindDraw, 'P', false};
+constexpr tRule RelS{cLink::KindRelease, 'S', false};
+constexpr tRule RelP{cLink::KindRelease, 'P', false};
+constexpr tRule RelC{cLink::KindRelease, 'C', false};
+constexpr tRule RelU{cLink::KindRelease, 'U', false};
+constexpr tRule EqRelP{cLink::KindRelease, 'P', true};
+constexpr tRule FlowP{cLink::KindFlow, 'P', false};
+constexpr tRule FlowS{cLink::KindFlow, 'S', false};
+constexpr tRule EqFlowP{cLink::KindFlow, 'P', true};
+constexpr tRule EqFlowS{cLink::KindFlow, 'S', true};
 
 using tTable = std::array<std::array<tRule, 6>, 5>;
 
 // Columns: Queue, Combi, Normal/Consolidator, Fork/Dynafork, Assembler, Disassembler.
-constexpr tTable SuccessorRules {{
+constexpr tTable SuccessorRules{{
     {No, DrawP, No, No, No, No},
     {RelS, No, RelC, RelS, RelC, RelS},
     {EqFlowP, No, FlowP, EqFlowP, FlowP, EqFlowP},
@@ -89,7 +84,7 @@ constexpr tTable SuccessorRules {{
     {RelS, No, RelC, RelS, RelC, RelP},
 }};
 
-constexpr tTable PredecessorRules {{
+constexpr tTable PredecessorRules{{
     {No, DrawP, No, No, No, No},
     {RelS, No, RelU, RelS, RelU, RelS},
     {EqFlowS, No, FlowP, EqFlowS, FlowP, EqFlowS},
@@ -136,14 +131,10 @@ bool cLink::Rename(const std::string &newName)
 std::string cLink::GetKeyword() const
 {
     switch (m_kind) {
-    case KindDraw:
-        return "DRAWLINK";
-    case KindRelease:
-        return "RELEASELINK";
-    case KindFlow:
-        return "FLOWLINK";
-    default:
-        return {};
+    case KindDraw: return "DRAWLINK";
+    case KindRelease: return "RELEASELINK";
+    case KindFlow: return "FLOWLINK";
+    default: return {};
     }
 }
 
@@ -268,9 +259,9 @@ int cLink::Connect(cNode *node, bool asSuccessor)
     // stays as it was and reports an end missing instead of waiting for a type.
     if (rule.type == 'C' && !GetResType())
         return KindEndMissing;
-    cResType *type = rule.type == 'P' ? TypeOf(pred)
-        : rule.type == 'S'            ? TypeOf(succ)
-                                      : GetResType();
+    cResType *type = rule.type == 'P'   ? TypeOf(pred)
+                     : rule.type == 'S' ? TypeOf(succ)
+                                        : GetResType();
     Attach(end, node, asSuccessor);
     if (type != GetResType())
         SetResType(type);

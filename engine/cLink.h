@@ -18,11 +18,12 @@ class cNodeActNormal;
 class cNodeQueue;
 class cReleasers;
 
-class cLink : public cNetworkElement,
-              public cHomogHolder,
-              public cLinkDraw,
-              public cLinkRelease,
-              public cLinkFlow
+class cLink
+    : public cNetworkElement
+    , public cHomogHolder
+    , public cLinkDraw
+    , public cLinkRelease
+    , public cLinkFlow
 {
 public:
     static constexpr int KindDraw = 0;

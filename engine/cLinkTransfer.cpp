@@ -17,8 +17,8 @@ constexpr int MaxStepsWithoutProgress = 1000000;
 // Sorts ascending by the key expression evaluated for each resource, ties in the given order:
 // each resource goes before the first already placed whose key (evaluated again) is greater.
 template <class T>
-std::vector<T *> SortByKey(
-    const std::vector<T *> &resources, const cExpression &key, const std::string &contextName)
+std::vector<T *> SortByKey(const std::vector<T *> &resources, const cExpression &key,
+                           const std::string &contextName)
 {
     double constant = 0.0;
     if (IsPlainNumber(key.GetText(), constant))

@@ -13,7 +13,7 @@
 template <class V> class cNameIndex
 {
     static_assert(std::endian::native == std::endian::little,
-        "the name packing reads bytes in little-endian order");
+                  "the name packing reads bytes in little-endian order");
 
 public:
     static constexpr std::size_t MaxName = 15;
@@ -36,7 +36,7 @@ public:
         tSlot &slot = m_slots[Locate(key)];
         if (!slot.value)
             ++m_count;
-        slot = tSlot {key, value};
+        slot = tSlot{key, value};
     }
 
     void Erase(std::string_view name)
@@ -47,7 +47,7 @@ public:
         std::size_t hole = Locate(key);
         if (!m_slots[hole].value)
             return;
-        m_slots[hole] = tSlot {};
+        m_slots[hole] = tSlot{};
         --m_count;
         // Backward shift: entries after the hole that probed past it move into it.
         const std::size_t mask = m_slots.size() - 1;
@@ -55,7 +55,7 @@ public:
             const std::size_t home = Hash(m_slots[i].key) & mask;
             if (((i - home) & mask) >= ((i - hole) & mask)) {
                 m_slots[hole] = m_slots[i];
-                m_slots[i] = tSlot {};
+                m_slots[i] = tSlot{};
                 hole = i;
             }
         }
@@ -96,7 +96,7 @@ private:
     void Grow()
     {
         std::vector<tSlot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 16 : old.size() * 2, tSlot {});
+        m_slots.assign(old.empty() ? 16 : old.size() * 2, tSlot{});
         for (const tSlot &slot : old)
             if (slot.value)
                 m_slots[Locate(slot.key)] = slot;
@@ -126,8 +126,8 @@ private:
 
     static std::size_t Hash(const tKey &key)
     {
-        const std::uint64_t h
-            = (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xC2B2AE3D27D4EB4Full);
+        const std::uint64_t h =
+            (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xC2B2AE3D27D4EB4Full);
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 

@@ -3,9 +3,9 @@
 #include "engine/cLink.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cTraceText.h"
 #include "engine/cReleasers.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 namespace {
 
@@ -41,19 +41,16 @@ cNetwork::~cNetwork()
     AdvanceNameGeneration();
 }
 
-void cNetwork::Notify()
-{ }
+void cNetwork::Notify() { }
 
 double cNetwork::Get(const std::string &)
 {
     return 0.0;
 }
 
-void cNetwork::Message(const std::string &)
-{ }
+void cNetwork::Message(const std::string &) { }
 
-void cNetwork::ProcessEvents()
-{ }
+void cNetwork::ProcessEvents() { }
 
 // --- Registry
 

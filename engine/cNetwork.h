@@ -72,9 +72,9 @@ class cNetwork
 {
 public:
     static constexpr std::size_t TraceLimit = 50000;
-    static constexpr const char *TraceHeader
-        = "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,*ActStartTime*,*ActEndTime*,"
-          "*QCurCount*,*QTotCount*,*FStrength*,*FSucc*\n";
+    static constexpr const char *TraceHeader =
+        "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,*ActStartTime*,*ActEndTime*,"
+        "*QCurCount*,*QTotCount*,*FStrength*,*FSucc*\n";
 
     cNetwork();
     virtual ~cNetwork();
@@ -284,7 +284,7 @@ private:
     tStatementList m_beforeTimeAdvance;
     tStatementList m_afterTimeAdvance;
     std::vector<tIfHook> m_ifHooks;
-    cExpression m_endCondition {"0", true};
+    cExpression m_endCondition{"0", true};
     const cResChar *m_currentResource = nullptr;
 
     static inline cNetwork *s_instance = nullptr;

@@ -84,11 +84,9 @@ double cNetworkElement::GetProperty(std::string_view)
     Throw(eErrorCode::Property, {});
 }
 
-void cNetworkElement::Reset()
-{ }
+void cNetworkElement::Reset() { }
 
-void cNetworkElement::ForgetRunCommand()
-{ }
+void cNetworkElement::ForgetRunCommand() { }
 
 int cNetworkElement::GetSerialCounter()
 {

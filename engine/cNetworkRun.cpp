@@ -1,13 +1,13 @@
 // The run of cNetwork: validation, the run loop, the attempt list, time advance and resets.
 #include "engine/DefaultExpression.h"
-#include "engine/cException.h"
 #include "engine/cActInstance.h"
+#include "engine/cException.h"
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeAuxFork.h"
-#include "engine/cTraceText.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -57,18 +57,19 @@ void cNetwork::Validate() const
         const tElementView *view = FindView(name);
         if (view && view->link && (!view->link->GetPredecessor() || !view->link->GetSuccessor()))
             element->Throw(eErrorCode::Validation,
-                           std::string(FailedToStart) + "One or more links not connected properly: "
-                               + UnconnectedLinks() + ".");
+                           std::string(FailedToStart) +
+                               "One or more links not connected properly: " + UnconnectedLinks() +
+                               ".");
         if (auto *combi = FindCombi(name); combi && combi->GetInLinks().empty())
             element->Throw(eErrorCode::Validation,
-                std::string(FailedToStart) + "Combi \"" + name
-                    + "\" does not have any inlinks and will be started infinitely.");
+                           std::string(FailedToStart) + "Combi \"" + name +
+                               "\" does not have any inlinks and will be started infinitely.");
         if (auto *fork = dynamic_cast<cNodeAuxFork *>(element.get());
             fork && fork->GetOutLinks().empty())
             element->Throw(eErrorCode::Validation,
-                std::string(FailedToStart) + "Fork \"" + name
-                    + "\" does not have any outlinks which causes a logical error "
-                      "in the model.");
+                           std::string(FailedToStart) + "Fork \"" + name +
+                               "\" does not have any outlinks which causes a logical error "
+                               "in the model.");
     }
 }
 
@@ -80,7 +81,11 @@ void cNetwork::Simulate()
     struct tRecording
     {
         cNetwork &network;
-        explicit tRecording(cNetwork &n) : network(n) { network.m_runRecord.Attach(network); }
+        explicit tRecording(cNetwork &n)
+            : network(n)
+        {
+            network.m_runRecord.Attach(network);
+        }
         ~tRecording() { network.m_runRecord.Detach(network); }
         tRecording(const tRecording &) = delete;
         tRecording &operator=(const tRecording &) = delete;
@@ -134,8 +139,8 @@ constexpr unsigned kCyclesBetweenLimitReads = 64;
 std::string GeneralText(double value)
 {
     char text[32];
-    const auto written
-        = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     return std::string(text, written.ptr);
 }
 } // namespace
@@ -145,9 +150,9 @@ void cNetwork::StartLimits()
     m_limited = m_limits.wallSeconds > 0.0 || m_limits.simTime > 0.0;
     m_cyclesUntilClockRead = 0;
     if (m_limits.wallSeconds > 0.0)
-        m_wallDeadline = std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(m_limits.wallSeconds));
+        m_wallDeadline = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(m_limits.wallSeconds));
 }
 
 void cNetwork::CheckWallLimit()
@@ -156,17 +161,17 @@ void cNetwork::CheckWallLimit()
         return;
     m_cyclesUntilClockRead = kCyclesBetweenLimitReads;
     if (std::chrono::steady_clock::now() >= m_wallDeadline)
-        throw cException(eErrorCode::Limit, "The run was stopped: it reached its time limit of "
-                                         + GeneralText(m_limits.wallSeconds) + " s.");
+        throw cException(eErrorCode::Limit, "The run was stopped: it reached its time limit of " +
+                                                GeneralText(m_limits.wallSeconds) + " s.");
 }
 
 void cNetwork::CheckSimTimeLimit(double nextTime) const
 {
     if (m_limits.simTime > 0.0 && nextTime > m_limits.simTime)
-        throw cException(eErrorCode::Limit, "The run was stopped: the next event at time "
-                                         + GeneralText(nextTime)
-                                         + " lies beyond its simulated-time limit of "
-                                         + GeneralText(m_limits.simTime) + '.');
+        throw cException(eErrorCode::Limit, "The run was stopped: the next event at time " +
+                                                GeneralText(nextTime) +
+                                                " lies beyond its simulated-time limit of " +
+                                                GeneralText(m_limits.simTime) + '.');
 }
 
 void cNetwork::NoteRunEnd(tRunEnd::Kind kind, std::string error)
@@ -192,23 +197,18 @@ std::string cNetwork::RunEndText(bool lastOfSeveral) const
         text += " ended" + at + ": nothing was left to start and nothing was in progress";
         // "0" is what a model without SIMULATECONDITION has.
         text += m_runEnd.condition == "0"
-            ? ", and it has no end condition."
-            : ", while its end condition " + m_runEnd.condition + " did not hold.";
+                    ? ", and it has no end condition."
+                    : ", while its end condition " + m_runEnd.condition + " did not hold.";
         break;
-    case Kind::Stopped:
-        text += " was stopped by the user" + at + '.';
-        break;
-    case Kind::Limit:
-        text += " was stopped" + at + ": " + m_runEnd.error;
-        break;
+    case Kind::Stopped: text += " was stopped by the user" + at + '.'; break;
+    case Kind::Limit: text += " was stopped" + at + ": " + m_runEnd.error; break;
     case Kind::Error: {
         std::string error = m_runEnd.error.substr(0, m_runEnd.error.find_last_not_of('\n') + 1);
         std::replace(error.begin(), error.end(), '\n', ' ');
         text += " ended" + at + " with an error: " + error;
         break;
     }
-    case Kind::None:
-        break;
+    case Kind::None: break;
     }
     return text;
 }

@@ -46,7 +46,8 @@ template <eWave tWave, class tReceiver> [[gnu::always_inline]] inline void Call(
     else
         receiver.AfterRelease();
 }
-template <eWave tWave> [[gnu::always_inline]] inline void CallWave(const std::vector<cLink *> &links)
+template <eWave tWave>
+[[gnu::always_inline]] inline void CallWave(const std::vector<cLink *> &links)
 {
     for (std::size_t i = 0; i < links.size(); ++i) {
         const cLink &link = *links[i];
@@ -93,11 +94,9 @@ bool cNodeAct::RemoveResource(cRes *r)
     return cReleasers::RemoveResource(r);
 }
 
-void cNodeAct::InstancesChanged()
-{ }
+void cNodeAct::InstancesChanged() { }
 
-void cNodeAct::Animate()
-{ }
+void cNodeAct::Animate() { }
 
 void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, double &maximum)
 {
@@ -114,8 +113,7 @@ void cNodeAct::tRunningStats::Add(double x, double &mean, double &minimum, doubl
 
 cActInstance &cNodeAct::StartInstance(tResPool &&resources, double startTime, double duration)
 {
-    auto instance =
-        std::make_unique<cActInstance>(TotInst, this, startTime, std::move(resources));
+    auto instance = std::make_unique<cActInstance>(TotInst, this, startTime, std::move(resources));
     if (m_durationStats.count == 0 || startTime < FirstStart)
         FirstStart = startTime;
     if (LastStart >= 0.0)
@@ -310,13 +308,13 @@ void cNodeAct::OnEnd()
 cNodeAct::eStatistic cNodeAct::FindStatistic(std::string_view keyword)
 {
     static constexpr std::pair<std::string_view, eStatistic> keywords[] = {
-        {"InContext", eStatistic::InContext}, {"CurInst", eStatistic::CurInst},
-        {"TotInst", eStatistic::TotInst},     {"AveDur", eStatistic::AveDur},
-        {"Duration", eStatistic::Duration},   {"MinDur", eStatistic::MinDur},
-        {"MaxDur", eStatistic::MaxDur},       {"SDDur", eStatistic::SDDur},
+        {"InContext", eStatistic::InContext},   {"CurInst", eStatistic::CurInst},
+        {"TotInst", eStatistic::TotInst},       {"AveDur", eStatistic::AveDur},
+        {"Duration", eStatistic::Duration},     {"MinDur", eStatistic::MinDur},
+        {"MaxDur", eStatistic::MaxDur},         {"SDDur", eStatistic::SDDur},
         {"FirstStart", eStatistic::FirstStart}, {"LastStart", eStatistic::LastStart},
-        {"AveInter", eStatistic::AveInter},   {"MinInter", eStatistic::MinInter},
-        {"MaxInter", eStatistic::MaxInter},   {"SDInter", eStatistic::SDInter},
+        {"AveInter", eStatistic::AveInter},     {"MinInter", eStatistic::MinInter},
+        {"MaxInter", eStatistic::MaxInter},     {"SDInter", eStatistic::SDInter},
     };
     for (const auto &[name, value] : keywords)
         if (name == keyword)
@@ -359,7 +357,8 @@ double cNodeAct::GetProperty(std::string_view keyword)
 {
     const eStatistic statistic = FindStatistic(keyword);
     if (statistic == eStatistic::Other)
-        Throw(eErrorCode::Expression, "Activity " + Name() + " has no property " + std::string(keyword) + ".",
+        Throw(eErrorCode::Expression,
+              "Activity " + Name() + " has no property " + std::string(keyword) + ".",
               "In activity " + Name());
     return GetStatistic(statistic);
 }

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-class cNodeAct : public cReleasers, public virtual cNode
+class cNodeAct
+    : public cReleasers
+    , public virtual cNode
 {
 public:
     cNodeAct();
@@ -37,8 +39,21 @@ public:
     // The keywords GetProperty answers, found once for bound names. Any other is Other, which
     // GetProperty refuses with an error naming the activity and the word.
     enum class eStatistic : std::uint8_t {
-        Other, InContext, CurInst, TotInst, AveDur, Duration, MinDur, MaxDur, SDDur, FirstStart,
-        LastStart, AveInter, MinInter, MaxInter, SDInter
+        Other,
+        InContext,
+        CurInst,
+        TotInst,
+        AveDur,
+        Duration,
+        MinDur,
+        MaxDur,
+        SDDur,
+        FirstStart,
+        LastStart,
+        AveInter,
+        MinInter,
+        MaxInter,
+        SDInter
     };
     static eStatistic FindStatistic(std::string_view keyword);
     // A statistic without a sample yet (a minimum before the first duration, a deviation of
@@ -112,10 +127,7 @@ private:
         double sumSquares = 0.0;
         int count = 0;
         void Add(double x, double &mean, double &minimum, double &maximum);
-        double Deviation() const
-        {
-            return count == 0 ? 0.0 : std::sqrt(sumSquares / (count - 1));
-        }
+        double Deviation() const { return count == 0 ? 0.0 : std::sqrt(sumSquares / (count - 1)); }
     };
 
     // The end's release, its ONEND point and the receivers' AfterRelease, from an empty pool;

@@ -4,7 +4,9 @@
 #include "engine/cNodeAct.h"
 #include "engine/cNodeReceiver.h"
 
-class cNodeActNormal : public cNodeAct, public cNodeReceiver
+class cNodeActNormal
+    : public cNodeAct
+    , public cNodeReceiver
 {
 public:
     cNodeActNormal();

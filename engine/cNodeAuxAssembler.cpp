@@ -52,8 +52,7 @@ void cNodeAuxAssembler::AfterRelease()
     CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
 }
 
-void cNodeAuxAssembler::CompoundMade()
-{ }
+void cNodeAuxAssembler::CompoundMade() { }
 
 std::string cNodeAuxAssembler::GetKeyword() const
 {

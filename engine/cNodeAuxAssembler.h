@@ -7,7 +7,10 @@
 
 class cResCompound;
 
-class cNodeAuxAssembler : public cNodeReceiver, public cHomogHolder, public cReleasers
+class cNodeAuxAssembler
+    : public cNodeReceiver
+    , public cHomogHolder
+    , public cReleasers
 {
 public:
     cNodeAuxAssembler();

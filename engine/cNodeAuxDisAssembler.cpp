@@ -45,8 +45,7 @@ void cNodeAuxDisAssembler::AfterRelease()
     CallSuccessors<&cNodeReceiver::AfterRelease>(GetOutLinkList());
 }
 
-void cNodeAuxDisAssembler::CompoundUnpacked()
-{ }
+void cNodeAuxDisAssembler::CompoundUnpacked() { }
 
 bool cNodeAuxDisAssembler::RemoveResource(cRes *r)
 {

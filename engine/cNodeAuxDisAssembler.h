@@ -5,7 +5,10 @@
 #include "engine/cNodeReceiver.h"
 #include "engine/cReleasers.h"
 
-class cNodeAuxDisAssembler : public cNodeReceiver, public cHomogHolder, public cReleasers
+class cNodeAuxDisAssembler
+    : public cNodeReceiver
+    , public cHomogHolder
+    , public cReleasers
 {
 public:
     cNodeAuxDisAssembler();

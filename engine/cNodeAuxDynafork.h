@@ -7,7 +7,9 @@
 
 class cLink;
 
-class cNodeAuxDynafork : public cNodeReceiver, public cHomogHolder
+class cNodeAuxDynafork
+    : public cNodeReceiver
+    , public cHomogHolder
 {
 public:
     cNodeAuxDynafork();

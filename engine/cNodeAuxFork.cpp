@@ -21,10 +21,9 @@ void AppendChoiceTrace(const cNode &fork, const cLink &link, double cumulative, 
 {
     cNetwork *network = cNetwork::Instance();
     const cNode *successor = link.GetSuccessor();
-    network->GetEventTrace().AppendForkChoice(network->GetSimTime(), chosen, fork.Name(),
-                                              cumulative,
-                                              successor ? std::string_view(successor->Name())
-                                                        : std::string_view());
+    network->GetEventTrace().AppendForkChoice(
+        network->GetSimTime(), chosen, fork.Name(), cumulative,
+        successor ? std::string_view(successor->Name()) : std::string_view());
 }
 } // namespace
 
@@ -53,8 +52,8 @@ cLink *cNodeAuxFork::ChooseByDraw(cNode &node, int k, bool trace)
             sum = sum + weights.back();
     }
     if (links.empty() || sum == 0.0)
-        node.Throw(eErrorCode::Expression,
-            "All outlinks of Fork \"" + node.Name() + "\" equate to 0, causing a logical error.");
+        node.Throw(eErrorCode::Expression, "All outlinks of Fork \"" + node.Name() +
+                                               "\" equate to 0, causing a logical error.");
     const double u = k / RandDivisor;
     std::vector<double> cumulative(weights.size());
     double running = 0.0;

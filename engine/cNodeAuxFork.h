@@ -8,7 +8,9 @@
 
 class cLink;
 
-class cNodeAuxFork : public cNodeReceiver, public cHomogHolder
+class cNodeAuxFork
+    : public cNodeReceiver
+    , public cHomogHolder
 {
 public:
     cNodeAuxFork();

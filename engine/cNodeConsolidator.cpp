@@ -11,14 +11,11 @@ cNodeConsolidator::cNodeConsolidator()
 
 cNodeConsolidator::~cNodeConsolidator() = default;
 
-void cNodeConsolidator::BeginReceive()
-{ }
+void cNodeConsolidator::BeginReceive() { }
 
-void cNodeConsolidator::EndReceive()
-{ }
+void cNodeConsolidator::EndReceive() { }
 
-void cNodeConsolidator::AfterRelease()
-{ }
+void cNodeConsolidator::AfterRelease() { }
 
 void cNodeConsolidator::Receive(tResPtr r)
 {

@@ -5,7 +5,9 @@
 #include "engine/cNodeAct.h"
 #include "engine/cNodeReceiver.h"
 
-class cNodeConsolidator : public cNodeAct, public cNodeReceiver
+class cNodeConsolidator
+    : public cNodeAct
+    , public cNodeReceiver
 {
 public:
     cNodeConsolidator();

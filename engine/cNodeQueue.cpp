@@ -5,8 +5,8 @@
 #include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
-#include "engine/cTraceText.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 #include <cmath>
 #include <limits>
@@ -31,14 +31,11 @@ cNodeQueue::cNodeQueue()
 
 cNodeQueue::~cNodeQueue() = default;
 
-void cNodeQueue::BeginReceive()
-{ }
+void cNodeQueue::BeginReceive() { }
 
-void cNodeQueue::EndReceive()
-{ }
+void cNodeQueue::EndReceive() { }
 
-void cNodeQueue::ContentChanged()
-{ }
+void cNodeQueue::ContentChanged() { }
 
 void cNodeQueue::AfterRelease()
 {
@@ -209,11 +206,16 @@ std::string cNodeQueue::GetKeyword() const
 bool cNodeQueue::FindStatistic(std::string_view keyword, eStatistic &statistic)
 {
     static constexpr std::pair<std::string_view, eStatistic> keywords[] = {
-        {"CurCount", eStatistic::CurCount}, {"TotCount", eStatistic::TotCount},
-        {"AveCont", eStatistic::AveCont},   {"AveWait", eStatistic::AveWait},
-        {"MaxCont", eStatistic::MaxCont},   {"MinCont", eStatistic::MinCont},
-        {"LastAmtReceived", eStatistic::LastAmtReceived}, {"SDCount", eStatistic::SDCount},
-        {"AveCount", eStatistic::AveCont},  {"MaxCount", eStatistic::MaxCont},
+        {"CurCount", eStatistic::CurCount},
+        {"TotCount", eStatistic::TotCount},
+        {"AveCont", eStatistic::AveCont},
+        {"AveWait", eStatistic::AveWait},
+        {"MaxCont", eStatistic::MaxCont},
+        {"MinCont", eStatistic::MinCont},
+        {"LastAmtReceived", eStatistic::LastAmtReceived},
+        {"SDCount", eStatistic::SDCount},
+        {"AveCount", eStatistic::AveCont},
+        {"MaxCount", eStatistic::MaxCont},
         {"MinCount", eStatistic::MinCont},
     };
     for (const auto &[name, value] : keywords) {

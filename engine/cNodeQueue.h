@@ -14,7 +14,9 @@
 class cResChar;
 class cResGen;
 
-class cNodeQueue : public cNodeReceiver, public cHomogHolder
+class cNodeQueue
+    : public cNodeReceiver
+    , public cHomogHolder
 {
 public:
     cNodeQueue();
@@ -41,7 +43,14 @@ public:
     // The statistics GetProperty answers, found by keyword once so that a bound name reads
     // them without comparing texts.
     enum class eStatistic : std::uint8_t {
-        CurCount, TotCount, AveCont, AveWait, MaxCont, MinCont, LastAmtReceived, SDCount
+        CurCount,
+        TotCount,
+        AveCont,
+        AveWait,
+        MaxCont,
+        MinCont,
+        LastAmtReceived,
+        SDCount
     };
     // False for a keyword the queue does not answer. AveCount, MaxCount and MinCount are the
     // names AveCont, MaxCont and MinCont go by in the Help.

@@ -2,8 +2,8 @@
 #include "engine/IsKeyword.h"
 
 #include "engine/cNetwork.h"
-#include "engine/cTraceText.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 
 void cResGen::AddAmount(double x)
 {

@@ -67,7 +67,9 @@ private:
 
 // Draws and releases make and drop one at every step: recycled, not freed. Final, so that
 // the amount operations on a known cResGen are plain calls.
-class cResGen final : public cRes, public tRecycled<cResGen>
+class cResGen final
+    : public cRes
+    , public tRecycled<cResGen>
 {
 public:
     cResGen(cResType *type, double amount)

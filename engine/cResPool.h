@@ -70,7 +70,6 @@ private:
     }
 
 public:
-
     iterator begin() { return m_entries.begin(); }
     iterator end() { return m_entries.end(); }
     const_iterator begin() const { return m_entries.begin(); }
@@ -104,12 +103,12 @@ public:
     // By reference, so that emplace(r->GetType(), std::move(r)) reads r first.
     iterator emplace(const cResType *type, std::unique_ptr<cRes> &&r)
     {
-        return m_entries.insert(upper_bound(type), tEntry {type, std::move(r)});
+        return m_entries.insert(upper_bound(type), tEntry{type, std::move(r)});
     }
     // At a place the caller found with lower_bound or upper_bound of the same type.
     iterator insert(const_iterator position, const cResType *type, std::unique_ptr<cRes> &&r)
     {
-        return m_entries.insert(position, tEntry {type, std::move(r)});
+        return m_entries.insert(position, tEntry{type, std::move(r)});
     }
     iterator erase(const_iterator position) { return m_entries.erase(position); }
     // The common generic add, inline: r's type goes after every entry (or the pool is empty)
@@ -121,7 +120,7 @@ public:
             return false;
         if (!m_entries.empty() && !Before(m_entries.back().first, type))
             return false;
-        m_entries.push_back(tEntry {type, std::move(r)});
+        m_entries.push_back(tEntry{type, std::move(r)});
         return true;
     }
 

@@ -6,7 +6,7 @@
 
 namespace {
 // Atomic: nothing ties the making of types to one thread.
-std::atomic<std::uint64_t> s_typesMade {0};
+std::atomic<std::uint64_t> s_typesMade{0};
 } // namespace
 
 cResType::cResType(std::string name, std::string kind)

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,10 +39,9 @@ int MakePrivateDirectory(const std::filesystem::path &parent, std::filesystem::p
         return -1;
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info
-    {
-    };
-    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid()
-        || (info.st_mode & 0777) != 0700) {
+    { };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & 0777) != 0700) {
         if (fd >= 0)
             ::close(fd);
         ::rmdir(pattern.c_str());
@@ -64,8 +63,7 @@ std::vector<std::filesystem::path> cRunOutput::TemporaryParents()
 
 cRunOutput::cRunOutput(cNetwork *network)
     : cRunOutput(network, TemporaryParents())
-{
-}
+{ }
 
 cRunOutput::cRunOutput(cNetwork *network, const std::vector<std::filesystem::path> &parents)
     : m_network(network)

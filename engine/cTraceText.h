@@ -55,8 +55,8 @@ inline void AppendFixed(std::string &out, double value, int precision)
     if (precision == 2 && AppendFixed2Fast(out, value))
         return;
     char buffer[400];
-    auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
     out.append(buffer, result.ptr);
 }
 

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     static QApplication app(*argc, *argv);
     // Every save is synced to disk: a memory file system keeps that from dominating.
-    const QString base
-        = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     g_folder = base + QStringLiteral("/fuzz_modelfile_%1").arg(getpid());
     QDir().mkpath(g_folder);
     return 0;
@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    writeBytes(
-        PathOf("input.tfnet"), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    writeBytes(PathOf("input.tfnet"),
+               QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!readAndSave(PathOf("input.tfnet"), PathOf("first.tfnet")))
         return 0;
     if (!readAndSave(PathOf("first.tfnet"), PathOf("second.tfnet")))
         std::abort(); // a file the writer made must read back
-    if (withoutCounter(fileBytes(PathOf("first.tfnet")))
-        != withoutCounter(fileBytes(PathOf("second.tfnet"))))
+    if (withoutCounter(fileBytes(PathOf("first.tfnet"))) !=
+        withoutCounter(fileBytes(PathOf("second.tfnet"))))
         std::abort();
     return 0;
 }

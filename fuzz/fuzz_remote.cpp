@@ -56,8 +56,8 @@ cResultsDocument::Layout MakeLayout(const QByteArray &bytes)
 
 bool IsReply(const QByteArray &line)
 {
-    static const char *const kHeads[]
-        = {"MESSAGE ", "FINISHED_RUN", "RESULTS ", "TRACE ", "CLOSED_TALLYFLOW", "GET "};
+    static const char *const kHeads[] = {"MESSAGE ", "FINISHED_RUN",     "RESULTS ",
+                                         "TRACE ",   "CLOSED_TALLYFLOW", "GET "};
     for (const char *head : kHeads)
         if (line.startsWith(head))
             return true;

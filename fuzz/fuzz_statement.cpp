@@ -17,8 +17,8 @@ namespace {
 
 void CheckStatement(const std::string &text)
 {
-    if (text.find_first_of(";\\") != std::string::npos
-        || text.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+    if (text.find_first_of(";\\") != std::string::npos ||
+        text.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
         std::abort();
     const cStatement statement(text);
     for (const std::string &word : statement.GetArguments())

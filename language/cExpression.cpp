@@ -20,7 +20,6 @@ constexpr std::size_t kRemoteFrame = 7; // GET(" and ")
     FailExpression("Expressions are nested too deeply (a VARIABLE that refers to itself?).");
 }
 
-
 } // namespace
 
 cExpression::cExpression()

@@ -264,7 +264,7 @@ std::vector<std::string> ExtractStatements(const std::vector<std::string> &lines
         if (!accumulator.Take(statements) && i + 1 == lines.size())
             accumulator.TakeRest(statements);
     }
-    while (accumulator.Take(statements)) {}
+    while (accumulator.Take(statements)) { }
     accumulator.TakeRest(statements);
     return statements;
 }

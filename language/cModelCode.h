@@ -20,4 +20,3 @@ std::vector<std::string> SplitLines(const std::string &text);
 // afterwards can use their names. The initialisation list is empty afterwards, also when a
 // statement throws (its cException passes on).
 void RunDeclarations(cNetwork &network, const std::string &codeText);
-

@@ -117,7 +117,8 @@ bool ResolveElement(const cNetwork &network, const tNameParts &parts, double &va
     return false;
 }
 
-bool ResolvePredNode(const cNetwork &network, const tNameParts &parts, const cLink &link, double &value)
+bool ResolvePredNode(const cNetwork &network, const tNameParts &parts, const cLink &link,
+                     double &value)
 {
     cNode *predecessor = link.GetPredecessor();
     if (!predecessor)
@@ -340,14 +341,10 @@ struct cNameBinding::tRules
     }
 
     static constexpr tRule kRules[] = {
-        {&ResolveNumber, &BindNumber, true},
-        {&ResolveInteger, &BindInteger, true},
-        {&ResolveNamed, &BindNamed, true},
-        {&ResolveSimTime, &BindSimTime, true},
-        {&ResolveElementName, &BindElement, true},
-        {&ResolvePredecessor, &BindPredecessor, false},
-        {&ResolveDrawCount, &BindDrawCount, false},
-        {&ResolveAttribute, &BindAttribute, false},
+        {&ResolveNumber, &BindNumber, true},        {&ResolveInteger, &BindInteger, true},
+        {&ResolveNamed, &BindNamed, true},          {&ResolveSimTime, &BindSimTime, true},
+        {&ResolveElementName, &BindElement, true},  {&ResolvePredecessor, &BindPredecessor, false},
+        {&ResolveDrawCount, &BindDrawCount, false}, {&ResolveAttribute, &BindAttribute, false},
     };
 
     static double Resolve(const cNetwork &network, std::string_view text,
@@ -363,8 +360,8 @@ struct cNameBinding::tRules
 
     // The first rule that decides; the rules that depend on the context also note whether it
     // is the very name of its link, as the link passes it.
-    static void Bind(const cNetwork &network, std::string_view text,
-                     std::string_view contextName, cNameBinding &b)
+    static void Bind(const cNetwork &network, std::string_view text, std::string_view contextName,
+                     cNameBinding &b)
     {
         const tQuery query{network, text, contextName};
         for (const tRule &rule : kRules) {

@@ -95,8 +95,16 @@ public:
 
 private:
     enum class eKind : std::uint8_t {
-        Plain, Constant, SimTime, DoubleField, IntField, QueueStatistic, ActivityStatistic,
-        Property, HeldForRelease, ResourceAttribute
+        Plain,
+        Constant,
+        SimTime,
+        DoubleField,
+        IntField,
+        QueueStatistic,
+        ActivityStatistic,
+        Property,
+        HeldForRelease,
+        ResourceAttribute
     };
 
     // Without a call, so that the callers stay without a frame: a context name longer than any
@@ -120,8 +128,7 @@ private:
                 return false;
         return true;
     }
-    template <typename tWord>
-    static bool Word(const char *a, const char *b, std::size_t offset)
+    template <typename tWord> static bool Word(const char *a, const char *b, std::size_t offset)
     {
         tWord x, y;
         std::memcpy(&x, a + offset, sizeof x);
@@ -137,7 +144,6 @@ private:
     void BindQueue(const cNodeQueue &queue, std::uint8_t statistic);
     void BindActivity(const cNodeAct &activity, std::uint8_t statistic);
     double Read(std::string_view text, std::string_view contextName) const;
-
 
     // No generation is all ones: a new binding is never valid.
     std::uint64_t m_generation = ~std::uint64_t(0);

@@ -52,8 +52,8 @@ bool ScaledNearby(double magnitude, double &scaled)
 std::string cNumberText::FormatFixed6(double value)
 {
     char buffer[kFixedBufferSize];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     return std::string(buffer, result.ptr);
 }
 
@@ -89,8 +89,8 @@ double cNumberText::Round6Exact(double value)
     constexpr int kIdentityExponent = 33;
     constexpr int kZeroExponent = -21; // below 2^-21 the value is under half of 10^-6
     const double magnitude = std::fabs(value);
-    if (double scaled = 0.0; magnitude >= 0x1p-21 && magnitude < 0x1p33 &&
-                             ScaledNearby(magnitude, scaled))
+    if (double scaled = 0.0;
+        magnitude >= 0x1p-21 && magnitude < 0x1p33 && ScaledNearby(magnitude, scaled))
         return std::copysign(scaled / 1e6, value);
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const int biased = int((bits >> kMantissaBits) & 0x7ff);

@@ -48,8 +48,8 @@ bool IsExponentSign(std::string_view rest, std::size_t position)
     const char sign = rest[position];
     if ((sign != '-' && sign != '+') || position < 2 || position + 1 >= rest.size())
         return false;
-    if ((rest[position - 1] != 'e' && rest[position - 1] != 'E') ||
-        rest[position + 1] < '0' || rest[position + 1] > '9')
+    if ((rest[position - 1] != 'e' && rest[position - 1] != 'E') || rest[position + 1] < '0' ||
+        rest[position + 1] > '9')
         return false;
     std::size_t i = 0;
     while (i < position - 1 && rest[i] == ' ')
@@ -311,8 +311,8 @@ private:
         for (const tRawToken &token : tokens) {
             const cOperatorEntry *entry = token.entry;
             const bool known = !entry || IsBinary(entry->operation) ||
-                               entry->kind == cOperatorEntry::Separator ||
-                               IsOpening(entry) || entry->operation == eOperation::CloseParen ||
+                               entry->kind == cOperatorEntry::Separator || IsOpening(entry) ||
+                               entry->operation == eOperation::CloseParen ||
                                entry->operation == eOperation::CloseBracket ||
                                (IsFunction(entry->operation) && cFunctions::Find(entry->operation));
             if (!known)

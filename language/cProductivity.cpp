@@ -43,7 +43,8 @@ double StudentT975(int df)
     if (df <= 30)
         return table[df - 1];
     const double z = 1.959963984540054, n = df;
-    return z + (z * z * z + z) / (4 * n) + (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * n * n);
+    return z + (z * z * z + z) / (4 * n) +
+           (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * n * n);
 }
 
 tFigureSummary Summarize(const std::string &name, const std::vector<double> &values)
@@ -99,21 +100,21 @@ tProductivityModel tProductivityModel::From(const cNetwork &network)
 
 bool HasProduction(const tPlannerSettings &settings, const std::vector<std::string> &columns)
 {
-    return settings.production != tPlannerSettings::eProduction::None
-        && std::find(columns.begin(), columns.end(), ProductionColumn(settings)) != columns.end();
+    return settings.production != tPlannerSettings::eProduction::None &&
+           std::find(columns.begin(), columns.end(), ProductionColumn(settings)) != columns.end();
 }
 
 tProductivityFigures ComputeProductivity(const tPlannerSettings &settings,
                                          const tProductivityModel &model,
                                          const std::vector<std::string> &columns,
-                                         const std::vector<double> &row,
-                                         const tUnitsByType &units)
+                                         const std::vector<double> &row, const tUnitsByType &units)
 {
     tProductivityFigures figures;
     const double simTime = row.empty() ? 0.0 : row[0];
     figures.hours = simTime / settings.timeUnitsPerHour;
     figures.production = settings.production == tPlannerSettings::eProduction::None
-        ? kNaN : ColumnValue(columns, row, ProductionColumn(settings));
+                             ? kNaN
+                             : ColumnValue(columns, row, ProductionColumn(settings));
     figures.productionPerHour = figures.hours > 0.0 ? figures.production / figures.hours : kNaN;
 
     for (const auto &[type, cost] : settings.typeCosts) {
@@ -135,7 +136,8 @@ tProductivityFigures ComputeProductivity(const tPlannerSettings &settings,
         figures.equipment.push_back(equipment);
     }
     figures.unitCost = figures.productionPerHour > 0.0
-        ? figures.totalCostPerHour / figures.productionPerHour : kNaN;
+                           ? figures.totalCostPerHour / figures.productionPerHour
+                           : kNaN;
     for (const tProductivityModel::tQueue &queue : model.queues)
         figures.queueWaits[queue.name] = ColumnValue(columns, row, queue.name + ".AveWait");
     return figures;
@@ -143,8 +145,8 @@ tProductivityFigures ComputeProductivity(const tPlannerSettings &settings,
 
 std::vector<std::pair<std::string, double>> tProductivityFigures::Named() const
 {
-    std::vector<std::pair<std::string, double>> named{
-        {"Production", production}, {"ProductionPerHour", productionPerHour}};
+    std::vector<std::pair<std::string, double>> named{{"Production", production},
+                                                      {"ProductionPerHour", productionPerHour}};
     for (const tEquipmentFigures &e : equipment) {
         named.emplace_back(e.type + ".Units", e.units);
         named.emplace_back(e.type + ".Busy", e.busy);
@@ -206,22 +208,21 @@ tProductivitySummary SummarizeProductivity(const tProductivityModel &model,
     for (const tProductivityModel::tQueue &queue : model.queues) {
         if (queue.type == busiestType)
             continue;
-        const bool shares = std::any_of(queue.drawnBy.begin(), queue.drawnBy.end(),
-                                        [&](const std::string &combi) {
-                                            return std::count(drawingBusiest.begin(),
-                                                              drawingBusiest.end(), combi) > 0;
-                                        });
+        const bool shares =
+            std::any_of(queue.drawnBy.begin(), queue.drawnBy.end(), [&](const std::string &combi) {
+                return std::count(drawingBusiest.begin(), drawingBusiest.end(), combi) > 0;
+            });
         const tFigureSummary *wait = summary.Find(queue.name + ".AveWait");
         if (shares && wait && !std::isnan(wait->mean) && (!longest || wait->mean > longest->mean)) {
             longest = wait;
             longestQueue = queue.name;
         }
     }
-    summary.bottleneck = "The bottleneck is " + busiestType + ", busy " + Percent(busiest->mean)
-        + " of the time";
+    summary.bottleneck =
+        "The bottleneck is " + busiestType + ", busy " + Percent(busiest->mean) + " of the time";
     if (longest)
-        summary.bottleneck += "; the others wait longest for it in " + longestQueue
-            + " (average wait " + Fixed(longest->mean) + ")";
+        summary.bottleneck += "; the others wait longest for it in " + longestQueue +
+                              " (average wait " + Fixed(longest->mean) + ")";
     summary.bottleneck += ".";
     return summary;
 }

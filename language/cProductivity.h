@@ -59,8 +59,7 @@ using tUnitsByType = std::map<std::string, double, std::less<>>;
 tProductivityFigures ComputeProductivity(const tPlannerSettings &settings,
                                          const tProductivityModel &model,
                                          const std::vector<std::string> &columns,
-                                         const std::vector<double> &row,
-                                         const tUnitsByType &units);
+                                         const std::vector<double> &row, const tUnitsByType &units);
 
 // One figure over the replications.
 struct tFigureSummary

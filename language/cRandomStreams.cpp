@@ -15,7 +15,7 @@ constexpr std::uint64_t kMultiplier = 48271;
 // 48271^2 modulo 2^31-1: two steps of the generator in one.
 constexpr std::uint64_t kMultiplierSquared = 182605794;
 static_assert(kMultiplierSquared == kMultiplier * kMultiplier % kModulus);
-constexpr std::uint64_t kOutputRange = kModulus - 1; // outputs are 1 to 2^31-2
+constexpr std::uint64_t kOutputRange = kModulus - 1;           // outputs are 1 to 2^31-2
 constexpr std::uint64_t kRejectBound = 4602678819172646912ull; // 511 * 2^53
 constexpr std::uint64_t kDivisor = 511;
 // ceil(2^72 / 511): it exceeds 2^72 / 511 by 510 / 511, so that for every accepted b (below
@@ -83,7 +83,7 @@ void cRandomStreams::SetStreams(std::int32_t count)
 {
     if (count > kMaxStreams)
         throw cException(eErrorCode::Statement, "Too many random streams: at most " +
-                                              std::to_string(kMaxStreams) + " are allowed.");
+                                                    std::to_string(kMaxStreams) + " are allowed.");
     m_states.resize(1);
     m_states.reserve(std::size_t(std::max(count, 0)) + 1);
     SetSeed(m_seed);

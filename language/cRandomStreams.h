@@ -64,7 +64,8 @@ public:
     {
     public:
         explicit tScopedParallel(cRandomStreams &streams)
-            : m_streams(streams), m_previous(streams.IsLocking())
+            : m_streams(streams)
+            , m_previous(streams.IsLocking())
         {
             m_streams.SetLocking(true);
         }

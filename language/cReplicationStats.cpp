@@ -22,9 +22,9 @@ double BetaFraction(double a, double b, double x)
     double h = d;
     for (int m = 1; m <= kFractionSteps; ++m) {
         for (int odd = 0; odd < 2; ++odd) {
-            const double numerator = odd == 0
-                                         ? m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m))
-                                         : -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
+            const double numerator =
+                odd == 0 ? m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m))
+                         : -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
             d = 1.0 + numerator * d;
             d = 1.0 / (std::fabs(d) < kTiny ? kTiny : d);
             c = 1.0 + numerator / c;
@@ -46,8 +46,8 @@ double IncompleteBeta(double a, double b, double x)
         return 0.0;
     if (x >= 1.0)
         return 1.0;
-    const double logFront = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)
-                            + a * std::log(x) + b * std::log1p(-x);
+    const double logFront =
+        std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
     const double front = std::exp(logFront);
     // The fraction converges fast on the side of the mean; the other side by symmetry.
     if (x < (a + 1.0) / (a + b + 2.0))

@@ -81,10 +81,10 @@ std::vector<double> MakeRow(cNetwork &net)
             // A figure without a sample has no value (not a number), whatever its start value.
             using enum cNodeAct::eStatistic;
             const double aveDur = a.HasDurations() ? a.AveDur : kNoValue;
-            row.insert(row.end(), {double(a.TotInst), aveDur, a.GetStatistic(SDDur),
-                                   a.GetStatistic(MinDur), a.GetStatistic(MaxDur),
-                                   a.GetStatistic(AveInter), a.GetStatistic(SDInter),
-                                   a.GetStatistic(MinInter), a.GetStatistic(MaxInter)});
+            row.insert(row.end(),
+                       {double(a.TotInst), aveDur, a.GetStatistic(SDDur), a.GetStatistic(MinDur),
+                        a.GetStatistic(MaxDur), a.GetStatistic(AveInter), a.GetStatistic(SDInter),
+                        a.GetStatistic(MinInter), a.GetStatistic(MaxInter)});
         });
     return row;
 }

@@ -2,8 +2,8 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
-#include "language/cExpressionContext.h"
 #include "language/cExpression.h"
+#include "language/cExpressionContext.h"
 #include "language/cModelCode.h"
 #include "language/cSeedMixer.h"
 
@@ -37,7 +37,8 @@ class cReplicationStart
 {
 public:
     explicit cReplicationStart(cNetwork &net)
-        : m_named(net.GetContext().GetNamedValues()), m_saveValues(net.SaveValues())
+        : m_named(net.GetContext().GetNamedValues())
+        , m_saveValues(net.SaveValues())
     {
         for (const auto &[name, expression] : net.Variables())
             if (expression)

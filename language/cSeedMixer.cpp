@@ -46,8 +46,8 @@ std::int32_t cSeedMixer::ExperimentSeed(std::uint64_t seed, std::uint64_t replic
 
 cSeedMixer::cSeedMixer()
 {
-    const auto ticks = std::uint64_t(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto ticks =
+        std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     const std::uint64_t source = g_sources.fetch_add(1, std::memory_order_relaxed);
     m_base = Finalize(ticks) ^ Finalize(std::uint64_t(::getpid()) * kGoldenGamma + source);
 }

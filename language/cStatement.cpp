@@ -4,9 +4,9 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeAct.h"
 #include "engine/cNodeQueue.h"
-#include "engine/cTraceText.h"
 #include "engine/cRes.h"
 #include "engine/cResType.h"
+#include "engine/cTraceText.h"
 #include "language/cExpression.h"
 #include "language/cNumberText.h"
 
@@ -67,8 +67,8 @@ void AppendWholePart(std::string &out, double value)
 {
     const double whole = std::isfinite(value) ? std::trunc(value) + 0.0 : 0.0; // no "-0"
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole,
-                                      std::chars_format::fixed, 0);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
     out.append(buffer, result.ptr);
 }
 
@@ -240,7 +240,8 @@ cResChar &FirstCharacterized(const cNodeQueue &queue)
 {
     cRes *first = queue.GetFirstResource();
     if (!first || !first->IsCharacterized())
-        throw cException(eErrorCode::Statement, "Second part of SAVEPROP variable is not a Characterized Resource.");
+        throw cException(eErrorCode::Statement,
+                         "Second part of SAVEPROP variable is not a Characterized Resource.");
     return static_cast<cResChar &>(*first);
 }
 
@@ -250,7 +251,8 @@ void AssignAttribute(const cStatement &s, cNetwork &net)
     const std::size_t dot = target.find('.');
     cNodeQueue *queue = net.FindQueue(std::string_view(target).substr(0, dot));
     if (!queue)
-        throw cException(eErrorCode::Statement, "First part of SAVEPROP variable is not a container.");
+        throw cException(eErrorCode::Statement,
+                         "First part of SAVEPROP variable is not a container.");
     const cExpression expression(Arg(s, 1));
     FirstCharacterized(*queue);
     const double value = expression.Evaluate();
@@ -296,7 +298,8 @@ const std::map<std::string, tKeywordHandler, std::less<>> &Keywords()
 
 } // namespace
 
-cStatement::cStatement(std::string text) : m_text(std::move(text))
+cStatement::cStatement(std::string text)
+    : m_text(std::move(text))
 {
     auto words = SplitWords(m_text);
     if (!words.empty()) {

@@ -3,8 +3,7 @@
 namespace {
 using tClear = void (*)();
 
-void ClearNothing()
-{ }
+void ClearNothing() { }
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx")]] void ClearWithAvx()

@@ -30,8 +30,7 @@ bool isOneOf(const QString &word, std::initializer_list<const char *> keys)
 bool isDefinition(const QString &key)
 {
     return isOneOf(key, {"COMBI", "NORMAL", "CONSOLIDATOR", "QUEUE", "ASSEMBLER", "DISASSEMBLER",
-                         "FORK", "DYNAFORK", "FUSIONQUEUE", "DRAWLINK", "RELEASELINK",
-                         "FLOWLINK"});
+                         "FORK", "DYNAFORK", "FUSIONQUEUE", "DRAWLINK", "RELEASELINK", "FLOWLINK"});
 }
 
 // The word positions that name elements, after the defined name of a definition.
@@ -60,9 +59,10 @@ class cPaste
 {
 public:
     cPaste(const cModelFileContext &context, QPointF offset)
-        : m_context(context), m_offset(offset), m_reader(context)
-    {
-    }
+        : m_context(context)
+        , m_offset(offset)
+        , m_reader(context)
+    { }
 
     std::vector<std::string> Run(const QString &text);
 

@@ -1,14 +1,14 @@
 #include "modelfile/cModelFile.h"
 
+#include "engine/cException.h"
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWriter.h"
 #include "modelfile/cReplacingFile.h"
-#include "engine/cException.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTextStream>
 
 #include <cerrno>
@@ -20,8 +20,8 @@ namespace {
 void report(const cModelFileContext &context, const char *title, const QString &error)
 {
     if (context.quietError) {
-        *context.quietError = QCoreApplication::translate("cModelFile", title)
-                              + QStringLiteral(": ") + error;
+        *context.quietError =
+            QCoreApplication::translate("cModelFile", title) + QStringLiteral(": ") + error;
         return;
     }
     QMessageBox::information(context.messageParent,
@@ -38,7 +38,8 @@ bool openModelFile(const QString &path, QFile &file, QString &error)
         error = qt_error_string(errno);
         return false;
     }
-    struct stat status {};
+    struct stat status
+    { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         error = QCoreApplication::translate("cModelFile", "%1 is not a regular file.")
@@ -96,9 +97,11 @@ QString loadReportText(const QString &path, const std::vector<tBadLine> &badLine
     for (const tBadLine &bad : badLines) {
         text += QLatin1Char('\n');
         text += bad.element.isEmpty()
-            ? QCoreApplication::translate("cModelFile", "Line %1: %2").arg(bad.line).arg(bad.reason)
-            : QCoreApplication::translate("cModelFile", "Line %1, %2: %3")
-                  .arg(QString::number(bad.line), bad.element, bad.reason);
+                    ? QCoreApplication::translate("cModelFile", "Line %1: %2")
+                          .arg(bad.line)
+                          .arg(bad.reason)
+                    : QCoreApplication::translate("cModelFile", "Line %1, %2: %3")
+                          .arg(QString::number(bad.line), bad.element, bad.reason);
     }
     return text;
 }

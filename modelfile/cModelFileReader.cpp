@@ -86,14 +86,16 @@ cResType *homogType(const cNode *node)
 }
 } // namespace
 
-cModelFileReader::cModelFileReader(const cModelFileContext &context) : m_context(context) {}
+cModelFileReader::cModelFileReader(const cModelFileContext &context)
+    : m_context(context)
+{ }
 
 bool cModelFileReader::Read(QTextStream &stream)
 {
     int lines = 0;
     while (!stream.atEnd()) {
-        if (m_context.progress && ++lines % cModelFileContext::ProgressLines == 0
-            && !m_context.progress())
+        if (m_context.progress && ++lines % cModelFileContext::ProgressLines == 0 &&
+            !m_context.progress())
             return false;
         const QString line = stream.readLine();
         ++m_lineNumber;
@@ -118,15 +120,17 @@ QString tr(const char *text)
 // The keys of the format; the reader ignores the last group, as files of other writers hold it.
 bool isKey(const QString &word)
 {
-    return isOneOf(word, {"GENTYPE", "CHARTYPE", "COMPTYPE", "SAVEPROPS", "COMBI", "NORMAL",
-                          "QUEUE", "FUSIONQUEUE", "CONSOLIDATOR", "ASSEMBLER", "DISASSEMBLER",
-                          "FORK", "DYNAFORK", "RELEASELINK", "DRAWLINK", "FLOWLINK", "DURATION",
-                          "PRIORITY", "SEMAPHORE", "CONSOLIDATEWHEN", "MKINITIALCONTENT",
-                          "ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
-                          "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
-                          "STRENGTH", "POSLINK", "POSNODE", "RANKCOUNT", "MKSEED", "MKNREPS",
-                          "MKSTREAMS", "MKTIMELIMIT", "MKACTLIMIT", "MKQLIMIT", "MKENOUGHCOND",
-                          "MKENOUGHVALUE"});
+    return isOneOf(
+        word,
+        {"GENTYPE",          "CHARTYPE",     "COMPTYPE",     "SAVEPROPS",    "COMBI",
+         "NORMAL",           "QUEUE",        "FUSIONQUEUE",  "CONSOLIDATOR", "ASSEMBLER",
+         "DISASSEMBLER",     "FORK",         "DYNAFORK",     "RELEASELINK",  "DRAWLINK",
+         "FLOWLINK",         "DURATION",     "PRIORITY",     "SEMAPHORE",    "CONSOLIDATEWHEN",
+         "MKINITIALCONTENT", "ENOUGH",       "DRAWAMT",      "DRAWUNTIL",    "DRAWORDER",
+         "DRAWWHERE",        "RELEASEAMT",   "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
+         "STRENGTH",         "POSLINK",      "POSNODE",      "RANKCOUNT",    "MKSEED",
+         "MKNREPS",          "MKSTREAMS",    "MKTIMELIMIT",  "MKACTLIMIT",   "MKQLIMIT",
+         "MKENOUGHCOND",     "MKENOUGHVALUE"});
 }
 } // namespace
 
@@ -194,9 +198,8 @@ void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
     // A record of only a key and a name has nothing left for the steps below.
     if (words.isEmpty())
         return;
-    if (isOneOf(words[0], {"ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE",
-                           "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
-                           "STRENGTH"}))
+    if (isOneOf(words[0], {"ENOUGH", "DRAWAMT", "DRAWUNTIL", "DRAWORDER", "DRAWWHERE", "RELEASEAMT",
+                           "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"}))
         LinkExpression(words);
     else if (contains(line, "POSNODE|POSLINK|MKENOUGHCOND|MKENOUGHVALUE"))
         Position(words);
@@ -215,8 +218,8 @@ void cModelFileReader::Definitions(const QStringList &words, const QString &line
     }
     if (!line.contains(elementKeys()))
         return;
-    if (isOneOf(words[0], {"COMBI", "NORMAL", "CONSOLIDATOR", "QUEUE", "ASSEMBLER",
-                           "DISASSEMBLER", "FORK", "DYNAFORK"}))
+    if (isOneOf(words[0], {"COMBI", "NORMAL", "CONSOLIDATOR", "QUEUE", "ASSEMBLER", "DISASSEMBLER",
+                           "FORK", "DYNAFORK"}))
         CreateNode(words);
     else if (words[0] == "FUSIONQUEUE")
         CreateFusionQueue(words);

@@ -39,8 +39,7 @@ private:
     void Bad(const QString &element, const QString &reason);
     void CountRecord(const QStringList &words, const QString &line);
     // Hands the value to the setter; a refusal marks the field and is noted.
-    void SetExpression(cNetworkElement &element, const std::string &key,
-                       const QStringList &words,
+    void SetExpression(cNetworkElement &element, const std::string &key, const QStringList &words,
                        const std::function<void(const std::string &)> &set);
     // A property line with an element of the kind found (false: noted, or an empty value).
     bool HasTarget(const QStringList &words, bool found, const char *kind);

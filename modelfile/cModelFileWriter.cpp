@@ -10,8 +10,8 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeActNormal.h"
-#include "engine/cNodeAuxDisAssembler.h"
 #include "engine/cNodeAuxAssembler.h"
+#include "engine/cNodeAuxDisAssembler.h"
 #include "engine/cNodeConsolidator.h"
 #include "engine/cNodeQueue.h"
 #include "modelfile/cModelFileWords.h"
@@ -52,8 +52,8 @@ bool writesType(const cLink &link)
 {
     const cNode *from = link.GetPredecessor();
     const cNode *to = link.GetSuccessor();
-    return (!is<cHomogHolder>(from) && !is<cHomogHolder>(to)) || is<cNodeAuxAssembler>(to)
-        || is<cNodeAuxDisAssembler>(to) || is<cNodeAuxDisAssembler>(from);
+    return (!is<cHomogHolder>(from) && !is<cHomogHolder>(to)) || is<cNodeAuxAssembler>(to) ||
+           is<cNodeAuxDisAssembler>(to) || is<cNodeAuxDisAssembler>(from);
 }
 
 // A condition spanning several lines is kept as one line: a line break would end the record.
@@ -83,9 +83,9 @@ QString fusionName(bool atFusionQueue, const cTQFusionQueue *fusionQueue)
 } // namespace
 
 cModelFileWriter::cModelFileWriter(const cModelFileContext &context, cModelFileScope scope)
-    : m_context(context), m_scope(scope)
-{
-}
+    : m_context(context)
+    , m_scope(scope)
+{ }
 
 bool cModelFileWriter::InScope(const cNetworkElement &element) const
 {
@@ -107,9 +107,9 @@ QString cModelFileWriter::Text()
     if (m_context.network.HasElement("PredNode"))
         m_context.network.RemoveElement("PredNode");
     ElementLines();
-    return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n'
-        + NodeExpressions() + LinkBlocks() + (m_scope.elements ? QString() : Code()) + Positions()
-        + (m_scope.elements ? QString() : cPlannerRecords::Write(m_context.network));
+    return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n' +
+           NodeExpressions() + LinkBlocks() + (m_scope.elements ? QString() : Code()) +
+           Positions() + (m_scope.elements ? QString() : cPlannerRecords::Write(m_context.network));
 }
 
 QString cModelFileWriter::Types() const
@@ -144,8 +144,8 @@ void cModelFileWriter::ElementLine(cNetworkElement &element)
     if (auto *link = dynamic_cast<cTQLink *>(&element)) {
         LinkLine(*link);
     } else if (auto *fusionQueue = dynamic_cast<cTQFusionQueue *>(&element)) {
-        m_fusionText += W::Record("FUSIONQUEUE", {name(element),
-                                                  QString::fromStdString(fusionQueue->fusedQueueName())});
+        m_fusionText += W::Record(
+            "FUSIONQUEUE", {name(element), QString::fromStdString(fusionQueue->fusedQueueName())});
     } else if (auto *holder = dynamic_cast<cHomogHolder *>(&element)) {
         m_nodeText += W::Record(QString::fromStdString(element.GetKeyword()),
                                 {name(element), dialogParts::typeName(*holder)});
@@ -159,17 +159,16 @@ void cModelFileWriter::LinkLine(cTQLink &link)
     if (!isWritten(link)) {
         if (!m_incompleteReported && m_scope.reportIncomplete)
             QMessageBox::information(
-                m_context.messageParent,
-                QCoreApplication::translate("cModelFile", "Information."),
+                m_context.messageParent, QCoreApplication::translate("cModelFile", "Information."),
                 QCoreApplication::translate("cModelFile",
                                             "Incomplete links will not be written to file."));
         m_incompleteReported = true;
         return;
     }
-    QStringList words{name(link),
-                      endName(link.startAtFusionQueue(), link.startFusionQueue(),
-                              link.GetPredecessor()),
-                      endName(link.endAtFusionQueue(), link.endFusionQueue(), link.GetSuccessor())};
+    QStringList words{
+        name(link),
+        endName(link.startAtFusionQueue(), link.startFusionQueue(), link.GetPredecessor()),
+        endName(link.endAtFusionQueue(), link.endFusionQueue(), link.GetSuccessor())};
     if (writesType(link))
         words << dialogParts::typeName(link);
     m_linkText += W::Record(QString::fromStdString(link.GetKeyword()), words);
@@ -192,8 +191,9 @@ QString cModelFileWriter::NodeExpressions() const
         } else if (auto *queue = dynamic_cast<cNodeQueue *>(element)) {
             text += W::Record("MKINITIALCONTENT", {n, value(queue->GetInitialContentText())});
         } else if (auto *consolidator = dynamic_cast<cNodeConsolidator *>(element)) {
-            text += W::Record("CONSOLIDATEWHEN",
-                              {n, oneLine(QString::fromStdString(consolidator->GetConditionText()))});
+            text +=
+                W::Record("CONSOLIDATEWHEN",
+                          {n, oneLine(QString::fromStdString(consolidator->GetConditionText()))});
         }
     }
     return text;
@@ -214,17 +214,17 @@ QString cModelFileWriter::LinkBlock(cTQLink &link) const
     // An empty line before the block, then its ten lines in fixed order, each with the text
     // in force: a text the link refused stays in its field and never reaches the file.
     QString block = QStringLiteral("\n");
-    for (const char *key : {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE",
-                            "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE",
-                            "STRENGTH"})
+    for (const char *key :
+         {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE", "RELEASEAMT", "RELEASEUNTIL",
+          "RELEASEORDER", "RELEASEWHERE", "STRENGTH"})
         block += W::Record(key, {n, QString::fromStdString(link.GetExpressionText(key))});
     return block;
 }
 
 QString cModelFileWriter::Code() const
 {
-    return QStringLiteral("\n/<CODE>\n") + m_context.codeEditor.toPlainText().trimmed()
-        + QStringLiteral("\n/<CODE>\n");
+    return QStringLiteral("\n/<CODE>\n") + m_context.codeEditor.toPlainText().trimmed() +
+           QStringLiteral("\n/<CODE>\n");
 }
 
 QString cModelFileWriter::Positions() const
@@ -245,6 +245,6 @@ QString cModelFileWriter::Positions() const
     }
     if (m_scope.elements)
         return links + nodes;
-    return links + nodes
-        + W::Record("RANKCOUNT", {QString::number(cNetworkElement::GetSerialCounter())});
+    return links + nodes +
+           W::Record("RANKCOUNT", {QString::number(cNetworkElement::GetSerialCounter())});
 }

@@ -57,8 +57,9 @@ QString typeRecords(const cModelFileContext &context)
         const cResType *type = context.network.FindResType(record->name.toStdString());
         return type ? type->Serial() : 0;
     };
-    std::stable_sort(records.begin(), records.end(),
-                     [&made](const cResRecord *a, const cResRecord *b) { return made(a) < made(b); });
+    std::stable_sort(
+        records.begin(), records.end(),
+        [&made](const cResRecord *a, const cResRecord *b) { return made(a) < made(b); });
     QString text;
     for (const cResRecord *record : records)
         text += line({QStringLiteral("TYPE"), record->name, record->kind});
@@ -144,8 +145,8 @@ void restoreOpenLink(const QStringList &words, const cModelFileContext &context)
 void restoreLinkPos(const QStringList &words, const cModelFileContext &context)
 {
     auto *link = words.size() == 4
-        ? dynamic_cast<cTQLink *>(context.network.FindElement(words[1].toStdString()))
-        : nullptr;
+                     ? dynamic_cast<cTQLink *>(context.network.FindElement(words[1].toStdString()))
+                     : nullptr;
     if (!link)
         return;
     link->setPos(words[2].toDouble(), words[3].toDouble());
@@ -184,8 +185,9 @@ tModelState takeModelState(const cModelFileContext &context)
     scope.reportIncomplete = false;
     tModelState state;
     state.file = cModelFileWriter(context, scope).Text();
-    state.extras = typeRecords(context) + elementRecords(context)
-        + line({QStringLiteral("COUNTER"), QString::number(cNetworkElement::GetSerialCounter())});
+    state.extras =
+        typeRecords(context) + elementRecords(context) +
+        line({QStringLiteral("COUNTER"), QString::number(cNetworkElement::GetSerialCounter())});
     return state;
 }
 

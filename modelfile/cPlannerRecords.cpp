@@ -15,9 +15,9 @@ constexpr const char *kProductionKey = "PRODUCTION";
 // Every text another line is recognised by, each without the blank that may follow it: a word
 // ending in one would meet that blank in the line.
 constexpr const char *kLookedFor[] = {
-    "COMBI", "NORMAL", "QUEUE", "CONSOLIDATOR", "ASSEMBLER", "FORK", "LINK", "<CODE>",
-    "SAVEPROPS", "POSNODE", "MKENOUGH", "MKSEED", "MKNREPS", "MKSTREAMS", "MKTIMELIMIT",
-    "MKACTLIMIT", "MKQLIMIT", "RANKCOUNT"};
+    "COMBI",   "NORMAL",    "QUEUE",       "CONSOLIDATOR", "ASSEMBLER", "FORK",
+    "LINK",    "<CODE>",    "SAVEPROPS",   "POSNODE",      "MKENOUGH",  "MKSEED",
+    "MKNREPS", "MKSTREAMS", "MKTIMELIMIT", "MKACTLIMIT",   "MKQLIMIT",  "RANKCOUNT"};
 
 bool isPlain(const QString &word)
 {
@@ -80,11 +80,12 @@ QString cPlannerRecords::Write(const cNetwork &network)
                           {EncodeWord(QString::fromStdString(type)), number(cost.perHour),
                            cost.equipment ? QStringLiteral("1") : QStringLiteral("0")});
     }
-    if (settings.production != tPlannerSettings::eProduction::None
-        || settings.unitName != tPlannerSettings{}.unitName
-        || settings.timeUnitsPerHour != tPlannerSettings{}.timeUnitsPerHour) {
+    if (settings.production != tPlannerSettings::eProduction::None ||
+        settings.unitName != tPlannerSettings{}.unitName ||
+        settings.timeUnitsPerHour != tPlannerSettings{}.timeUnitsPerHour) {
         const QString kind = settings.production == tPlannerSettings::eProduction::None
-            ? QStringLiteral("NONE") : productionKind(settings.production);
+                                 ? QStringLiteral("NONE")
+                                 : productionKind(settings.production);
         text += W::Record(QLatin1String(kProductionKey),
                           {kind, EncodeWord(QString::fromStdString(settings.productionName)),
                            EncodeWord(QString::fromStdString(settings.unitName)),

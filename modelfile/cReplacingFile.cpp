@@ -31,7 +31,9 @@ mode_t newFileMode()
 }
 } // namespace
 
-cReplacingFile::cReplacingFile(const QString &path) : m_target(resolvedTarget(path)) {}
+cReplacingFile::cReplacingFile(const QString &path)
+    : m_target(resolvedTarget(path))
+{ }
 
 cReplacingFile::~cReplacingFile()
 {
@@ -54,7 +56,8 @@ bool cReplacingFile::Open()
     if (m_fd < 0)
         return Fail(errno);
     m_temporary = name;
-    struct stat old {};
+    struct stat old
+    { };
     const bool exists = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
     const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
     if (::fchmod(m_fd, mode) != 0)

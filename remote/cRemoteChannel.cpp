@@ -8,9 +8,9 @@
 #include <csignal>
 
 cRemoteChannel::cRemoteChannel(cRemoteTarget &target, QObject *parent)
-    : QObject(parent), m_handler(target)
-{
-}
+    : QObject(parent)
+    , m_handler(target)
+{ }
 
 cRemoteChannel::~cRemoteChannel()
 {
@@ -36,8 +36,8 @@ cRemoteReceiver *cRemoteChannel::start(int inFd, int outFd,
                 &cRemoteHandler::handlePythonMessage, Qt::QueuedConnection);
     connect(m_receiver.get(), &cRemoteReceiver::lineRefused, &m_handler,
             &cRemoteHandler::lineRefused, Qt::QueuedConnection);
-    connect(m_receiver.get(), &cRemoteReceiver::inputEnded, &m_handler,
-            &cRemoteHandler::inputEnded, Qt::QueuedConnection);
+    connect(m_receiver.get(), &cRemoteReceiver::inputEnded, &m_handler, &cRemoteHandler::inputEnded,
+            Qt::QueuedConnection);
     m_receiver->start();
     qDebug() << "Python Receiver Thread Started!";
     return m_receiver.get();

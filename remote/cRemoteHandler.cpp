@@ -57,9 +57,9 @@ const cRemoteHandler::Command cRemoteHandler::kCommands[] = {
 };
 
 cRemoteHandler::cRemoteHandler(cRemoteTarget &target, QObject *parent)
-    : QObject(parent), m_target(target)
-{
-}
+    : QObject(parent)
+    , m_target(target)
+{ }
 
 cRemoteHandler::~cRemoteHandler() = default;
 
@@ -196,8 +196,8 @@ void cRemoteHandler::getResults(const QString &)
 
 void cRemoteHandler::getReplications(const QString &)
 {
-    send(QStringLiteral("REPLICATIONS ")
-         + QString::fromUtf8(cReplicationsDocument::Make(m_target.remoteReplications())));
+    send(QStringLiteral("REPLICATIONS ") +
+         QString::fromUtf8(cReplicationsDocument::Make(m_target.remoteReplications())));
 }
 
 void cRemoteHandler::getTrace(const QString &line)

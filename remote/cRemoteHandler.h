@@ -41,8 +41,8 @@ public slots:
     void inputEnded();
 
 private:
-    bool m_loading = false;          // a LOAD in progress serves the channel meanwhile
-    QStringList m_heldDuringLoad;    // the lines that came then, in order
+    bool m_loading = false;       // a LOAD in progress serves the channel meanwhile
+    QStringList m_heldDuringLoad; // the lines that came then, in order
     struct Command;
     static const Command kCommands[];
 

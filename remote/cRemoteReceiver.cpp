@@ -34,7 +34,9 @@ bool DecodeLine(QByteArray bytes, QString &text, QString &reason)
 } // namespace
 
 cRemoteReceiver::cRemoteReceiver(int fd, qsizetype maxLineLength, QObject *parent)
-    : QThread(parent), m_fd(fd), m_maxLineLength(maxLineLength)
+    : QThread(parent)
+    , m_fd(fd)
+    , m_maxLineLength(maxLineLength)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {

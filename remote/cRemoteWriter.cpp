@@ -6,7 +6,9 @@
 
 #include <poll.h>
 
-cRemoteWriter::cRemoteWriter(QIODevice *device) : m_device(device) {}
+cRemoteWriter::cRemoteWriter(QIODevice *device)
+    : m_device(device)
+{ }
 
 bool cRemoteWriter::writeLine(const QString &text)
 {

@@ -14,7 +14,7 @@ constexpr qsizetype kQueueColumns = 6;
 const char *const kActivityKeys[] = {".AveDur", ".SDDur", ".MinDur", ".MaxDur",
                                      ".AveInt", ".SDInt", ".MinInt", ".MaxInt"};
 const char *const kQueueKeys[] = {".CurCount", ".TotCount", ".AveWait",
-                                  ".AveCont", ".MinCont", ".MaxCont"};
+                                  ".AveCont",  ".MinCont",  ".MaxCont"};
 
 // A figure without a value (not a number) is null.
 QJsonValue Value(double value)

@@ -23,8 +23,8 @@ public:
     struct Layout
     {
         std::vector<double> means; // the collector's means row; empty before any run
-        QStringList resultNames; // the ADDTORESULTS entry names, in name order
-        QList<Element> elements; // the element registry, in name order
+        QStringList resultNames;   // the ADDTORESULTS entry names, in name order
+        QList<Element> elements;   // the element registry, in name order
     };
 
     // Number of means the layout reads: SimTime, the results, 9 per activity, 6 per queue.

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double PaletteScale = 0.8;      // node outline (60 x 40) to icon pixels
-constexpr double SmallNodeScale = 1.5;    // the 20 x 20 auxiliary nodes, drawn larger to read
+constexpr double PaletteScale = 0.8;     // node outline (60 x 40) to icon pixels
+constexpr double SmallNodeScale = 1.5;   // the 20 x 20 auxiliary nodes, drawn larger to read
 constexpr double PaletteOutlineY = 19.0; // centre of the outline in the icon
 constexpr int CaptionTop = 38;
 constexpr int CaptionPixelSize = 9;
@@ -119,8 +119,8 @@ void paintPencil(QPainter &p)
 {
     p.setPen(QPen(QColor(120, 60, 0), 1.0));
     p.setBrush(QColor(250, 170, 40));
-    p.drawPolygon(QPolygonF({QPointF(29, 13), QPointF(31, 15), QPointF(19, 27), QPointF(16, 28),
-                             QPointF(17, 25)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(29, 13), QPointF(31, 15), QPointF(19, 27), QPointF(16, 28), QPointF(17, 25)}));
 }
 
 void paintPlay(QPainter &p)
@@ -181,17 +181,17 @@ QStringList cIconPainter::ToolNames()
 
 QStringList cIconPainter::ToolBarIconNames()
 {
-    return {QStringLiteral("new"),  QStringLiteral("open"),  QStringLiteral("save"),
+    return {QStringLiteral("new"),    QStringLiteral("open"), QStringLiteral("save"),
             QStringLiteral("saveas"), QStringLiteral("play"), QStringLiteral("pause"),
-            QStringLiteral("stop"), QStringLiteral("res"),   QStringLiteral("code")};
+            QStringLiteral("stop"),   QStringLiteral("res"),  QStringLiteral("code")};
 }
 
 void cIconPainter::PaintPaletteIcon(QPainter &painter, const QString &tool)
 {
     painter.save();
     painter.translate(PaletteSize.width() / 2.0, PaletteOutlineY);
-    const bool small = tool == QLatin1String("Fork") || tool == QLatin1String("Dynafork")
-                       || tool == QLatin1String("Assembler") || tool == QLatin1String("Disassembler");
+    const bool small = tool == QLatin1String("Fork") || tool == QLatin1String("Dynafork") ||
+                       tool == QLatin1String("Assembler") || tool == QLatin1String("Disassembler");
     const double scale = small ? SmallNodeScale : PaletteScale;
     painter.scale(scale, scale);
     if (tool == QLatin1String("Link"))
@@ -236,6 +236,6 @@ void cIconPainter::PaintAppIcon(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QPointF(19, 32), 11, 11);
     painter.drawLine(QPointF(30, 32), QPointF(38, 32));
-    painter.drawPolygon(QPolygonF({QPointF(38, 22), QPointF(43, 17), QPointF(57, 17),
-                                   QPointF(57, 47), QPointF(38, 47)}));
+    painter.drawPolygon(QPolygonF(
+        {QPointF(38, 22), QPointF(43, 17), QPointF(57, 17), QPointF(57, 47), QPointF(38, 47)}));
 }

@@ -1,15 +1,15 @@
 #include "appTestSupport.h"
 
+#include "tallyflowResources.h"
 #include "app/tfApp.h"
 #include "editor/cTQElemIcon.h"
 #include "editor/cTQView.h"
-#include "tallyflowResources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QStandardPaths>
 
 namespace {
@@ -18,10 +18,10 @@ constexpr int PollMs = 5;
 
 ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer)
     : ModalAnswerer(std::vector<Answer>{{answer, QString()}})
-{
-}
+{ }
 
-ModalAnswerer::ModalAnswerer(std::vector<Answer> answers) : m_answers(std::move(answers))
+ModalAnswerer::ModalAnswerer(std::vector<Answer> answers)
+    : m_answers(std::move(answers))
 {
     connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer.start(PollMs);

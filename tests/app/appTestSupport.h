@@ -15,7 +15,8 @@ class tfApp;
 
 // Answers the modal dialogs that open while it lives, one answer each in order: a message box
 // gets its button pressed, a file dialog gets the path chosen (an empty path cancels it), any
-// other dialog is accepted for Ok and rejected otherwise. The last answer repeats. Polls from the event loop (the dialogs run their own), never sleeps.
+// other dialog is accepted for Ok and rejected otherwise. The last answer repeats. Polls from the
+// event loop (the dialogs run their own), never sleeps.
 class ModalAnswerer : public QObject
 {
     Q_OBJECT

@@ -41,7 +41,8 @@ struct Planner : WindowFixture
 {
     tfApp &w;
 
-    Planner() : w(*window)
+    Planner()
+        : w(*window)
     {
         w.resize(1400, 1000);
         w.show();
@@ -84,7 +85,10 @@ struct Planner : WindowFixture
         return dynamic_cast<Item *>(w.FindElement(name));
     }
 
-    void click(QPointF scenePos) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, viewPoint(scenePos)); }
+    void click(QPointF scenePos)
+    {
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, viewPoint(scenePos));
+    }
 
     // Selects the element with a click and presses Delete.
     void deleteByKey(cTQNetworkElement *element)
@@ -189,7 +193,8 @@ struct Planner : WindowFixture
             QTest::keyClick(dialog->newNameEdit(), Qt::Key_Return);
         }
         if (!compound.isEmpty()) {
-            const QList<QListWidgetItem *> found = dialog->typeList()->findItems(compound, Qt::MatchExactly);
+            const QList<QListWidgetItem *> found =
+                dialog->typeList()->findItems(compound, Qt::MatchExactly);
             QVERIFY(!found.isEmpty());
             const QRect cell = dialog->typeList()->visualItemRect(found.first());
             QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());

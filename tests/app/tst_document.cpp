@@ -4,10 +4,10 @@
 #include "app/tfApp.h"
 #include "editor/cTQFusionQueue.h"
 #include "editor/cTQNode.h"
-#include "editor/cTQSettings.h"
-#include "engine/cNodeActCombi.h"
 #include "editor/cTQScene.h"
+#include "editor/cTQSettings.h"
 #include "editor/cTQView.h"
+#include "engine/cNodeActCombi.h"
 
 #include <QAction>
 #include <QFile>
@@ -159,7 +159,8 @@ void tst_Document::refusedDurationSavedAndOpenedKeepsTheModel()
     auto *reread = cTQNetworkElement::fromElement(w.FindElement("Normal7"));
     QVERIFY(!reread->hasRefusals());
     QCOMPARE(reread->fieldText("DURATION"),
-             QString::fromStdString(dynamic_cast<cNodeAct *>(w.FindElement("Normal7"))->GetDurationText()));
+             QString::fromStdString(
+                 dynamic_cast<cNodeAct *>(w.FindElement("Normal7"))->GetDurationText()));
 }
 
 void tst_Document::quietLoadReportsWithoutBoxes()

@@ -58,15 +58,33 @@ void tst_Editing::dropCreatesTheToolsElement_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<bool>("typedDefault");
-    QTest::newRow("Combi") << "Combi" << "Combi1" << "COMBI" << false;
-    QTest::newRow("NormalAct") << "NormalAct" << "Normal1" << "NORMAL" << false;
-    QTest::newRow("Consolidator") << "Consolidator" << "Consolidator1" << "CONSOLIDATOR" << false;
-    QTest::newRow("Queue") << "Queue" << "Queue1" << "QUEUE" << true;
-    QTest::newRow("Fork") << "Fork" << "Fork1" << "FORK" << true;
-    QTest::newRow("Dynafork") << "Dynafork" << "Dynafork1" << "DYNAFORK" << true;
-    QTest::newRow("Assembler") << "Assembler" << "Assembler1" << "ASSEMBLER" << false;
-    QTest::newRow("Disassembler") << "Disassembler" << "Disassembler1" << "DISASSEMBLER" << false;
-    QTest::newRow("Link") << "Link" << "Link1" << "FLOWLINK" << true;
+    QTest::newRow("Combi") << "Combi"
+                           << "Combi1"
+                           << "COMBI" << false;
+    QTest::newRow("NormalAct") << "NormalAct"
+                               << "Normal1"
+                               << "NORMAL" << false;
+    QTest::newRow("Consolidator") << "Consolidator"
+                                  << "Consolidator1"
+                                  << "CONSOLIDATOR" << false;
+    QTest::newRow("Queue") << "Queue"
+                           << "Queue1"
+                           << "QUEUE" << true;
+    QTest::newRow("Fork") << "Fork"
+                          << "Fork1"
+                          << "FORK" << true;
+    QTest::newRow("Dynafork") << "Dynafork"
+                              << "Dynafork1"
+                              << "DYNAFORK" << true;
+    QTest::newRow("Assembler") << "Assembler"
+                               << "Assembler1"
+                               << "ASSEMBLER" << false;
+    QTest::newRow("Disassembler") << "Disassembler"
+                                  << "Disassembler1"
+                                  << "DISASSEMBLER" << false;
+    QTest::newRow("Link") << "Link"
+                          << "Link1"
+                          << "FLOWLINK" << true;
 }
 
 void tst_Editing::dropCreatesTheToolsElement()
@@ -104,7 +122,8 @@ void tst_Editing::fusionQueueNeedsAQueueAndPicksTheFirst()
         ModalAnswerer ok;
         dropTool(w, QStringLiteral("FusionQueue"), QPoint(100, 100));
         QCOMPARE(ok.title(), QStringLiteral("Error"));
-        QCOMPARE(ok.text(), QStringLiteral("Cannot create FusionQueue without atleast one Queue in model."));
+        QCOMPARE(ok.text(),
+                 QStringLiteral("Cannot create FusionQueue without atleast one Queue in model."));
         QVERIFY(w.GetElements().empty());
     }
     dropTool(w, QStringLiteral("Combi"), QPoint(100, 100));

@@ -18,8 +18,9 @@ const QString kProgram = QStringLiteral(TALLYFLOW_PROGRAM);
 tExperimentOptions Options(QStringList extra)
 {
     QString error;
-    QStringList args{kModel, QStringLiteral("--code"), QStringLiteral("ADDTORESULTS Scale GET(\"scale\");"),
-                     QStringLiteral("--code"), QStringLiteral("ADDTORESULTS Draw Rnd();")};
+    QStringList args{kModel, QStringLiteral("--code"),
+                     QStringLiteral("ADDTORESULTS Scale GET(\"scale\");"), QStringLiteral("--code"),
+                     QStringLiteral("ADDTORESULTS Draw Rnd();")};
     args << extra;
     const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(args, error);
     if (!options)
@@ -79,7 +80,8 @@ void tst_Experiment::refusedOptions_data()
                                   << "a: \"x\" is not a number";
     QTest::newRow("no name") << QStringList{"m.tfnet", "--reps", "2", "--set", "=1"}
                              << "expected NAME=VALUE, got \"=1\"";
-    QTest::newRow("twice") << QStringList{"m.tfnet", "--reps", "2", "--set", "a=1", "--vary", "a=1,2"}
+    QTest::newRow("twice") << QStringList{"m.tfnet", "--reps", "2",    "--set",
+                                          "a=1",     "--vary", "a=1,2"}
                            << "a is given twice";
     QTest::newRow("rerun without seed") << QStringList{"m.tfnet", "--replication", "2"}
                                         << "--replication needs the experiment's --seed";
@@ -103,16 +105,16 @@ void tst_Experiment::scenariosAndSeeds()
 {
     QString error;
     QStringList rest;
-    const auto options = cExperimentOptions::Parse(
-        {"m.tfnet", "--vary", "a=1,2", "--reps", "3", "--set", "c=9", "--vary=b=5,6,7", "--html",
-         "--seed", "18446744073709551615"},
-        error, &rest);
+    const auto options =
+        cExperimentOptions::Parse({"m.tfnet", "--vary", "a=1,2", "--reps", "3", "--set", "c=9",
+                                   "--vary=b=5,6,7", "--html", "--seed", "18446744073709551615"},
+                                  error, &rest);
     QVERIFY2(options, qPrintable(error));
     QCOMPARE(rest, QStringList{"--html"}); // left for a command with options of its own
     QCOMPARE(options->ParameterNames(), (std::vector<std::string>{"a", "b", "c"}));
     QCOMPARE(options->Scenarios(),
-             (std::vector<std::vector<double>>{{1, 5, 9}, {1, 6, 9}, {1, 7, 9},
-                                               {2, 5, 9}, {2, 6, 9}, {2, 7, 9}}));
+             (std::vector<std::vector<double>>{
+                 {1, 5, 9}, {1, 6, 9}, {1, 7, 9}, {2, 5, 9}, {2, 6, 9}, {2, 7, 9}}));
     QCOMPARE(options->Replications(), (std::vector<int>{1, 2, 3}));
     QCOMPARE(options->seed, 18446744073709551615ull);
     QCOMPARE(options->WorkerCount(2), std::min(2, options->WorkerCount(100)));
@@ -198,7 +200,8 @@ void tst_Experiment::commandLine()
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     QVERIFY(out.contains(QLatin1String("\"seed\": \"5\"")));
     QVERIFY(out.contains(QLatin1String("\"column\": \"Scale\"")));
-    const QStringList err = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    const QStringList err =
+        QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!err.isEmpty());
     for (const QString &line : err)
         QVERIFY2(line.contains(QLatin1String("/3 replications, ")), qPrintable(line));

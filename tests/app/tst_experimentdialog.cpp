@@ -124,7 +124,8 @@ void tst_ExperimentDialog::experimentRunsAndOpensItsResults()
     const int columns = int(results->results().columns.size());
     QCOMPARE(results->statisticsTable()->rowCount(), 2 * columns);
     QCOMPARE(results->statisticsTable()->horizontalHeaderItem(0)->text(), QStringLiteral("scale"));
-    QCOMPARE(results->statisticsTable()->horizontalHeaderItem(5)->text(), QStringLiteral("95% CI ±"));
+    QCOMPARE(results->statisticsTable()->horizontalHeaderItem(5)->text(),
+             QStringLiteral("95% CI ±"));
     QCOMPARE(results->rowsTable()->rowCount(), 16);
     results->resize(1200, 520);
     picture(*results, QStringLiteral("experiments_results.png"));

@@ -150,8 +150,7 @@ void tst_Guide::f1OpensTheSectionAboutTheFocus()
                 combi->dialog()->isAncestorOf(QApplication::focusWidget()));
     w.showGuideForFocus();
     QCOMPARE(guide->currentPage(), QStringLiteral("modelling.md"));
-    QCOMPARE(guide->browser()->textCursor().block().text().trimmed(),
-             QStringLiteral("Properties"));
+    QCOMPARE(guide->browser()->textCursor().block().text().trimmed(), QStringLiteral("Properties"));
 }
 
 QTEST_MAIN(tst_Guide)

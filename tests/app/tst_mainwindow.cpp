@@ -10,18 +10,18 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTextEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -93,7 +93,8 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList bars;
     for (QToolBar *bar : f.window->findChildren<QToolBar *>())
         bars << bar->windowTitle();
-    QCOMPARE(bars, QStringList({"&File", "&Simulation", "Halt", "Info", "Options", "Size", "&Code"}));
+    QCOMPARE(bars,
+             QStringList({"&File", "&Simulation", "Halt", "Info", "Options", "Size", "&Code"}));
 
     QStringList menus;
     for (QAction *menu : f.window->menuBar()->actions())
@@ -107,8 +108,8 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     QStringList editItems;
     for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
         editItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    QCOMPARE(editItems, QStringList({"&Undo", "&Redo", "|", "Cu&t", "&Copy", "&Paste",
-                                     "D&uplicate", "&Delete", "|", "Select &All"}));
+    QCOMPARE(editItems, QStringList({"&Undo", "&Redo", "|", "Cu&t", "&Copy", "&Paste", "D&uplicate",
+                                     "&Delete", "|", "Select &All"}));
 
     auto *exit = f.window->findChild<QAction *>(QStringLiteral("exitAction"));
     QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -133,32 +134,38 @@ void tst_MainWindow::everyActionsTextIconShortcutAndTip_data()
         return QKeySequence::keyBindings(key);
     };
     const QList<QKeySequence> none;
-    QTest::newRow("newAction") << "&New" << "new.png" << standard(QKeySequence::New)
-                               << "Create a new file" << true;
-    QTest::newRow("openAction") << "&Open" << "open.png" << standard(QKeySequence::Open)
-                                << "Open a new file" << true;
-    QTest::newRow("saveAction") << "&Save" << "save.png" << standard(QKeySequence::Save)
+    QTest::newRow("newAction") << "&New"
+                               << "new.png" << standard(QKeySequence::New) << "Create a new file"
+                               << true;
+    QTest::newRow("openAction") << "&Open"
+                                << "open.png" << standard(QKeySequence::Open) << "Open a new file"
+                                << true;
+    QTest::newRow("saveAction") << "&Save"
+                                << "save.png" << standard(QKeySequence::Save)
                                 << "Save changes to this file" << true;
-    QTest::newRow("saveAsAction") << "&Save As" << "saveas.png"
-                                   << (standard(QKeySequence::SaveAs).isEmpty()
-                                           ? QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")}
-                                           : standard(QKeySequence::SaveAs))
+    QTest::newRow("saveAsAction") << "&Save As"
+                                  << "saveas.png"
+                                  << (standard(QKeySequence::SaveAs).isEmpty()
+                                          ? QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")}
+                                          : standard(QKeySequence::SaveAs))
                                   << "Save changes to this file" << true;
-    QTest::newRow("exitAction") << "E&xit" << "" << QList<QKeySequence>{QKeySequence("Ctrl+Q")}
+    QTest::newRow("exitAction") << "E&xit"
+                                << "" << QList<QKeySequence>{QKeySequence("Ctrl+Q")}
                                 << "Exit the application" << true;
-    QTest::newRow("variablesAction") << "Variable and Function List" << "" << none << "" << true;
-    QTest::newRow("aboutAction") << "A&bout" << "" << QList<QKeySequence>{QKeySequence("Ctrl+B")}
-                                 << "" << true;
-    QTest::newRow("runAction") << "R&un Simulation/ Operation" << "play.png" << none
-                               << "Run Simulation of Network" << true;
-    QTest::newRow("pauseAction") << "S&top Simulation/ Operation" << "pause.png" << none
-                                 << "Pause Simulation of Network" << false;
-    QTest::newRow("stopAction") << "S&top Simulation/ Operation" << "stop.png" << none
-                                << "Stop Simulation of Network" << false;
-    QTest::newRow("resourcesAction") << "&Resources" << "res.png" << none
-                                     << "Add and Edit Resources" << true;
-    QTest::newRow("codeAction") << "&Global Code" << "code.png" << none
-                                << "Add and Edit Global Code" << true;
+    QTest::newRow("variablesAction") << "Variable and Function List"
+                                     << "" << none << "" << true;
+    QTest::newRow("aboutAction") << "A&bout"
+                                 << "" << QList<QKeySequence>{QKeySequence("Ctrl+B")} << "" << true;
+    QTest::newRow("runAction") << "R&un Simulation/ Operation"
+                               << "play.png" << none << "Run Simulation of Network" << true;
+    QTest::newRow("pauseAction") << "S&top Simulation/ Operation"
+                                 << "pause.png" << none << "Pause Simulation of Network" << false;
+    QTest::newRow("stopAction") << "S&top Simulation/ Operation"
+                                << "stop.png" << none << "Stop Simulation of Network" << false;
+    QTest::newRow("resourcesAction") << "&Resources"
+                                     << "res.png" << none << "Add and Edit Resources" << true;
+    QTest::newRow("codeAction") << "&Global Code"
+                                << "code.png" << none << "Add and Edit Global Code" << true;
 }
 
 void tst_MainWindow::everyActionsTextIconShortcutAndTip()
@@ -192,8 +199,8 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QCOMPARE(entries.value("&Simulation"),
              QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
                           "S&top Simulation/ Operation"}));
-    QCOMPARE(entries.value("Halt"), QStringList({"Pause at: ", "ClockAdvance", "NextEvent",
-                                                 "Time=", "[timeValueField]"}));
+    QCOMPARE(entries.value("Halt"),
+             QStringList({"Pause at: ", "ClockAdvance", "NextEvent", "Time=", "[timeValueField]"}));
     QCOMPARE(entries.value("Info"), QStringList({"SimTime: ", "[simTimeField]"}));
     QCOMPARE(entries.value("Options"), QStringList({"Animate", "[speedSlider]"}));
     QCOMPARE(entries.value("Size"),
@@ -234,8 +241,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     QCOMPARE(status->styleSheet(), QStringLiteral("QLabel { color: #0056b3; padding: 8px; }"));
     auto *code = f.window->findChild<QDialog *>("codeDialog");
     QVERIFY(code->findChild<QLabel *>());
-    QCOMPARE(code->findChild<QLabel *>()->text(),
-             QStringLiteral("Enter the model's code here."));
+    QCOMPARE(code->findChild<QLabel *>()->text(), QStringLiteral("Enter the model's code here."));
     QCOMPARE(code->findChild<QDialogButtonBox *>()->standardButtons(), QDialogButtonBox::Ok);
 }
 
@@ -260,7 +266,8 @@ void tst_MainWindow::settingsDefaultWithoutFile()
 {
     const QString path = cAppSettings::defaultPath();
     QVERIFY(path.endsWith(QStringLiteral("/tallyflow/demosettings.ini")));
-    QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
+    QVERIFY(
+        path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
     QFile::remove(path);
     tfApp w;
     QCOMPARE(w.findChild<QSlider *>(QStringLiteral("zoomSlider"))->value(), 25);
@@ -302,8 +309,9 @@ void tst_MainWindow::cancelledCloseKeepsWindowAndWritesNothing()
         QVERIFY(!f.window->close());
         QVERIFY(cancel.seen());
         QCOMPARE(cancel.title(), QStringLiteral("TALLYFLOW"));
-        QCOMPARE(cancel.text(),
-                 QStringLiteral("The document has been modified.\nDo you want to save your changes?"));
+        QCOMPARE(
+            cancel.text(),
+            QStringLiteral("The document has been modified.\nDo you want to save your changes?"));
     }
     QVERIFY(f.window->isVisible());
     QVERIFY(!QFile::exists(f.settingsPath()));

@@ -10,8 +10,8 @@
 #include "remote/cResultsDocument.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -110,8 +110,8 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
         return QStringList();
     };
     const QString none = cResultsTables::NoValue();
-    QCOMPARE(row("Never"), (QStringList{"Never", "0", "0", none, none, none, none, none, none,
-                                        none, none}));
+    QCOMPARE(row("Never"),
+             (QStringList{"Never", "0", "0", none, none, none, none, none, none, none, none}));
     QCOMPARE(row("Once").mid(3, 4), (QStringList{"5", none, "5", "5"}));
     QVERIFY(content.activityCsv.contains(QStringLiteral("Never,0,0,,,,,,,,,\n")));
     bool poolSeen = false;
@@ -154,8 +154,8 @@ void tst_ModelFigures::severalRunsSayWhatTheyAveraged()
     for (const QStringList &cells : content.activityRows)
         if (cells.value(0).startsWith(QStringLiteral("Late")) && cells.value(1) != "0")
             QCOMPARE(cells.mid(3, 4).value(0), QStringLiteral("3"));
-    QVERIFY2(content.summary.contains(QRegularExpression(
-                 QStringLiteral("LateA \\(AveDur[^)]*\\): \\d+ of 20 runs"))),
+    QVERIFY2(content.summary.contains(
+                 QRegularExpression(QStringLiteral("LateA \\(AveDur[^)]*\\): \\d+ of 20 runs"))),
              qPrintable(content.summary));
 }
 

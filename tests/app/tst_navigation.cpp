@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
 #include <QSettings>
@@ -24,7 +24,8 @@
 
 namespace {
 
-const QString WorkedExample = QStringLiteral(TALLYFLOW_SOURCE_DIR "/tests/modelfile/worked_example.tfnet");
+const QString WorkedExample =
+    QStringLiteral(TALLYFLOW_SOURCE_DIR "/tests/modelfile/worked_example.tfnet");
 
 QSlider *zoomSlider(tfApp &w)
 {
@@ -114,7 +115,8 @@ void tst_Navigation::zoomStepsAndFitMoveTheSlider()
     // A step from a fitted value goes to the next slider step.
     const double fitted = w.view()->zoomValue();
     action(w, "zoomInAction")->trigger();
-    QCOMPARE(w.view()->zoomValue(), std::max(double(cAppSettings::MinZoom), std::floor(fitted) + 1));
+    QCOMPARE(w.view()->zoomValue(),
+             std::max(double(cAppSettings::MinZoom), std::floor(fitted) + 1));
 }
 
 void tst_Navigation::aModelLargerThanTheViewOpensFitted()
@@ -211,7 +213,8 @@ void tst_Navigation::examplesOpenFittedWithTheirLabelsInside()
     w.show();
     const QString pictures = qEnvironmentVariable("TALLYFLOW_PICTURES");
     const QDir examples(QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples"));
-    const QStringList files = examples.entryList({QStringLiteral("*.tfnet")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        examples.entryList({QStringLiteral("*.tfnet")}, QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
     for (const QString &file : files) {
         zoomSlider(w)->setValue(cAppSettings::MaxZoom);
@@ -221,8 +224,9 @@ void tst_Navigation::examplesOpenFittedWithTheirLabelsInside()
             const auto *node = dynamic_cast<const cTQNode *>(element.get());
             if (!node)
                 continue;
-            const tFittedLabel label = fitLabel(node->shownLabel(), nodeLabelBox(node->nodeKind()).size(),
-                                                QStringLiteral("Ariel"), 12);
+            const tFittedLabel label =
+                fitLabel(node->shownLabel(), nodeLabelBox(node->nodeKind()).size(),
+                         QStringLiteral("Ariel"), 12);
             // Inside the node's box at the default size; what is cut is in the tooltip.
             const QFontMetricsF metrics(label.font);
             const QSizeF room = nodeLabelBox(node->nodeKind()).size();
@@ -233,7 +237,9 @@ void tst_Navigation::examplesOpenFittedWithTheirLabelsInside()
                 QVERIFY(node->toolTipText().contains(QString::fromStdString(name)));
         }
         if (!pictures.isEmpty())
-            w.grab().save(QDir(pictures).filePath(QStringLiteral("editing_") + QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+            w.grab().save(QDir(pictures).filePath(QStringLiteral("editing_") +
+                                                  QFileInfo(file).completeBaseName() +
+                                                  QStringLiteral(".png")));
     }
 }
 

@@ -128,12 +128,15 @@ void tst_ProgramEnds::batchLimitsStopAnEndlessRun()
         int status;
         const char *error;
     } cases[] = {
-        {{QStringLiteral("--time-limit"), QStringLiteral("0.5")}, 3,
+        {{QStringLiteral("--time-limit"), QStringLiteral("0.5")},
+         3,
          "The run was stopped: it reached its time limit of 0.5 s.\n"},
-        {{QStringLiteral("--sim-time-limit=1000")}, 3,
+        {{QStringLiteral("--sim-time-limit=1000")},
+         3,
          "The run was stopped: the next event at time 1001 lies beyond its simulated-time "
          "limit of 1000.\n"},
-        {{QStringLiteral("--time-limit"), QStringLiteral("soon")}, 2,
+        {{QStringLiteral("--time-limit"), QStringLiteral("soon")},
+         2,
          "TALLYFLOW: --time-limit needs a positive number, not \"soon\"\nusage: "},
         {{QStringLiteral("--sim-time-limit=-5")}, 2, "needs a positive number, not \"-5\""},
         {{QStringLiteral("--frobnicate")}, 2, "TALLYFLOW: unknown option --frobnicate\n"},

@@ -20,17 +20,17 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kIdleMs = 1500; // the wall interval over which waiting is measured
+constexpr int kIdleMs = 1500;       // the wall interval over which waiting is measured
 constexpr double kIdleShare = 0.25; // a spinning wait would use all of it, or more
 const QByteArray kStopped = "MESSAGE Simulation stopped. Simulation was stopped by user. \n";
 
 // CPU seconds (user and system, every thread) of this process so far.
 double cpuSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // CPU seconds (user and system, every thread) of a child process so far; its rusage is only
@@ -45,8 +45,8 @@ double cpuSecondsOf(qint64 pid)
     const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 13)
         return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong())
-        / double(::sysconf(_SC_CLK_TCK));
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+           double(::sysconf(_SC_CLK_TCK));
 }
 
 // CPU time against wall time over one interval, of this process or of a child.
@@ -68,13 +68,13 @@ public:
     }
     bool idle() const
     {
-        return m_cpu >= 0 && m_cpuUsed >= 0 && m_wallUsed > 0
-            && m_cpuUsed < kIdleShare * m_wallUsed;
+        return m_cpu >= 0 && m_cpuUsed >= 0 && m_wallUsed > 0 &&
+               m_cpuUsed < kIdleShare * m_wallUsed;
     }
     QByteArray report() const
     {
-        return QByteArray::number(m_cpuUsed) + " s CPU over " + QByteArray::number(m_wallUsed)
-            + " s wall";
+        return QByteArray::number(m_cpuUsed) + " s CPU over " + QByteArray::number(m_wallUsed) +
+               " s wall";
     }
 
 private:
@@ -153,10 +153,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        const QByteArray program
-            = QFile::encodeName(QCoreApplication::applicationDirPath() + "/tallyflow");
-        char *const argv[] = {
-            const_cast<char *>(program.constData()), const_cast<char *>("--from-python"), nullptr};
+        const QByteArray program =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + "/tallyflow");
+        char *const argv[] = {const_cast<char *>(program.constData()),
+                              const_cast<char *>("--from-python"), nullptr};
         if (::posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -181,8 +181,8 @@ public:
     void send(const QByteArray &bytes)
     {
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n
-                = ::write(m_toProgram, bytes.data() + done, size_t(bytes.size() - done));
+            const ssize_t n =
+                ::write(m_toProgram, bytes.data() + done, size_t(bytes.size() - done));
             if (n <= 0)
                 return;
             done += n;
@@ -194,7 +194,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (!m_replies.contains(text) && timer.elapsed() < kPatienceMs) {
-            pollfd fd {m_fromProgram, POLLIN, 0};
+            pollfd fd{m_fromProgram, POLLIN, 0};
             if (::poll(&fd, 1, 100) <= 0)
                 continue;
             char chunk[65536];
@@ -337,8 +337,8 @@ void tst_RemoteRobust::junkAndHalfLinesAreSurvived()
         junk += char((i * 37 + 11) % 256);
     // Junk, bytes that are no UTF-8, NUL bytes, lone carriage returns and a 10 MB line, all
     // taken as model code or refused; the run then parses what was taken.
-    child.send(junk + "\n\xff\xfe\xfd\n" + QByteArray(3, '\0') + "\n\r\r\n"
-        + QByteArray(10 << 20, 'x') + "\nRUNMODEL;\n");
+    child.send(junk + "\n\xff\xfe\xfd\n" + QByteArray(3, '\0') + "\n\r\r\n" +
+               QByteArray(10 << 20, 'x') + "\nRUNMODEL;\n");
     QVERIFY(child.waitFor("FINISHED_RUN\n"));
     QVERIFY(child.replies().contains("MESSAGE Line refused: it is not UTF-8 text.\n"));
     QVERIFY(child.replies().contains("MESSAGE Line refused: it holds a NUL byte.\n"));

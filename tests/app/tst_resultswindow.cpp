@@ -1,12 +1,12 @@
 // The results window and the print buffer window: the figures and headers they show, the
 // results text they add, and their file exports, including the boxes of failed writes.
+#include "../support/cModalCatcher.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
-#include "../support/cModalCatcher.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -77,7 +77,8 @@ void tst_ResultsWindow::singleRunSummaryAndTables()
     cResultsWindow window(nullptr, oneQueueOneCombi(1, 120), &resultsText, QString());
     QVERIFY(window.isSingle());
     QCOMPARE(window.windowTitle(), QString("Single Simulation Results"));
-    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
+    QCOMPARE(window.content().summary,
+             QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
     QCOMPARE(window.findChild<QLabel *>()->text(), window.content().summary);
     QCOMPARE(rowTexts(window.activityTable(), 0),
              QStringList({"C1", "3", "0", "2.5", "1.33333", "1", "4", "10", "0.5", "9", "11"}));
@@ -104,10 +105,10 @@ void tst_ResultsWindow::tableHeadersAreExact()
 {
     QStringList resultsText;
     cResultsWindow window(nullptr, oneQueueOneCombi(1, 1), &resultsText, QString());
-    QCOMPARE(headerTexts(window.queueTable()),
-             QStringList({"Queue\nName", "Resource\nType", "Current\nCount", "Total\nCount",
-                          "Average\nWait", "Average\nContent", "Minimum\nContent",
-                          "Maximum\nContent"}));
+    QCOMPARE(
+        headerTexts(window.queueTable()),
+        QStringList({"Queue\nName", "Resource\nType", "Current\nCount", "Total\nCount",
+                     "Average\nWait", "Average\nContent", "Minimum\nContent", "Maximum\nContent"}));
     QCOMPARE(headerTexts(window.activityTable()),
              QStringList({"Activity\nName", "Total\nInstances", "Current\nInstances",
                           "Average\nDuration", "Std.Dev.\nDuration", "Minimum\nDuration",
@@ -182,8 +183,8 @@ void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
     source.replicationRows.columns = {"SimTime", "Prod"};
     source.replicationRows.rows = {{100, 7}, {131, 7}};
     source.replicationRows.seeds = {5, 6};
-    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
-                                                source.replicationRows.rows);
+    source.replicationRows.summary =
+        SummarizeRows(source.replicationRows.columns, source.replicationRows.rows);
     QStringList resultsText;
     cResultsWindow window(nullptr, source, &resultsText, QString());
     QTableWidget *table = window.statisticsTable();
@@ -208,11 +209,17 @@ void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
     QVERIFY(!window.saveSummaryCsvTo(QString())); // a cancelled file dialog writes nothing
 
     source.replicationRows.rows.resize(1);
-    source.replicationRows.summary = SummarizeRows(source.replicationRows.columns,
-                                                source.replicationRows.rows);
+    source.replicationRows.summary =
+        SummarizeRows(source.replicationRows.columns, source.replicationRows.rows);
     QVERIFY(!cResultsWindow(nullptr, oneQueueOneCombi(1, 100), &resultsText, QString())
                  .statisticsTable());
-    cResultsWindow one(nullptr, [&] { source.runs = 3; return source; }(), &resultsText, QString());
+    cResultsWindow one(
+        nullptr,
+        [&] {
+            source.runs = 3;
+            return source;
+        }(),
+        &resultsText, QString());
     QCOMPARE(rowTexts(one.statisticsTable(), 0).mid(3, 2), QStringList({"no value", "no value"}));
 }
 
@@ -263,7 +270,8 @@ void tst_ResultsWindow::networkGivesTheRowsAndBuffersInNameOrder()
 
     QStringList resultsText;
     cResultsWindow window(nullptr, network, &resultsText);
-    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
+    QCOMPARE(window.content().summary,
+             QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
     QCOMPARE(rowTexts(window.queueTable(), 0).mid(0, 3), QStringList({"Q1", "Soil", "3.00"}));
     QCOMPARE(rowTexts(window.activityTable(), 0).mid(0, 2), QStringList({"C1", "3"}));
 
@@ -282,7 +290,8 @@ void tst_ResultsWindow::whyTheRunEndedIsShownUnderTheSummary()
     network.NoteRunEnd(tRunEnd::Kind::EndCondition);
     QStringList resultsText;
     cResultsWindow window(nullptr, network, &resultsText);
-    const QString reason = QStringLiteral("The run ended at time 0: its end condition SimTime>=100 held.");
+    const QString reason =
+        QStringLiteral("The run ended at time 0: its end condition SimTime>=100 held.");
     QCOMPARE(window.content().endReason, reason);
     auto *label = window.findChild<QLabel *>(QStringLiteral("endReason"));
     QVERIFY(label);

@@ -11,12 +11,12 @@
 #include "editor/cTQView.h"
 
 #include <QAction>
-#include <QGroupBox>
-#include <QListWidget>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -76,8 +76,14 @@ struct LoadingModel : WindowFixture
     QCheckBox *box(const char *name) const { return window->findChild<QCheckBox *>(name); }
     QString status() const { return window->findChild<QLabel *>("statusLabel")->text(); }
     QString clock() const { return window->findChild<QLineEdit *>("simTimeField")->text(); }
-    void setCode(const QString &code) { window->findChild<QTextEdit *>("codeEditor")->setPlainText(code); }
-    QList<cResultsWindow *> resultsWindows() const { return window->findChildren<cResultsWindow *>(); }
+    void setCode(const QString &code)
+    {
+        window->findChild<QTextEdit *>("codeEditor")->setPlainText(code);
+    }
+    QList<cResultsWindow *> resultsWindows() const
+    {
+        return window->findChildren<cResultsWindow *>();
+    }
 };
 
 // Samples the window on every pass of the event loop that a run makes, and calls back once
@@ -86,7 +92,8 @@ class RunObserver : public QObject
 {
 public:
     RunObserver(LoadingModel &model, std::function<void()> atPause = {})
-        : m_model(model), m_atPause(std::move(atPause))
+        : m_model(model)
+        , m_atPause(std::move(atPause))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] { sample(); });
         m_timer.start(0);
@@ -205,8 +212,8 @@ void tst_Run::timePausesAtOrBeyondTheValueUntilCleared()
     m.window->findChild<QLineEdit *>("timeValueField")->setText(value);
     bool pausedStates = true;
     RunObserver observer(m, [&] {
-        pausedStates &= m.action("runAction")->isEnabled() && m.action("stopAction")->isEnabled()
-                        && !m.action("pauseAction")->isEnabled();
+        pausedStates &= m.action("runAction")->isEnabled() && m.action("stopAction")->isEnabled() &&
+                        !m.action("pauseAction")->isEnabled();
         m.action("runAction")->trigger(); // resume; Time= stays checked
     });
     m.action("runAction")->trigger();
@@ -214,7 +221,8 @@ void tst_Run::timePausesAtOrBeyondTheValueUntilCleared()
     QCOMPARE(observer.pausedClocks, pauses);
     QVERIFY(pausedStates);
     QCOMPARE(m.resultsWindows().size(), 1);
-    QVERIFY(m.resultsWindows().first()->content().summary.contains(QStringLiteral("SimTime = 15\n")));
+    QVERIFY(
+        m.resultsWindows().first()->content().summary.contains(QStringLiteral("SimTime = 15\n")));
 }
 
 void tst_Run::stopWhilePausedEndsWithTheInformationBox()
@@ -279,7 +287,8 @@ void tst_Run::expressionErrorShowsTheErrorBoxAndNoResults()
 
     QCOMPARE(ok.titles(), QStringList({"Error"}));
     QCOMPARE(ok.icon(), QMessageBox::Critical);
-    QCOMPARE(ok.text(), QStringLiteral("Incorrect number of arguments for operator or function in:1+"));
+    QCOMPARE(ok.text(),
+             QStringLiteral("Incorrect number of arguments for operator or function in:1+"));
     QVERIFY(m.resultsWindows().isEmpty());
     QCOMPARE(m.status(), QStringLiteral("Status: Edit mode."));
     QVERIFY(m.action("runAction")->isEnabled());
@@ -296,7 +305,8 @@ void tst_Run::destructiveActionsAreRefusedDuringARun()
         m.action("resourcesAction")->trigger();
         kindsLocked = !m.window->resourcesDialog()->kindGroup()->isEnabled();
         m.window->resourcesDialog()->typeList()->setCurrentRow(0);
-        m.window->resourcesDialog()->typeList()->itemClicked(m.window->resourcesDialog()->typeList()->item(0));
+        m.window->resourcesDialog()->typeList()->itemClicked(
+            m.window->resourcesDialog()->typeList()->item(0));
         kindsLocked &= !m.window->resourcesDialog()->kindGroup()->isEnabled();
         m.window->resourcesDialog()->reject();
         m.box("nextEventBox")->setChecked(false);

@@ -46,7 +46,8 @@ class PauseWatch : public QObject
 {
 public:
     PauseWatch(tfApp &window, std::function<void(int)> atPause)
-        : m_window(window), m_atPause(std::move(atPause))
+        : m_window(window)
+        , m_atPause(std::move(atPause))
     {
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
         m_timer.start(1);
@@ -94,8 +95,8 @@ QStringList figures(cResultsWindow *results)
 {
     if (!results)
         return {QStringLiteral("no results window")};
-    return QStringList{results->content().summary} + allCells(results->queueTable())
-        + allCells(results->activityTable());
+    return QStringList{results->content().summary} + allCells(results->queueTable()) +
+           allCells(results->activityTable());
 }
 
 double simTimeOf(cResultsWindow *results)
@@ -129,24 +130,29 @@ struct Earthmoving
                 QStringLiteral("Soil"));
         p.setUp(dumped, QStringLiteral("Dumped"), nullptr, QString(), QStringLiteral("Soil"));
         p.setUp(load, QStringLiteral("Load"), "durationEdit", QStringLiteral("Uniform(3,5)"));
-        p.setUp(haul, QStringLiteral("Haul"), "durationEdit", QStringLiteral("Triangular(10,12,16)"));
-        p.setUp(back, QStringLiteral("Return"), "durationEdit", QStringLiteral("Triangular(8,9,12)"));
+        p.setUp(haul, QStringLiteral("Haul"), "durationEdit",
+                QStringLiteral("Triangular(10,12,16)"));
+        p.setUp(back, QStringLiteral("Return"), "durationEdit",
+                QStringLiteral("Triangular(8,9,12)"));
 
-        links = {p.connect(trkWait, load), p.connect(loaderIdle, load), p.connect(soilPile, load),
-                 p.connect(load, loaderIdle), p.connect(load, haul), p.connect(load, dumped),
-                 p.connect(haul, back), p.connect(back, trkWait)};
+        links = {p.connect(trkWait, load),  p.connect(loaderIdle, load),
+                 p.connect(soilPile, load), p.connect(load, loaderIdle),
+                 p.connect(load, haul),     p.connect(load, dumped),
+                 p.connect(haul, back),     p.connect(back, trkWait)};
         p.setUpLink(links[2], "DRAWAMT", QStringLiteral("8"));
         p.setUpLink(links[4], "RELEASEAMT", QStringLiteral("1"), QStringLiteral("Truck"));
         p.setUpLink(links[5], "RELEASEAMT", QStringLiteral("8"));
         p.setUpLink(links[6], "RELEASEAMT", QStringLiteral("1"), QStringLiteral("Truck"));
-        p.writeCode({QStringLiteral("SEED 2024;"), QStringLiteral("SIMULATECONDITION Dumped.CurCount>=160;")});
+        p.writeCode({QStringLiteral("SEED 2024;"),
+                     QStringLiteral("SIMULATECONDITION Dumped.CurCount>=160;")});
     }
 
     std::vector<cTQLink *> links;
 };
 
 // The figures an earthmoving run must show, whatever the random durations were.
-void checkEarthmovingFigures(cResultsWindow *results, const QString &truckType = QStringLiteral("Truck"))
+void checkEarthmovingFigures(cResultsWindow *results,
+                             const QString &truckType = QStringLiteral("Truck"))
 {
     QVERIFY(results && results->isVisible() && results->isSingle());
     QTableWidget *queues = results->queueTable();
@@ -256,8 +262,9 @@ void tst_Scenarios::animatedRunHaltsResumesAndStops()
     ModalAnswerer boxes(QMessageBox::Ok);
     PauseWatch watch(p.w, [&](int pause) {
         clocks << p.clock();
-        actionsRightWhilePaused &= p.action("runAction")->isEnabled()
-            && p.action("stopAction")->isEnabled() && !p.action("pauseAction")->isEnabled();
+        actionsRightWhilePaused &= p.action("runAction")->isEnabled() &&
+                                   p.action("stopAction")->isEnabled() &&
+                                   !p.action("pauseAction")->isEnabled();
         if (pause == 0)
             p.action("runAction")->trigger(); // resume: Time= still holds, so it halts again
         else
@@ -270,7 +277,8 @@ void tst_Scenarios::animatedRunHaltsResumesAndStops()
     QVERIFY2(clocks[0].toDouble() >= 30 && clocks[1].toDouble() > clocks[0].toDouble(),
              qPrintable(clocks.join(' ')));
     QCOMPARE(boxes.titles(), QStringList({"Information"}));
-    QCOMPARE(boxes.text(), QStringLiteral("Simulation stopped.\nSimulation was stopped by user.\n"));
+    QCOMPARE(boxes.text(),
+             QStringLiteral("Simulation stopped.\nSimulation was stopped by user.\n"));
     QVERIFY(p.resultsWindows().isEmpty());
     QCOMPARE(p.status(), QStringLiteral("Status: Edit mode."));
     QCOMPARE(p.w.GetRunning(), 0);
@@ -366,7 +374,8 @@ void tst_Scenarios::editingDuringAndAfterARun()
 class NextModal : public QObject
 {
 public:
-    explicit NextModal(std::function<void(QDialog *)> answer) : m_answer(std::move(answer))
+    explicit NextModal(std::function<void(QDialog *)> answer)
+        : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -386,7 +395,8 @@ private:
 };
 
 // An assembler or disassembler dropped from the palette, its type chosen in the dialog it opens.
-cTQNetworkElement *dropPackNode(Planner &p, const QString &tool, QPointF at, const QString &typeName)
+cTQNetworkElement *dropPackNode(Planner &p, const QString &tool, QPointF at,
+                                const QString &typeName)
 {
     NextModal chooser([&typeName](QDialog *dialog) {
         auto *combo = dialog->findChild<QComboBox *>("resourceCombo");
@@ -415,11 +425,13 @@ void tst_Scenarios::everyNodeKindMultisimThenTakenApart()
     QVERIFY(p.w.FindResType("Kit") && !p.w.FindResType("Kit")->IsGeneric());
     auto *parts = p.drop(QStringLiteral("Queue"), {80, 100});
     auto *pick = p.drop(QStringLiteral("Combi"), {220, 100});
-    auto *assembler = dropPackNode(p, QStringLiteral("Assembler"), {360, 100}, QStringLiteral("Kit"));
+    auto *assembler =
+        dropPackNode(p, QStringLiteral("Assembler"), {360, 100}, QStringLiteral("Kit"));
     QVERIFY(assembler);
     auto *kits = p.drop(QStringLiteral("Queue"), {500, 100});
     auto *ship = p.drop(QStringLiteral("Combi"), {640, 100});
-    auto *disassembler = dropPackNode(p, QStringLiteral("Disassembler"), {780, 100}, QStringLiteral("Kit"));
+    auto *disassembler =
+        dropPackNode(p, QStringLiteral("Disassembler"), {780, 100}, QStringLiteral("Kit"));
     QVERIFY(disassembler);
     auto *fork = p.drop(QStringLiteral("Fork"), {780, 260});
     auto *done = p.drop(QStringLiteral("Queue"), {640, 260});
@@ -437,11 +449,16 @@ void tst_Scenarios::everyNodeKindMultisimThenTakenApart()
     Planner::pressOk(fusion);
     QCOMPARE(dynamic_cast<cTQFusionQueue *>(fusion)->fusedQueueName(), std::string("Done"));
 
-    const std::vector<cTQLink *> links = {
-        p.connect(parts, pick), p.connect(pick, assembler), p.connect(assembler, kits),
-        p.connect(kits, ship), p.connect(ship, disassembler), p.connect(disassembler, fork),
-        p.connect(fork, done), p.connect(fork, dynafork), p.connect(dynafork, consolidator),
-        p.connect(consolidator, fusion)};
+    const std::vector<cTQLink *> links = {p.connect(parts, pick),
+                                          p.connect(pick, assembler),
+                                          p.connect(assembler, kits),
+                                          p.connect(kits, ship),
+                                          p.connect(ship, disassembler),
+                                          p.connect(disassembler, fork),
+                                          p.connect(fork, done),
+                                          p.connect(fork, dynafork),
+                                          p.connect(dynafork, consolidator),
+                                          p.connect(consolidator, fusion)};
     for (cTQLink *link : links)
         QVERIFY2(link->GetPredecessor() && link->GetSuccessor(), link->GetName().c_str());
     QCOMPARE(links[2]->GetResType(), p.w.FindResType("Kit"));
@@ -454,9 +471,10 @@ void tst_Scenarios::everyNodeKindMultisimThenTakenApart()
     QVERIFY(results && !results->isSingle());
     // Nothing limits the combis: all six parts are picked at 0 and all kits shipped at 1.
     auto keyFigures = [](cResultsWindow *window) {
-        return QStringList{cell(window->queueTable(), "Done", 2), cell(window->queueTable(), "Kits", 1),
-                           cell(window->activityTable(), "Pick", 1),
-                           cell(window->activityTable(), "Ship", 1), QString::number(simTimeOf(window))};
+        return QStringList{
+            cell(window->queueTable(), "Done", 2), cell(window->queueTable(), "Kits", 1),
+            cell(window->activityTable(), "Pick", 1), cell(window->activityTable(), "Ship", 1),
+            QString::number(simTimeOf(window))};
     };
     QCOMPARE(keyFigures(results), QStringList({"6.00", "Kit", "6", "6", "3"}));
 
@@ -476,7 +494,8 @@ void tst_Scenarios::everyNodeKindMultisimThenTakenApart()
 
     // Saved, reopened and run again: the same network, fusion queue and packing types included.
     auto nameOf = [](cTQNetworkElement *element) { return element->modelElement().GetName(); };
-    const std::vector<std::string> firstToGo = {nameOf(done), nameOf(fusion), nameOf(fork), links[4]->GetName()};
+    const std::vector<std::string> firstToGo = {nameOf(done), nameOf(fusion), nameOf(fork),
+                                                links[4]->GetName()};
     const std::string assemblerName = nameOf(assembler);
     const std::string intoFusion = links[9]->GetName();
     const std::string outOfDisassembler = links[5]->GetName();
@@ -531,7 +550,7 @@ void tst_Scenarios::badInputsThroughTheDialogs()
     auto *combi = p.drop(QStringLiteral("Combi"), {300, 200});
     auto *normal = p.drop(QStringLiteral("NormalAct"), {300, 380});
 
-    {   // A name the rules refuse: reported, the old name stays, the duration still applies;
+    { // A name the rules refuse: reported, the old name stays, the duration still applies;
         // the typed name waits in its field, selected, and the panel stays open.
         ModalAnswerer boxes(QMessageBox::Ok);
         p.setUp(combi, QStringLiteral("9lives"), "durationEdit", QStringLiteral("7"));
@@ -543,7 +562,7 @@ void tst_Scenarios::badInputsThroughTheDialogs()
         combi->buttonBox()->button(QDialogButtonBox::Cancel)->click();
         QVERIFY(!combi->dialog()->isVisible());
     }
-    {   // A bad expression: the error box, the field stays selected in blue, the panel open.
+    { // A bad expression: the error box, the field stays selected in blue, the panel open.
         ModalAnswerer boxes(QMessageBox::Ok);
         p.w.showElementPanel(combi);
         QLineEdit *duration = Planner::field(combi, "durationEdit");
@@ -560,7 +579,7 @@ void tst_Scenarios::badInputsThroughTheDialogs()
         QVERIFY(!combi->dialog()->isVisible());
         QCOMPARE(p.w.FindCombi("Combi2")->GetDurationText(), std::string("Uniform(3,5)"));
     }
-    {   // A bad initial content: the same error path for a field that is not selected.
+    { // A bad initial content: the same error path for a field that is not selected.
         ModalAnswerer boxes(QMessageBox::Ok);
         p.w.showElementPanel(queue);
         Planner::type(Planner::field(queue, "initialContentEdit"), QStringLiteral("2+"));

@@ -81,10 +81,22 @@ struct tStep
 const std::vector<tStep> &steps()
 {
     static const std::vector<tStep> list = {
-        {"Add Queue1", [](tfApp &w) { dropTool(w, "Queue", {120, 120}); }},
-        {"Add Combi2", [](tfApp &w) { dropTool(w, "Combi", {300, 120}); }},
-        {"Add Queue3", [](tfApp &w) { dropTool(w, "Queue", {480, 120}); }},
-        {"Add Link4", [](tfApp &w) { dropTool(w, "Link", {200, 300}); }},
+        {"Add Queue1",
+         [](tfApp &w) {
+             dropTool(w, "Queue", {120, 120});
+         }},
+        {"Add Combi2",
+         [](tfApp &w) {
+             dropTool(w, "Combi", {300, 120});
+         }},
+        {"Add Queue3",
+         [](tfApp &w) {
+             dropTool(w, "Queue", {480, 120});
+         }},
+        {"Add Link4",
+         [](tfApp &w) {
+             dropTool(w, "Link", {200, 300});
+         }},
         {"Connect Link4",
          [](tfApp &w) {
              dragMarker(w, item<cTQLink>(w, "Link4")->startMarker(), item<cTQNode>(w, "Queue1"));
@@ -96,17 +108,21 @@ const std::vector<tStep> &steps()
         {"Move Queue1",
          [](tfApp &w) {
              w.scene()->clearSelection();
-             drag(w, item<cTQNode>(w, "Queue1")->pos(), item<cTQNode>(w, "Queue1")->pos() + QPointF(0, 60));
+             drag(w, item<cTQNode>(w, "Queue1")->pos(),
+                  item<cTQNode>(w, "Queue1")->pos() + QPointF(0, 60));
          }},
         {"Move 2 elements",
          [](tfApp &w) {
              w.scene()->clearSelection();
              item<cTQNode>(w, "Combi2")->setSelected(true);
              item<cTQNode>(w, "Queue3")->setSelected(true);
-             drag(w, item<cTQNode>(w, "Combi2")->pos(), item<cTQNode>(w, "Combi2")->pos() + QPointF(40, 40));
+             drag(w, item<cTQNode>(w, "Combi2")->pos(),
+                  item<cTQNode>(w, "Combi2")->pos() + QPointF(40, 40));
          }},
-        {"Edit Combi2", [](tfApp &w) { applyField(item<cTQCombi>(w, "Combi2"), "durationEdit", "Uniform(3,5)"); }},
-        {"Rename Combi2 to Load", [](tfApp &w) { applyField(item<cTQCombi>(w, "Combi2"), "nameEdit", "Load"); }},
+        {"Edit Combi2",
+         [](tfApp &w) { applyField(item<cTQCombi>(w, "Combi2"), "durationEdit", "Uniform(3,5)"); }},
+        {"Rename Combi2 to Load",
+         [](tfApp &w) { applyField(item<cTQCombi>(w, "Combi2"), "nameEdit", "Load"); }},
         {"Edit Link4", [](tfApp &w) { applyField(item<cTQLink>(w, "Link4"), "DRAWAMT", "5"); }},
         {"Edit the resource types",
          [](tfApp &w) {
@@ -243,7 +259,8 @@ void tst_Undo::modifiedFlagFollowsTheCleanState()
     action(w, "redoAction")->trigger();
     QVERIFY(!w.isModelModified());
     // Clicking a node only shows its panel.
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at(w, item<cTQNode>(w, "Queue1")->pos()));
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {},
+                      at(w, item<cTQNode>(w, "Queue1")->pos()));
     QVERIFY(!w.isModelModified());
     QVERIFY(w.loadModel(f.dir.filePath("model.tfnet")));
     QVERIFY(!w.isModelModified());
@@ -278,7 +295,8 @@ void tst_Undo::copyAndPasteBetweenWindows()
     {
         WindowFixture f;
         f.window->show();
-        QVERIFY(f.window->loadModel(QStringLiteral(TALLYFLOW_SOURCE_DIR "/tests/modelfile/worked_example.tfnet")));
+        QVERIFY(f.window->loadModel(
+            QStringLiteral(TALLYFLOW_SOURCE_DIR "/tests/modelfile/worked_example.tfnet")));
         action(*f.window, "selectAllAction")->trigger();
         action(*f.window, "copyAction")->trigger();
         copied = f.window->modelState().file;
@@ -296,9 +314,7 @@ void tst_Undo::copyAndPasteBetweenWindows()
     QVERIFY(pasted.file.contains("DURATION Load Uniform(3,5);"));
     QVERIFY(pasted.file.contains("POSNODE Load 320 220;"));
     QVERIFY(copied.contains("POSNODE Load 300 200;"));
-    const auto withoutPositions = [](QString text) {
-        return text.left(text.indexOf("/<CODE>"));
-    };
+    const auto withoutPositions = [](QString text) { return text.left(text.indexOf("/<CODE>")); };
     QCOMPARE(withoutPositions(pasted.file), withoutPositions(copied));
     QCOMPARE(w.undoStack()->undoText(), QStringLiteral("Paste 6 elements"));
     QCOMPARE(w.scene()->selectedElements().size(), 6);

@@ -7,8 +7,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>

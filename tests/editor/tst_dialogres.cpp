@@ -10,12 +10,12 @@
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "fixture_editor.h"
 
+#include "support/cModalCatcher.h"
 #include "editor/cTQAssembler.h"
 #include "editor/cTQCombi.h"
 #include "editor/cTQConsolidator.h"
@@ -13,7 +14,6 @@
 #include "engine/cException.h"
 #include "engine/cResType.h"
 #include "language/cExpression.h"
-#include "support/cModalCatcher.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -110,12 +110,16 @@ void tst_Dialogs::framesHaveTheKindsTabAndButtons_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    for (auto [kind, title] :
-        {std::pair {"queue", "Queue Properties"}, {"combi", "Combi Properties"},
-            {"normal", "Normal Properties"}, {"consolidator", "Consolidator Properties"},
-            {"fork", "Fork Properties"}, {"dynafork", "Dynafork Properties"},
-            {"assembler", "Assembler Properties"}, {"disassembler", "Disassmbler Properties"},
-            {"fusion", "Fusion Queue"}, {"link", "Link Properties"}})
+    for (auto [kind, title] : {std::pair{"queue", "Queue Properties"},
+                               {"combi", "Combi Properties"},
+                               {"normal", "Normal Properties"},
+                               {"consolidator", "Consolidator Properties"},
+                               {"fork", "Fork Properties"},
+                               {"dynafork", "Dynafork Properties"},
+                               {"assembler", "Assembler Properties"},
+                               {"disassembler", "Disassmbler Properties"},
+                               {"fusion", "Fusion Queue"},
+                               {"link", "Link Properties"}})
         QTest::newRow(kind) << kind << title;
 }
 
@@ -140,29 +144,28 @@ void tst_Dialogs::everyKindsRowsInOrder_data()
     const QString edit = "<QLineEdit 200>";
     const QString types = "<QComboBox>";
     QTest::newRow("queue") << "queue"
-                           << QStringList{"Name:", edit, "Initial Content:", edit,
+                           << QStringList{"Name:",          edit, "Initial Content:", edit,
                                           "Resource Type:", types};
-    QTest::newRow("combi") << "combi"
-                           << QStringList{"Name:", edit, "Duration:", edit, "Priority:", edit,
-                                          "Semaphore: ", edit};
-    QTest::newRow("normal") << "normal"
-                            << QStringList{"Name:", edit, "Duration:", "<QLineEdit>"};
+    QTest::newRow("combi") << "combi" << QStringList{"Name:",     edit, "Duration:",   edit,
+                                                     "Priority:", edit, "Semaphore: ", edit};
+    QTest::newRow("normal") << "normal" << QStringList{"Name:", edit, "Duration:", "<QLineEdit>"};
     QTest::newRow("consolidator") << "consolidator"
-                                  << QStringList{"Name: ", edit, "Consolidate When: ",
-                                                 "<QTextEdit>"};
+                                  << QStringList{"Name: ", edit,
+                                                 "Consolidate When: ", "<QTextEdit>"};
     for (const char *kind : {"fork", "dynafork"})
         QTest::newRow(kind) << kind << QStringList{"Name:", edit, "Resource Type:", types};
     for (const char *kind : {"assembler", "disassembler"})
         QTest::newRow(kind) << kind << QStringList{"   Name: ", edit, "ResType: ", edit};
     QTest::newRow("fusion") << "fusion" << QStringList{"FusionQueue for: ", types};
     QTest::newRow("link") << "link"
-                          << QStringList{"Name:", "<QLabel>", "Draw Condition:", edit,
-                                         "DrawAmount:", edit, "Draw Until:", edit,
-                                         "Draw Order:", edit, "Draw Where:", edit,
-                                         "ReleaseAmount:", edit, "Release Until: ", edit,
-                                         "Release Order: ", edit, "Release Where: ", edit,
-                                         "Strength:", edit, "Incomplete/ Bad Link.", "<QLabel>",
-                                         "Resource Type:", types};
+                          << QStringList{
+                                 "Name:",           "<QLabel>", "Draw Condition:",       edit,
+                                 "DrawAmount:",     edit,       "Draw Until:",           edit,
+                                 "Draw Order:",     edit,       "Draw Where:",           edit,
+                                 "ReleaseAmount:",  edit,       "Release Until: ",       edit,
+                                 "Release Order: ", edit,       "Release Where: ",       edit,
+                                 "Strength:",       edit,       "Incomplete/ Bad Link.", "<QLabel>",
+                                 "Resource Type:",  types};
 }
 
 // The labels and fields of each kind's tab, top to bottom, with the usual width limit; the
@@ -198,8 +201,8 @@ void tst_Dialogs::badDurationKeepsTheNewNameAndStaysSelected()
 
     cModalCatcher boxes;
     combi.buttonBox()->button(QDialogButtonBox::Ok)->click();
-    QCOMPARE(boxes.titles(), QStringList {"Error"});
-    QCOMPARE(boxes.texts(), QStringList {messageOf("Uniform(3,")});
+    QCOMPARE(boxes.titles(), QStringList{"Error"});
+    QCOMPARE(boxes.texts(), QStringList{messageOf("Uniform(3,")});
     QVERIFY(!boxes.texts().first().isEmpty());
     QCOMPARE(combi.GetName(), std::string("Haul"));
     QCOMPARE(combi.GetDurationText(), std::string("5"));
@@ -237,8 +240,9 @@ void tst_Dialogs::refusedNameIsReportedAndTheRestApplied()
     queue.editExceptions();
     QCOMPARE(boxes.titles(), QStringList({"Naming Error", "Naming Error"}));
     QCOMPARE(boxes.texts(),
-             QStringList({kNamingText, QString("The name %1 is already used")
-                                           .arg(QString::fromStdString(normalName))}));
+             QStringList(
+                 {kNamingText,
+                  QString("The name %1 is already used").arg(QString::fromStdString(normalName))}));
     // What the user typed stays in the field, selected, for correcting.
     QCOMPARE(field(queue, "nameEdit")->selectedText(), QString::fromStdString(normalName));
     QCOMPARE(normal.GetName(), normalName);
@@ -254,24 +258,24 @@ void tst_Dialogs::linkRowsFollowKindAndType_data()
     QTest::addColumn<QStringList>("rows");
     const QString name = "Name:", type = "Resource Type:";
     QTest::newRow("not connected") << ""
-                                   << "" << QStringList {name, "Incomplete/ Bad Link.", type};
+                                   << "" << QStringList{name, "Incomplete/ Bad Link.", type};
     QTest::newRow("draw, generic")
         << "queue"
-        << "combi" << QStringList {name, "Draw Condition:", "DrawAmount:", type};
+        << "combi" << QStringList{name, "Draw Condition:", "DrawAmount:", type};
     QTest::newRow("draw, characterized")
         << "loads"
         << "combi"
-        << QStringList {name, "Draw Condition:", "Draw Until:", "Draw Order:", "Draw Where:", type};
+        << QStringList{name, "Draw Condition:", "Draw Until:", "Draw Order:", "Draw Where:", type};
     QTest::newRow("release, generic") << "combi"
-                                      << "queue" << QStringList {name, "ReleaseAmount:", type};
+                                      << "queue" << QStringList{name, "ReleaseAmount:", type};
     QTest::newRow("release, characterized")
         << "combi"
         << "loads"
-        << QStringList {name, "Release Until: ", "Release Order: ", "Release Where: ", type};
+        << QStringList{name, "Release Until: ", "Release Order: ", "Release Where: ", type};
     QTest::newRow("flow") << "fork"
-                          << "queue" << QStringList {name, "Strength:", type};
+                          << "queue" << QStringList{name, "Strength:", type};
     QTest::newRow("type mismatch") << "fork"
-                                   << "loads" << QStringList {name, type};
+                                   << "loads" << QStringList{name, type};
 }
 
 void tst_Dialogs::linkRowsFollowKindAndType()
@@ -280,7 +284,7 @@ void tst_Dialogs::linkRowsFollowKindAndType()
     QFETCH(QString, to);
     QFETCH(QStringList, rows);
     cEditorModel model;
-    std::map<QString, cTQNode *> nodes {
+    std::map<QString, cTQNode *> nodes{
         {"queue", &model.add<cTQQueue>({100, 100}, model.defaultType())},
         {"loads", &model.add<cTQQueue>({100, 300}, model.loadType())},
         {"combi", &model.add<cTQCombi>({300, 100})},
@@ -293,7 +297,7 @@ void tst_Dialogs::linkRowsFollowKindAndType()
     link.writeTabs();
     QCOMPARE(visibleRows(link), rows);
     QCOMPARE(link.dialog()->findChild<QLabel *>("nameLabel")->text(),
-        QString::fromStdString(link.GetName()));
+             QString::fromStdString(link.GetName()));
 }
 
 void tst_Dialogs::linkTypeIsChosenOnlyBetweenActivities()
@@ -325,7 +329,10 @@ void tst_Dialogs::runModeDisablesEveryEditableField()
     cEditorModel model;
     auto &queue = model.add<cTQQueue>({100, 100}, model.defaultType());
     auto &combi = model.add<cTQCombi>({300, 100});
-    std::vector<cTQNetworkElement *> items {&queue, &combi, &model.add<cTQNormal>({500, 100}),
+    std::vector<cTQNetworkElement *> items{
+        &queue,
+        &combi,
+        &model.add<cTQNormal>({500, 100}),
         &model.add<cTQConsolidator>({700, 100}),
         &model.add<cTQFork>({100, 300}, model.defaultType()),
         &model.add<cTQDynafork>({300, 300}, model.defaultType()),
@@ -347,9 +354,10 @@ void tst_Dialogs::runModeDisablesEveryEditableField()
                 editable << text;
             QVERIFY(!editable.isEmpty());
             for (QWidget *widget : editable)
-                if (widget != item->dialog()->findChild<QComboBox *>("resTypeCombo")
-                    || item != items.back())
-                    QVERIFY2(widget->isEnabled() == !running,
+                if (widget != item->dialog()->findChild<QComboBox *>("resTypeCombo") ||
+                    item != items.back())
+                    QVERIFY2(
+                        widget->isEnabled() == !running,
                         qPrintable(item->tabWidget()->tabText(0) + " " + widget->objectName()));
         }
     }
@@ -419,9 +427,9 @@ void tst_Dialogs::assemblerWithoutTypeAsksForOneAtOnce()
 {
     cEditorModel model;
     auto bind = connect(&cTQEditorHub::instance(), &cTQEditorHub::resDlgClosed,
-        [&](cHomogHolder *holder, const QString &name) {
-            holder->SetResType(model.network.FindResType(name.toStdString()));
-        });
+                        [&](cHomogHolder *holder, const QString &name) {
+                            holder->SetResType(model.network.FindResType(name.toStdString()));
+                        });
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);

@@ -46,14 +46,16 @@ private slots:
 void tst_Items::everyKindIsItsOwnItemType()
 {
     cEditorModel model;
-    QList<QGraphicsItem *> items {&model.add<cTQQueue>({100, 100}, model.defaultType()),
-        &model.add<cTQCombi>({200, 100}), &model.add<cTQNormal>({300, 100}),
-        &model.add<cTQConsolidator>({400, 100}),
-        &model.add<cTQFork>({500, 100}, model.defaultType()),
-        &model.add<cTQDynafork>({600, 100}, model.defaultType()),
-        &model.add<cTQAssembler>({700, 100}, model.loadType()),
-        &model.add<cTQDisassembler>({800, 100}, model.loadType()),
-        &model.add<cTQFusionQueue>({900, 100}, "", ""), &model.add<cTQLink>({1000, 100})};
+    QList<QGraphicsItem *> items{&model.add<cTQQueue>({100, 100}, model.defaultType()),
+                                 &model.add<cTQCombi>({200, 100}),
+                                 &model.add<cTQNormal>({300, 100}),
+                                 &model.add<cTQConsolidator>({400, 100}),
+                                 &model.add<cTQFork>({500, 100}, model.defaultType()),
+                                 &model.add<cTQDynafork>({600, 100}, model.defaultType()),
+                                 &model.add<cTQAssembler>({700, 100}, model.loadType()),
+                                 &model.add<cTQDisassembler>({800, 100}, model.loadType()),
+                                 &model.add<cTQFusionQueue>({900, 100}, "", ""),
+                                 &model.add<cTQLink>({1000, 100})};
     QSet<int> types;
     for (QGraphicsItem *item : items) {
         QVERIFY(item->type() > QGraphicsItem::UserType);
@@ -61,8 +63,8 @@ void tst_Items::everyKindIsItsOwnItemType()
     }
     QCOMPARE(types.size(), items.size());
     QCOMPARE(qgraphicsitem_cast<cTQQueue *>(items[0]), static_cast<cTQQueue *>(items[0]));
-    QCOMPARE(
-        static_cast<cTQNode *>(static_cast<cTQQueue *>(items[0]))->connectionPoints().size(), 16u);
+    QCOMPARE(static_cast<cTQNode *>(static_cast<cTQQueue *>(items[0]))->connectionPoints().size(),
+             16u);
 }
 
 void tst_Items::deletingNodesAndLinksLeavesTheSceneClean()

@@ -58,8 +58,8 @@ void tst_Labels::wholeDurationsAreWrappedNotDropped()
 
 void tst_Labels::smallRoundNodesCarryTheirLabelAbove()
 {
-    for (NodeKind kind : {NodeKind::Fork, NodeKind::Dynafork, NodeKind::Assembler,
-                          NodeKind::Disassembler})
+    for (NodeKind kind :
+         {NodeKind::Fork, NodeKind::Dynafork, NodeKind::Assembler, NodeKind::Disassembler})
         QVERIFY(nodeLabelBox(kind).bottom() <= -10); // the circle's top
     const QRectF queue = nodeLabelBox(NodeKind::Queue);
     QVERIFY(QLineF(QPointF(0, 0), queue.topLeft()).length() <= 25); // corners just past the circle

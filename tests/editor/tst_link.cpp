@@ -95,14 +95,14 @@ void tst_Link::startMarkerColourFollowsTheTarget()
     QFETCH(bool, onPoint);
     QFETCH(bool, green);
     tLinkCP &marker = *m_link->startMarker();
-    cTQNode *node = target == "queue" ? static_cast<cTQNode *>(m_queue)
-        : target == "normal"          ? static_cast<cTQNode *>(m_normal)
-                                      : nullptr;
+    cTQNode *node = target == "queue"    ? static_cast<cTQNode *>(m_queue)
+                    : target == "normal" ? static_cast<cTQNode *>(m_normal)
+                                         : nullptr;
     // A point on the right edge, or a spot inside the body away from every point.
     const int index = target == "queue" ? 0 : 17;
-    const QPointF pos = !node ? QPointF(1500, 1500)
-        : onPoint             ? scenePointOf(*node->connectionPointByIndex(index))
-                              : node->scenePos() + QPointF(-3, 3);
+    const QPointF pos = !node     ? QPointF(1500, 1500)
+                        : onPoint ? scenePointOf(*node->connectionPointByIndex(index))
+                                  : node->scenePos() + QPointF(-3, 3);
     marker.setColour(green ? Qt::red : Qt::green);
     QVERIFY(dragTo(marker, pos));
     QCOMPARE(marker.colour(), green ? QColor(Qt::green) : QColor(Qt::red));

@@ -14,7 +14,7 @@ QString describe(const std::vector<RouteCorner> &corners)
     for (const RouteCorner &c : corners) {
         QStringList numbers;
         for (double v :
-            {c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height(), c.startAngle, c.sweep})
+             {c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height(), c.startAngle, c.sweep})
             numbers << QString::number(v + 0.0, 'g', 6); // + 0.0 folds -0 into 0
         parts << "(" + numbers.join(", ") + ")";
     }
@@ -24,14 +24,10 @@ QString describe(const std::vector<RouteCorner> &corners)
 QPointF direction(ConnectionSide side)
 {
     switch (side) {
-    case S::Top:
-        return {0, -1};
-    case S::Bottom:
-        return {0, 1};
-    case S::Right:
-        return {1, 0};
-    case S::Left:
-        break;
+    case S::Top: return {0, -1};
+    case S::Bottom: return {0, 1};
+    case S::Right: return {1, 0};
+    case S::Left: break;
     }
     return {-1, 0};
 }
@@ -72,8 +68,9 @@ void tst_Route::rightStartCorners_data()
     QTest::addColumn<QString>("corners");
 
     QTest::newRow("facing aligned: straight") << QPointF(0, 0) << QPointF(100, 0) << S::Left << "";
-    QTest::newRow("facing, one unit lower: two corners at the middle") << QPointF(0,
-        0) << QPointF(100, 1) << S::Left << "(30, 0, 20, 0.5, 90, -90) (50, 0.5, 20, 0.5, 180, 90)";
+    QTest::newRow("facing, one unit lower: two corners at the middle")
+        << QPointF(0, 0) << QPointF(100, 1) << S::Left
+        << "(30, 0, 20, 0.5, 90, -90) (50, 0.5, 20, 0.5, 180, 90)";
     QTest::newRow("facing, end higher") << QPointF(0, 100) << QPointF(100, 40) << S::Left
                                         << "(30, 80, 20, 20, -90, 90) (50, 40, 20, 20, 180, -90)";
     QTest::newRow("facing, end behind and higher: detour")
@@ -88,10 +85,12 @@ void tst_Route::rightStartCorners_data()
         << QPointF(100, 0) << QPointF(0, 0) << S::Left
         << "(100, 0, 20, 0, -90, 90) (100, 0, 20, 0, 0, 90) "
            "(-20, 0, 20, 0, -90, -90) (-20, 0, 20, 0, 180, -90)";
-    QTest::newRow("same side, end lower: U-turn beyond the end") << QPointF(0,
-        0) << QPointF(50, 100) << S::Right << "(50, 0, 20, 20, 90, -90) (50, 80, 20, 20, 0, -90)";
-    QTest::newRow("same side, end higher: U-turn beyond the start") << QPointF(100,
-        100) << QPointF(0, 70) << S::Right << "(100, 85, 20, 15, -90, 90) (100, 70, 20, 15, 0, 90)";
+    QTest::newRow("same side, end lower: U-turn beyond the end")
+        << QPointF(0, 0) << QPointF(50, 100) << S::Right
+        << "(50, 0, 20, 20, 90, -90) (50, 80, 20, 20, 0, -90)";
+    QTest::newRow("same side, end higher: U-turn beyond the start")
+        << QPointF(100, 100) << QPointF(0, 70) << S::Right
+        << "(100, 85, 20, 15, -90, 90) (100, 70, 20, 15, 0, 90)";
     QTest::newRow("top, ahead and below: one corner")
         << QPointF(0, 0) << QPointF(50, 60) << S::Top << "(30, 0, 20, 20, 90, -90)";
     QTest::newRow("top, far ahead, nearly level: over the end")
@@ -151,16 +150,16 @@ void tst_Route::everyPairLeavesAndEntersAlongItsSides()
                     const int last = path.elementCount() - 1;
                     QVERIFY2(near(path.elementAt(last), end), qPrintable(where));
                     QVERIFY2(near(unit(QPointF(path.elementAt(1)) - start), direction(startSide)),
-                        qPrintable(where));
+                             qPrintable(where));
                     const QPointF entry = end - QPointF(path.elementAt(last - 1));
                     QVERIFY2(near(unit(entry), -direction(endSide)), qPrintable(where));
                     for (int i = 1; i <= last; ++i) {
                         if (!path.elementAt(i).isLineTo())
                             continue;
-                        const QPointF step
-                            = QPointF(path.elementAt(i)) - QPointF(path.elementAt(i - 1));
+                        const QPointF step =
+                            QPointF(path.elementAt(i)) - QPointF(path.elementAt(i - 1));
                         QVERIFY2(std::abs(step.x()) < 1e-6 || std::abs(step.y()) < 1e-6,
-                            qPrintable(where));
+                                 qPrintable(where));
                     }
                 }
 }
@@ -207,15 +206,15 @@ void tst_Route::otherStartsMirrorTheRightStart()
 
     QCOMPARE(int(routeCorners(QPointF(0, 0), startSide, end, endSide).size()), corners);
     const QRectF actual = linkRoute(QPointF(0, 0), startSide, end, endSide).boundingRect();
-    QVERIFY2(std::abs(actual.left() - bounds.left()) < 1e-6
-            && std::abs(actual.top() - bounds.top()) < 1e-6
-            && std::abs(actual.right() - bounds.right()) < 1e-6
-            && std::abs(actual.bottom() - bounds.bottom()) < 1e-6,
-        qPrintable(QStringLiteral("%1 %2 %3 %4")
-                       .arg(actual.left())
-                       .arg(actual.top())
-                       .arg(actual.right())
-                       .arg(actual.bottom())));
+    QVERIFY2(std::abs(actual.left() - bounds.left()) < 1e-6 &&
+                 std::abs(actual.top() - bounds.top()) < 1e-6 &&
+                 std::abs(actual.right() - bounds.right()) < 1e-6 &&
+                 std::abs(actual.bottom() - bounds.bottom()) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(actual.left())
+                            .arg(actual.top())
+                            .arg(actual.right())
+                            .arg(actual.bottom())));
 }
 
 void tst_Route::arrowHeadPointsIntoTheEnd_data()

@@ -171,8 +171,17 @@ TEST_F(Activities, EndInstanceReleasesInOrderAndDestroysTheRest)
     haul.StartInstance(std::move(held), 0.0, 3.0);
     net.SetTime(3.0);
     EXPECT_TRUE(haul.EndInstance(0));
-    const std::vector<std::string> expected = {"BeforeEnd Haul", "Begin B", "Begin A", "Receive B",
-        "Receive A", "End B", "End A", "OnEnd Haul", "After B", "After A", "InstancesChanged Haul"};
+    const std::vector<std::string> expected = {"BeforeEnd Haul",
+                                               "Begin B",
+                                               "Begin A",
+                                               "Receive B",
+                                               "Receive A",
+                                               "End B",
+                                               "End A",
+                                               "OnEnd Haul",
+                                               "After B",
+                                               "After A",
+                                               "InstancesChanged Haul"};
     EXPECT_EQ(g_calls, expected);
     EXPECT_EQ(b.CurCount, 1.0);
     EXPECT_EQ(a.CurCount, 1.0);
@@ -244,7 +253,7 @@ TEST_F(Activities, OnEndSeesWhatTheEndHandedOn)
         const int number = haul.StartInstance(std::move(held), 0.0, 3.0).Number;
         ASSERT_TRUE(haul.EndInstance(number));
         const std::vector<double> expected =
-            withStatement ? std::vector<double> {2.5, 1.0} : std::vector<double> {0.0, 0.0};
+            withStatement ? std::vector<double>{2.5, 1.0} : std::vector<double>{0.0, 0.0};
         EXPECT_EQ(haul.asked, expected);
         haul.Reset();
         haul.ForgetRunCommand();
@@ -459,7 +468,7 @@ TEST_F(Activities, NormalAmongTheReceiversTakesItsTurnInTheWave)
         std::string Watch() const
         {
             return "Haul " + std::to_string(watched->IsInContext()) + " " +
-                std::to_string(watched->TotInst);
+                   std::to_string(watched->TotInst);
         }
     };
     auto &load = Make<tProbeNormal>("Load");
@@ -474,9 +483,10 @@ TEST_F(Activities, NormalAmongTheReceiversTakesItsTurnInTheWave)
     Connect(load, b, "L3");
     StartRun();
     ASSERT_TRUE(RunOneWithSoilAndTruck(load));
-    const std::vector<std::string> expected = {"BeforeEnd Load", "Begin A", "Begin B",
-        "Haul 1 0", "Receive A", "Haul 1 0", "Receive B", "End A", "End B", "OnEnd Load",
-        "Haul 1 1", "After A", "Haul 0 1", "After B", "InstancesChanged Load"};
+    const std::vector<std::string> expected = {
+        "BeforeEnd Load", "Begin A",   "Begin B",  "Haul 1 0", "Receive A",
+        "Haul 1 0",       "Receive B", "End A",    "End B",    "OnEnd Load",
+        "Haul 1 1",       "After A",   "Haul 0 1", "After B",  "InstancesChanged Load"};
     EXPECT_EQ(g_calls, expected);
     ASSERT_EQ(haul.GetInstanceCount(), 1u);
     EXPECT_EQ(haul.GetRunningInstances().at(0)->Resources.size(), 1u);

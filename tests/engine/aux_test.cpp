@@ -107,8 +107,8 @@ TEST_F(Aux, AllStrengthsZeroIsAnError)
         FAIL() << "no exception";
     } catch (const cException &e) {
         EXPECT_EQ(e.GetCode(), 2);
-        EXPECT_EQ(
-            e.GetMessage(), "All outlinks of Fork \"F\" equate to 0, causing a logical error.");
+        EXPECT_EQ(e.GetMessage(),
+                  "All outlinks of Fork \"F\" equate to 0, causing a logical error.");
         EXPECT_EQ(fork.GetError().GetMessage(), e.GetMessage());
     }
     cNodeAuxDynafork &dyna = Make<cNodeAuxDynafork>("D");

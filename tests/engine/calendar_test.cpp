@@ -26,8 +26,8 @@ void DrainInOrder(cEventCalendar &calendar, tReference &reference)
 // Runs a random mix of schedules and pops against a multimap on end time, which inserts after
 // equal keys: the calendar must give exactly its order (ascending end time, equal times in
 // scheduling order), whether it holds a handful or tens of thousands of entries.
-void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &endTime,
-                         int steps, int scheduleWeight)
+void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &endTime, int steps,
+                         int scheduleWeight)
 {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> action(0, scheduleWeight);
@@ -37,7 +37,7 @@ void CompareWithMultimap(const std::function<double(std::mt19937 &, double)> &en
     double now = 0.0;
     for (int step = 0; step < steps; ++step) {
         if (action(random) != 0 || reference.empty()) {
-            made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool {}));
+            made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool{}));
             const double end = endTime(random, now);
             calendar.Schedule(made.back().get(), end);
             reference.emplace(end, made.back().get());
@@ -106,7 +106,7 @@ TEST(EventCalendar, RemovingFromALargeCalendarKeepsTheOrder)
     std::vector<std::unique_ptr<cActInstance>> made;
     const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
     for (int i = 0; i < 20000; ++i) {
-        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool {}));
+        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool{}));
         const double end =
             i % 97 == 0 ? 1e7 + i : std::uniform_real_distribution<double>(0, 50)(random);
         if (i % 3 == 0)
@@ -134,7 +134,7 @@ TEST(EventCalendar, RemoveActivityKeepsTheOthersInOrder)
     std::vector<std::unique_ptr<cActInstance>> made;
     const auto *gone = reinterpret_cast<const cNodeAct *>(&calendar); // an identity only
     for (int i = 0; i < 12; ++i) {
-        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool {}));
+        made.push_back(std::make_unique<cActInstance>(i, nullptr, 0.0, tResPool{}));
         if (i % 3 == 0)
             made.back()->Activity = const_cast<cNodeAct *>(gone);
         calendar.Schedule(made.back().get(), double(12 - i) * 0.5);
@@ -143,7 +143,7 @@ TEST(EventCalendar, RemoveActivityKeepsTheOthersInOrder)
     std::vector<int> order;
     while (!calendar.IsEmpty())
         order.push_back(calendar.PopFirst()->Number);
-    EXPECT_EQ(order, (std::vector<int> {11, 10, 8, 7, 5, 4, 2, 1}));
+    EXPECT_EQ(order, (std::vector<int>{11, 10, 8, 7, 5, 4, 2, 1}));
 }
 
 namespace {
@@ -181,7 +181,8 @@ public:
     }
     void Remove(const cActInstance *instance)
     {
-        if (std::erase_if(m_heap, [&](const tEntry &entry) { return entry.instance == instance; }) == 0)
+        if (std::erase_if(m_heap,
+                          [&](const tEntry &entry) { return entry.instance == instance; }) == 0)
             return;
         for (std::size_t i = m_heap.size() / 4 + 1; i-- > 0;)
             if (i < m_heap.size())
@@ -242,16 +243,16 @@ TEST(EventCalendar, FollowsThePlainHeapEntryForEntry)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<double> odd {0.0, -0.0, inf, -inf, nan, -nan};
+    const std::vector<double> odd{0.0, -0.0, inf, -inf, nan, -nan};
     struct tCase
     {
         const char *name;
         int size;        // entries kept about
         int oddPerMille; // times from the odd values
     };
-    for (const tCase &c : {tCase {"a handful, ordered", 11, 0}, tCase {"a handful, odd", 11, 30},
-                           tCase {"hundreds, ordered", 600, 0}, tCase {"hundreds, odd", 600, 5},
-                           tCase {"a few, mostly odd", 5, 400}}) {
+    for (const tCase &c : {tCase{"a handful, ordered", 11, 0}, tCase{"a handful, odd", 11, 30},
+                           tCase{"hundreds, ordered", 600, 0}, tCase{"hundreds, odd", 600, 5},
+                           tCase{"a few, mostly odd", 5, 400}}) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(99);
         cEventCalendar calendar;
@@ -266,7 +267,7 @@ TEST(EventCalendar, FollowsThePlainHeapEntryForEntry)
                 double time = now + std::uniform_int_distribution<int>(0, 12)(random) * 0.5;
                 if (std::uniform_int_distribution<int>(0, 999)(random) < c.oddPerMille)
                     time = odd[std::uniform_int_distribution<std::size_t>(0, 5)(random)];
-                made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool {}));
+                made.push_back(std::make_unique<cActInstance>(step, nullptr, 0.0, tResPool{}));
                 calendar.Schedule(made.back().get(), time);
                 plain.Schedule(made.back().get(), time);
                 scheduled.push_back(made.back().get());

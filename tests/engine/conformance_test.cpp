@@ -38,7 +38,8 @@ TEST_F(Conformance, EveryKindHasItsKeyword)
 // whatever its kind.
 TEST_F(Conformance, StartChecksWalkTheRegistryInNameOrder)
 {
-    const std::string loose = "Simulation failed to start.\nOne or more links not connected properly: A.";
+    const std::string loose =
+        "Simulation failed to start.\nOne or more links not connected properly: A.";
     const std::string combi = "Simulation failed to start.\nCombi \"M\" does not have any inlinks "
                               "and will be started infinitely.";
     const std::string fork = "Simulation failed to start.\nFork \"F\" does not have any outlinks "
@@ -150,7 +151,7 @@ TEST_F(Conformance, GenericDrawStepsUntilTheQueueIsEmpty)
     for (const std::string &line : net.GetTrace())
         if (line.find("ONDRAWFROM") != std::string::npos)
             draws.push_back(line);
-    EXPECT_EQ(draws, (std::vector<std::string> {"0.00,ONDRAWFROM,Pile,,,,3.00,5.00,\n",
-                         "0.00,ONDRAWFROM,Pile,,,,1.00,5.00,\n",
-                         "0.00,ONDRAWFROM,Pile,,,,0.00,5.00,\n"}));
+    EXPECT_EQ(draws, (std::vector<std::string>{"0.00,ONDRAWFROM,Pile,,,,3.00,5.00,\n",
+                                               "0.00,ONDRAWFROM,Pile,,,,1.00,5.00,\n",
+                                               "0.00,ONDRAWFROM,Pile,,,,0.00,5.00,\n"}));
 }

@@ -71,8 +71,8 @@ TEST(EventTrace, StopsAtItsLimitAndStartsAfreshWhenCleared)
         trace.AppendAttempt(i, "Load", cEventTrace::eAttempt::FailSemaphore);
     EXPECT_FALSE(trace.HasRoom());
     EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"0.00,ATTEMPT,Load,Fail-Semaphore,,,,\n",
-                                                      "1.00,ATTEMPT,Load,Fail-Semaphore,,,,\n",
-                                                      "2.00,ATTEMPT,Load,Fail-Semaphore,,,,\n"}));
+                                                       "1.00,ATTEMPT,Load,Fail-Semaphore,,,,\n",
+                                                       "2.00,ATTEMPT,Load,Fail-Semaphore,,,,\n"}));
     trace.Clear();
     trace.AppendDraw(1.5, "Q", 2, 3);
     EXPECT_EQ(trace.Lines(), std::vector<std::string>{"1.50,ONDRAWFROM,Q,,,,2.00,3.00,\n"});

@@ -97,10 +97,16 @@ TEST_F(Links, DrawIntoAddsWhatTheDrawGives)
     };
     const double none = std::nan("");
     const tCase cases[] = {
-        {true, 3, "1", "nDraws", none}, {true, 3, "1", "nDraws", 2},  {true, 5, "2", "0", none},
-        {true, 0, "1", "nDraws", none}, {true, 3, "0.5", "nDraws >= 3", 1},
-        {true, 2, "0-1", "nDraws", none}, {true, 2, "1", "1", 1},     {false, 3, "1", "nDraws", none},
-        {false, 3, "1", "0", none},     {false, 0, "1", "0", none},
+        {true, 3, "1", "nDraws", none},
+        {true, 3, "1", "nDraws", 2},
+        {true, 5, "2", "0", none},
+        {true, 0, "1", "nDraws", none},
+        {true, 3, "0.5", "nDraws >= 3", 1},
+        {true, 2, "0-1", "nDraws", none},
+        {true, 2, "1", "1", 1},
+        {false, 3, "1", "nDraws", none},
+        {false, 3, "1", "0", none},
+        {false, 0, "1", "0", none},
     };
     int serial = 0;
     auto run = [&](const tCase &c, bool into) {
@@ -161,8 +167,17 @@ public:
 // name, an ONFLOW statement runs, or a hook changes the draw while it runs.
 TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
 {
-    enum eExtra { None, NamedCount0, NamedCount1, PredNodeQueue, OnFlowNamesCount,
-                  HookChangesUntil, HookNamesCount, HookAddsOnFlow, UntilChangedBetween };
+    enum eExtra {
+        None,
+        NamedCount0,
+        NamedCount1,
+        PredNodeQueue,
+        OnFlowNamesCount,
+        HookChangesUntil,
+        HookNamesCount,
+        HookAddsOnFlow,
+        UntilChangedBetween
+    };
     struct tCase
     {
         double fill;
@@ -172,11 +187,21 @@ TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
     };
     const double any = std::nan("");
     const tCase cases[] = {
-        {3, "1", None, 1},          {3, "0.5", None, 0.5},    {3, "5", None, 3},
-        {3, "0-1", None, -1},       {3, "0", None, 0},        {0, "1", None, 0},
-        {3, "Uniform(1,2)", None, any}, {3, "1", NamedCount0, 3}, {3, "1", NamedCount1, 0},
-        {0, "1", PredNodeQueue, 0}, {3, "1", OnFlowNamesCount, 3}, {3, "1", HookChangesUntil, 2},
-        {3, "1", HookNamesCount, 3}, {3, "1", HookAddsOnFlow, 3}, {4, "1", UntilChangedBetween, 1},
+        {3, "1", None, 1},
+        {3, "0.5", None, 0.5},
+        {3, "5", None, 3},
+        {3, "0-1", None, -1},
+        {3, "0", None, 0},
+        {0, "1", None, 0},
+        {3, "Uniform(1,2)", None, any},
+        {3, "1", NamedCount0, 3},
+        {3, "1", NamedCount1, 0},
+        {0, "1", PredNodeQueue, 0},
+        {3, "1", OnFlowNamesCount, 3},
+        {3, "1", HookChangesUntil, 2},
+        {3, "1", HookNamesCount, 3},
+        {3, "1", HookAddsOnFlow, 3},
+        {4, "1", UntilChangedBetween, 1},
     };
     int serial = 0;
     auto run = [&](const tCase &c, bool shortcuts, double &drawnFirst) {
@@ -220,8 +245,8 @@ TEST_F(Links, GenericDrawCountsAreReadAsTheirEvaluationWould)
             const double held = combi.CountOf(soil);
             if (draw == 0)
                 drawnFirst = held;
-            for (double x : {held, q.CurCount, q.MinCont, link.EvaluateEnough(),
-                             double(link.GetDrawCount())})
+            for (double x :
+                 {held, q.CurCount, q.MinCont, link.EvaluateEnough(), double(link.GetDrawCount())})
                 add(x);
             if (c.extra == UntilChangedBetween)
                 link.SetDrawUntilText("0");
@@ -335,9 +360,9 @@ TEST_F(Links, GenericReleaseHandsOnWhatThePlainPathWould)
         const char *amount;
     };
     const double none = std::nan("");
-    const tCase cases[] = {{3, "1"}, {1, "1"},    {1, "2"},    {2.5, "0.5"}, {2, "0"},
-                           {0, "0"}, {0, "1"},    {none, "1"}, {none, "0"},  {1, "0-1"},
-                           {-1, "0-1"}, {0.1, "0.3-0.2"}};
+    const tCase cases[] = {{3, "1"},    {1, "1"},   {1, "2"},    {2.5, "0.5"},
+                           {2, "0"},    {0, "0"},   {0, "1"},    {none, "1"},
+                           {none, "0"}, {1, "0-1"}, {-1, "0-1"}, {0.1, "0.3-0.2"}};
     enum eBeside { Alone, BesideOther, IntoHeld };
     cResType *rock = Generic("Rock");
     int serial = 0;
@@ -426,8 +451,8 @@ TEST_F(Links, PropertiesAndKeywords)
 TEST_F(Links, DefaultTextsAndKinds)
 {
     cLink &link = Make<cLink>("L");
-    const char *keys[] = {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE", "RELEASEAMT",
-        "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"};
+    const char *keys[] = {"ENOUGH",     "DRAWUNTIL",    "DRAWAMT",      "DRAWORDER",    "DRAWWHERE",
+                          "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"};
     const char *texts[] = {"1", "nDraws", "1", "1", "1", "1", "0", "1", "1", "1"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(link.GetExpressionText(keys[i]), texts[i]) << keys[i];
@@ -445,8 +470,8 @@ TEST_F(Links, DefaultTextsAndKinds)
 // Every cell of both connection tables: predecessor kinds down, successor kinds across.
 namespace {
 enum eKind { Q, C, N, K, F, D, A, X }; // Queue Combi Normal Consolidator Fork Dynafork Asm Disasm
-const char *const KindNames[]
-    = {"Queue", "Combi", "Normal", "Consolidator", "Fork", "Dynafork", "Assembler", "Disassembler"};
+const char *const KindNames[] = {"Queue", "Combi",    "Normal",    "Consolidator",
+                                 "Fork",  "Dynafork", "Assembler", "Disassembler"};
 
 // "-" invalid; otherwise kind letter (d/r/f), type source (P, S, C chosen, U unchanged),
 // and "=" when both types must be the same.
@@ -483,30 +508,14 @@ protected:
     {
         cNode *node = nullptr;
         switch (kind) {
-        case Q:
-            node = &Make<cNodeQueue>();
-            break;
-        case C:
-            node = &Make<cNodeActCombi>();
-            break;
-        case N:
-            node = &Make<cNodeActNormal>();
-            break;
-        case K:
-            node = &Make<cNodeConsolidator>();
-            break;
-        case F:
-            node = &Make<cNodeAuxFork>();
-            break;
-        case D:
-            node = &Make<cNodeAuxDynafork>();
-            break;
-        case A:
-            node = &Make<cNodeAuxAssembler>();
-            break;
-        default:
-            node = &Make<cNodeAuxDisAssembler>();
-            break;
+        case Q: node = &Make<cNodeQueue>(); break;
+        case C: node = &Make<cNodeActCombi>(); break;
+        case N: node = &Make<cNodeActNormal>(); break;
+        case K: node = &Make<cNodeConsolidator>(); break;
+        case F: node = &Make<cNodeAuxFork>(); break;
+        case D: node = &Make<cNodeAuxDynafork>(); break;
+        case A: node = &Make<cNodeAuxAssembler>(); break;
+        default: node = &Make<cNodeAuxDisAssembler>(); break;
         }
         if (auto *holder = dynamic_cast<cHomogHolder *>(node))
             holder->SetResType(type);
@@ -529,8 +538,8 @@ protected:
         EXPECT_EQ(first, cLink::KindEndMissing);
         const int result = successorLast ? link.SetSuccessor(&s) : link.SetPredecessor(&p);
         cNode &attached = successorLast ? s : p;
-        const bool attachedNow
-            = (successorLast ? link.GetSuccessor() : link.GetPredecessor()) == &attached;
+        const bool attachedNow =
+            (successorLast ? link.GetSuccessor() : link.GetPredecessor()) == &attached;
         const std::string r = rule;
         if (r == "-") {
             EXPECT_EQ(result, 7);
@@ -564,8 +573,8 @@ TEST_F(ConnectionRules, EveryPairInBothOrders)
     for (pKind = 0; pKind < 8; ++pKind) {
         for (sKind = 0; sKind < 8; ++sKind) {
             for (bool same : {false, true}) {
-                SCOPED_TRACE(std::string(KindNames[pKind]) + " -> " + KindNames[sKind]
-                    + (same ? " same type" : ""));
+                SCOPED_TRACE(std::string(KindNames[pKind]) + " -> " + KindNames[sKind] +
+                             (same ? " same type" : ""));
                 {
                     SCOPED_TRACE("successor attached last");
                     Check(SuccessorTable[pKind][sKind], true, same);

@@ -20,8 +20,8 @@ TEST_F(Naming, DefaultNamesCountFromOneAcrossKinds)
 
 TEST_F(Naming, TakenDefaultNameTakesFurtherSerials)
 {
-    Make<cNodeQueue>("Queue2"); // serial 0
-    Make<cNodeQueue>("Queue3"); // serial 1
+    Make<cNodeQueue>("Queue2");            // serial 0
+    Make<cNodeQueue>("Queue3");            // serial 1
     cNodeQueue &next = Make<cNodeQueue>(); // serial 2 proposes Queue3, refused
     EXPECT_EQ(next.GetName(), "Queue4");
     EXPECT_EQ(next.GetSerial(), 3);
@@ -104,10 +104,11 @@ TEST_F(Naming, LinkWithARefusedGivenNameTakesTheDefault)
 
 TEST_F(Naming, PropertiesOfKindsWithoutThemRaiseCode3)
 {
-    for (cNetworkElement *element : {static_cast<cNetworkElement *>(&Make<cNodeAuxFork>()),
-             static_cast<cNetworkElement *>(&Make<cNodeAuxDynafork>()),
-             static_cast<cNetworkElement *>(&Make<cNodeAuxAssembler>()),
-             static_cast<cNetworkElement *>(&Make<cNodeAuxDisAssembler>())}) {
+    for (cNetworkElement *element :
+         {static_cast<cNetworkElement *>(&Make<cNodeAuxFork>()),
+          static_cast<cNetworkElement *>(&Make<cNodeAuxDynafork>()),
+          static_cast<cNetworkElement *>(&Make<cNodeAuxAssembler>()),
+          static_cast<cNetworkElement *>(&Make<cNodeAuxDisAssembler>())}) {
         SCOPED_TRACE(element->GetName());
         try {
             element->GetProperty("CurCount");

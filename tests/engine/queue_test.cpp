@@ -163,6 +163,6 @@ TEST_F(Queues, DeclaredTimeInTakesTheRankingWalk)
     std::vector<std::string> names;
     for (const tResPtr &r : q.GetContent())
         names.push_back(static_cast<cResChar &>(*r).GetName());
-    EXPECT_EQ(names, (std::vector<std::string> {"Load_1", "Load_3", "Load_2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Load_1", "Load_3", "Load_2"}));
     EXPECT_EQ(net.GetCurrentResource(), nullptr);
 }

@@ -76,10 +76,10 @@ TEST(Series, RandomWalkKeepsItsMinimumAndMaximum)
         [](const tSeriesPoint &a, const tSeriesPoint &b) { return a.value < b.value; });
     EXPECT_EQ(lowest->value, low);
     EXPECT_EQ(highest->value, high);
-    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(),
-                               [](const tSeriesPoint &a, const tSeriesPoint &b) {
-                                   return a.time < b.time;
-                               }));
+    EXPECT_TRUE(
+        std::is_sorted(kept.begin(), kept.end(), [](const tSeriesPoint &a, const tSeriesPoint &b) {
+            return a.time < b.time;
+        }));
 }
 
 TEST(Series, UnchangedValuesAddNothing)

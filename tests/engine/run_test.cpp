@@ -5,8 +5,8 @@ class Run : public EngineTest
 protected:
     cResType *soil = Generic("Soil");
 
-    cNodeActCombi &Combi(
-        const std::string &name, const std::string &priority, const std::string &duration = "1")
+    cNodeActCombi &Combi(const std::string &name, const std::string &priority,
+                         const std::string &duration = "1")
     {
         cNodeActCombi &combi = Make<cNodeActCombi>(name);
         combi.SetPriorityText(priority);
@@ -88,9 +88,9 @@ TEST_F(Run, AttemptOrderByTruncatedPriorityThenCreation)
 {
     Combi("B", "2.9");
     Combi("A", "2");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
     net.FindCombi("A")->SetPriorityText("3");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"A", "B"}));
 }
 
 // A reset or a cleared model empties the kept list: the next pass makes it again.
@@ -98,13 +98,13 @@ TEST_F(Run, AttemptListIsMadeAgainAfterAResetOrAClear)
 {
     Combi("B", "2");
     Combi("A", "1");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
     net.ResetRun();
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
     net.ClearElements();
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{}));
     Combi("C", "1");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"C"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"C"}));
 }
 
 TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
@@ -113,7 +113,7 @@ TEST_F(Run, EqualPrioritiesKeepCreationOrderWhateverTheNames)
     Combi("Beta", "3");
     Combi("Gamma", "5");
     Combi("Aardvark", "3");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"Alpha", "Gamma", "Beta", "Aardvark"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"Alpha", "Gamma", "Beta", "Aardvark"}));
 }
 
 TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
@@ -134,8 +134,8 @@ TEST_F(Run, PlainNumberPrioritiesOrderAsEvaluatedOnes)
     for (std::size_t i = 0; i < combis.size(); ++i)
         combis[i]->SetPriorityText("n" + std::to_string(i));
     EXPECT_EQ(AttemptOrder(), plain);
-    const std::vector<std::string> expected
-        = {"C7", "C4", "C8", "C0", "C2", "C6", "C11", "C3", "C5", "C9", "C1", "C10"};
+    const std::vector<std::string> expected = {"C7",  "C4", "C8", "C0", "C2", "C6",
+                                               "C11", "C3", "C5", "C9", "C1", "C10"};
     EXPECT_EQ(plain, expected);
 }
 
@@ -147,11 +147,11 @@ TEST_F(Run, AttemptOrderFollowsAPriorityExpressionBetweenPasses)
     net.SaveValues()["p"] = 1.0;
     Combi("A", "p");
     Combi("B", "2");
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"B", "A"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"B", "A"}));
     net.SaveValues()["p"] = 3.0;
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"A", "B"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"A", "B"}));
     Combi("C", "9"); // a new Combi joins at once
-    EXPECT_EQ(AttemptOrder(), (std::vector<std::string> {"C", "A", "B"}));
+    EXPECT_EQ(AttemptOrder(), (std::vector<std::string>{"C", "A", "B"}));
 }
 
 TEST_F(Run, EqualEndTimesEndInSchedulingOrder)
@@ -165,8 +165,8 @@ TEST_F(Run, EqualEndTimesEndInSchedulingOrder)
     ASSERT_TRUE(net.AdvanceTime());
     EXPECT_EQ(net.GetSimTime(), 5.0);
     EXPECT_EQ(TraceWith("ONEND"),
-        (std::vector<std::string> {
-            "5.00,ONEND,B(0),,,,\n", "5.00,ONEND,A(0),,,,\n", "5.00,ONEND,B(1),,,,\n"}));
+              (std::vector<std::string>{"5.00,ONEND,B(0),,,,\n", "5.00,ONEND,A(0),,,,\n",
+                                        "5.00,ONEND,B(1),,,,\n"}));
     EXPECT_FALSE(net.AdvanceTime());
 }
 
@@ -190,9 +190,9 @@ TEST_F(Run, ZeroDurationStartEndsTheScanButThePassGoesOn)
     EXPECT_EQ(c.TotInst, 1);
     ASSERT_EQ(b.TotInst, 1);
     EXPECT_EQ(b.FirstStart, 0.0);
-    EXPECT_EQ(TraceWith("Success"),
-        (std::vector<std::string> {"0.00,ATTEMPT,A,Success,,,,\n", "0.00,ATTEMPT,C,Success,,,,\n",
-            "0.00,ATTEMPT,B,Success,,,,\n"}));
+    EXPECT_EQ(TraceWith("Success"), (std::vector<std::string>{"0.00,ATTEMPT,A,Success,,,,\n",
+                                                              "0.00,ATTEMPT,C,Success,,,,\n",
+                                                              "0.00,ATTEMPT,B,Success,,,,\n"}));
     EXPECT_EQ(net.GetSimTime(), 5.0); // the run ends at the last end
 }
 
@@ -213,7 +213,7 @@ TEST_F(Run, EndConditionIsTestedBeforeTheAttempts)
     EXPECT_EQ(net.GetSimTime(), 3.0);
     EXPECT_EQ(a.TotInst, 2);
     EXPECT_EQ(done.CurCount, 2.0); // both ends at 3 were processed
-    EXPECT_EQ(b.TotInst, 0); // but nothing was attempted at 3
+    EXPECT_EQ(b.TotInst, 0);       // but nothing was attempted at 3
 }
 
 TEST_F(Run, ResetModelClearsTheLanguageTables)
@@ -322,9 +322,20 @@ TEST_F(Run, EarthmovingToTheEnd)
               (tPoints{{0, 0}, {6, 1}, {12, 0}, {18, 1}, {28, 1}}));
     EXPECT_EQ(points(record.Activities().at("Load").ends),
               (tPoints{{0, 0}, {2, 1}, {4, 2}, {6, 3}, {14, 4}, {16, 5}, {18, 6}, {28, 6}}));
-    EXPECT_EQ(points(record.Activities().at("Haul").inProgress),
-              (tPoints{{0, 0}, {2, 1}, {4, 2}, {6, 3}, {7, 2}, {9, 1}, {11, 0}, {14, 1},
-                       {16, 2}, {18, 3}, {19, 2}, {21, 1}, {23, 0}, {28, 0}}));
+    EXPECT_EQ(points(record.Activities().at("Haul").inProgress), (tPoints{{0, 0},
+                                                                          {2, 1},
+                                                                          {4, 2},
+                                                                          {6, 3},
+                                                                          {7, 2},
+                                                                          {9, 1},
+                                                                          {11, 0},
+                                                                          {14, 1},
+                                                                          {16, 2},
+                                                                          {18, 3},
+                                                                          {19, 2},
+                                                                          {21, 1},
+                                                                          {23, 0},
+                                                                          {28, 0}}));
 
     const std::vector<std::string> &trace = net.GetTrace();
     ASSERT_GE(trace.size(), 6u);
@@ -334,8 +345,8 @@ TEST_F(Run, EarthmovingToTheEnd)
     EXPECT_EQ(trace[4], "0.00,ONDRAWFROM,TrkWait,,,,2.00,3.00,\n");
     EXPECT_EQ(trace[5], "0.00,ATTEMPT,Load,Fail-QueueSupport,,,,\n");
     EXPECT_EQ(trace[6], "2.00,BEFOREEND,Load(0),,,,\n");
-    EXPECT_EQ(TraceWith("12.00,ONEND"),
-        (std::vector<std::string> {"12.00,ONEND,Return(0),,,,\n", "12.00,ONEND,Dump(2),,,,\n"}));
+    EXPECT_EQ(TraceWith("12.00,ONEND"), (std::vector<std::string>{"12.00,ONEND,Return(0),,,,\n",
+                                                                  "12.00,ONEND,Dump(2),,,,\n"}));
     EXPECT_EQ(TraceWith("ATTEMPT,Load,Success").size(), 6u);
 }
 
@@ -350,7 +361,7 @@ TEST_F(Run, EndConditionOnTheClock)
     Fill(q, 1.0);
     net.Simulate();
     EXPECT_EQ(net.GetSimTime(), 120.0);
-    EXPECT_EQ(a.TotInst, 4); // started at 0, 30, 60 and 90
+    EXPECT_EQ(a.TotInst, 4);    // started at 0, 30, 60 and 90
     EXPECT_EQ(q.CurCount, 1.0); // the end at 120 was processed
     EXPECT_EQ(a.CurInst, 0);
 }
@@ -407,8 +418,7 @@ TEST_F(Run, TheRunEndSaysWhyItEnded)
         {"0", 0.0, false, tRunEnd::Kind::NothingToStart, 0.0,
          "The run ended at time 0: nothing was left to start and nothing was in progress, and "
          "it has no end condition."},
-        {"0", 1.0, true, tRunEnd::Kind::Stopped, 0.0,
-         "The run was stopped by the user at time 0."},
+        {"0", 1.0, true, tRunEnd::Kind::Stopped, 0.0, "The run was stopped by the user at time 0."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -29,10 +29,9 @@ TEST_F(Trace, ResetLeavesExactlyTheHeader)
     net.AppendTrace("x\n");
     net.ResetRun();
     ASSERT_EQ(net.GetTrace().size(), 1u);
-    EXPECT_EQ(net.GetTrace()[0],
-        "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,"
-        "*ActStartTime*,*ActEndTime*,*QCurCount*,*QTotCount*,"
-        "*FStrength*,*FSucc*\n");
+    EXPECT_EQ(net.GetTrace()[0], "*SNo*,*SimTime*,*Action*,*NodeName*,*AttemptResult*,"
+                                 "*ActStartTime*,*ActEndTime*,*QCurCount*,*QTotCount*,"
+                                 "*FStrength*,*FSucc*\n");
 }
 
 TEST_F(Trace, KeepsTheHeaderAndTheFirstEventsUpToTheBound)
@@ -81,8 +80,7 @@ TEST_F(Trace, RunLogLivesInAPrivateDirectory)
     EXPECT_EQ(path.filename(), "my_temp_file.txt");
     EXPECT_EQ(path.parent_path().parent_path(), std::filesystem::temp_directory_path());
     struct stat info
-    {
-    };
+    { };
     ASSERT_EQ(::lstat(path.parent_path().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -183,8 +181,8 @@ TEST_F(Trace, AnUnusableTmpdirFallsBackToTmp)
 {
     const std::filesystem::path file = net.GetRunOutput().GetFilePath().parent_path() / "plain";
     std::ofstream(file) << "x";
-    for (const char *tmpdir : {static_cast<const char *>(nullptr), "", "/no/such/folder",
-                               file.c_str()}) {
+    for (const char *tmpdir :
+         {static_cast<const char *>(nullptr), "", "/no/such/folder", file.c_str()}) {
         TmpdirScope scope(tmpdir);
         cRunOutput output(&net);
         ASSERT_FALSE(output.GetFilePath().empty()) << (tmpdir ? tmpdir : "(unset)");

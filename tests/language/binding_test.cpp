@@ -35,8 +35,8 @@ protected:
     {
         try {
             char buffer[64];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                              expression.Evaluate(context));
+            const auto result =
+                std::to_chars(buffer, buffer + sizeof buffer, expression.Evaluate(context));
             return std::string(buffer, result.ptr);
         } catch (const cException &e) {
             return "error " + std::to_string(e.GetCode()) + " " + e.GetMessage();
@@ -66,13 +66,41 @@ protected:
 
     static constexpr const char *kContexts[] = {"", "L1", "L2", "Haul"};
     static constexpr const char *kTexts[] = {
-        "Q1.CurCount", "Q1.TotCount", "Q1.AveCont", "Q1.AveWait", "Q1.MaxCont",
-        "Q2.CurCount", "Haul.CurInst", "Haul.TotInst", "Haul.AveDur", "Haul.Duration",
-        "Combi1.TotInst", "Combi1.MaxDur", "SimTime", "SimTime.", "x", "v", "TimeIn", "Weight",
-        "PredNode.CurCount", "PredNode.MaxCont", "PredNode.LastAmtReceived", "PredNode.TotInst",
-        "PredNode.InContext", "PredNode.Bogus", "PredNode.Soil.Count", "PredNode.Truck.Count",
-        "PredNode", "nDraws", "nDraws.x", "Haul.Truck.ResNum", "Haul.Soil.Count", "3abc",
-        "Q9.CurCount", "Q1.CurCount.x", "Q1.CurCount*2+Haul.TotInst",
+        "Q1.CurCount",
+        "Q1.TotCount",
+        "Q1.AveCont",
+        "Q1.AveWait",
+        "Q1.MaxCont",
+        "Q2.CurCount",
+        "Haul.CurInst",
+        "Haul.TotInst",
+        "Haul.AveDur",
+        "Haul.Duration",
+        "Combi1.TotInst",
+        "Combi1.MaxDur",
+        "SimTime",
+        "SimTime.",
+        "x",
+        "v",
+        "TimeIn",
+        "Weight",
+        "PredNode.CurCount",
+        "PredNode.MaxCont",
+        "PredNode.LastAmtReceived",
+        "PredNode.TotInst",
+        "PredNode.InContext",
+        "PredNode.Bogus",
+        "PredNode.Soil.Count",
+        "PredNode.Truck.Count",
+        "PredNode",
+        "nDraws",
+        "nDraws.x",
+        "Haul.Truck.ResNum",
+        "Haul.Soil.Count",
+        "3abc",
+        "Q9.CurCount",
+        "Q1.CurCount.x",
+        "Q1.CurCount*2+Haul.TotInst",
     };
 
     cResType *soil = Generic("Soil");

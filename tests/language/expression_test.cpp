@@ -1,9 +1,9 @@
-#include "engine/cFastPaths.h"
+#include "tests/language/expression_checks.h"
 #include "engine/cException.h"
+#include "engine/cFastPaths.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActNormal.h"
 #include "language/cExpression.h"
-#include "tests/language/expression_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,42 @@ TEST(Expression, OperatorsFollowPrecedenceAndSixDecimalRounding)
         double value;
     };
     const Case cases[] = {
-        {"1/3*3", 0.999999},  {"2^3^2", 64},        {"10-4-3", 3},        {"8/4/2", 1},
-        {"2+3*4", 14},        {"2*(3+4)", 14},      {"[2*(3+4)]-1", 13},  {"10%4", 2},
-        {"10%4*2", 2},        {"7.9%2.5", 1},       {"(0-7)%3", -1},      {"(0-2147483648)%(0-1)", 0},
-        {"0.0000001*1", 0},   {"0.1234567", 0.1234567}, {"0.1234567*1", 0.123457},
-        {"0.0078125*1", 0.007812}, {"0.0234375*1", 0.023438}, {"2^0.5", 1.414214},
-        {"1e3", 1000},        {" 5", 5},            {"0-5", -5},          {"10/0.0000001", 1e8},
-        {"5>3", 1},           {"3>=3", 1},          {"2<1", 0},           {"2<=2", 1},
-        {"2==2", 1},          {"5!=5", 0},          {"5!=4", 1},          {"1&0", 0},
-        {"0|2", 1},           {"0|0", 0},           {"1|0&0", 1},         {"1+2>2&1", 1},
-        {"Uniform(5,5)", 5},  {"Uniform(5,5)*2+Uniform(1,1)", 11},
+        {"1/3*3", 0.999999},
+        {"2^3^2", 64},
+        {"10-4-3", 3},
+        {"8/4/2", 1},
+        {"2+3*4", 14},
+        {"2*(3+4)", 14},
+        {"[2*(3+4)]-1", 13},
+        {"10%4", 2},
+        {"10%4*2", 2},
+        {"7.9%2.5", 1},
+        {"(0-7)%3", -1},
+        {"(0-2147483648)%(0-1)", 0},
+        {"0.0000001*1", 0},
+        {"0.1234567", 0.1234567},
+        {"0.1234567*1", 0.123457},
+        {"0.0078125*1", 0.007812},
+        {"0.0234375*1", 0.023438},
+        {"2^0.5", 1.414214},
+        {"1e3", 1000},
+        {" 5", 5},
+        {"0-5", -5},
+        {"10/0.0000001", 1e8},
+        {"5>3", 1},
+        {"3>=3", 1},
+        {"2<1", 0},
+        {"2<=2", 1},
+        {"2==2", 1},
+        {"5!=5", 0},
+        {"5!=4", 1},
+        {"1&0", 0},
+        {"0|2", 1},
+        {"0|0", 0},
+        {"1|0&0", 1},
+        {"1+2>2&1", 1},
+        {"Uniform(5,5)", 5},
+        {"Uniform(5,5)*2+Uniform(1,1)", 11},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,7 +123,7 @@ TEST(Expression, InfinityAndNotANumberAreCarried)
 TEST(Expression, RefusedTextsRaiseCodeTwoWithTheirMessage)
 {
     ExpectRefusals({
-        {"-5", kArgumentsMessage + "-5"},   // there is no unary minus
+        {"-5", kArgumentsMessage + "-5"}, // there is no unary minus
         {"!", kArgumentsMessage + "!"},
         {"!1", kNotRecognized + " '!' in '!1' at character 1"},
         {"10/0", "Division by 0."},
@@ -135,18 +161,18 @@ TEST(Expression, TokenizerAndPostfixOrder)
     };
     const Case cases[] = {
         {"Uniform(2,5)*Q1.CurCount", {"2", "5", "Uniform", "Q1.CurCount", "*"}},
-        {"1 + 2", {"1 ", " 2", "+"}},                 // spaces stay in the operands
+        {"1 + 2", {"1 ", " 2", "+"}}, // spaces stay in the operands
         {"2^3^2", {"2", "3", "^", "2", "^"}},
         {"10%4*2", {"10", "4", "2", "*", "%"}},
         {"a<=b", {"a", "b", "<="}},
         {"a!=b", {"a", "b", "!="}},
         {"a<b", {"a", "b", "<"}},
-        {"Rnd*2", {"Rnd", "2", "*"}},                 // neither "(" nor the end follows
+        {"Rnd*2", {"Rnd", "2", "*"}}, // neither "(" nor the end follows
         {"2*Rnd", {"2", "Rnd", "*"}},
         {"sNormal(1,2,3)", {"1", "2", "3", "sNormal"}},
         {"NormalInv(1,2,3)", {"1", "2", "3", "NormalInv"}},
-        {"x.Rnd(1)", {"x.Rnd", "1"}},                 // a function name only at the start
-        {"Q1.2.5", {"Q1.2.5"}},                       // operands never split at dots
+        {"x.Rnd(1)", {"x.Rnd", "1"}}, // a function name only at the start
+        {"Q1.2.5", {"Q1.2.5"}},       // operands never split at dots
         {"[(1+2]", {"1", "2", "+", "("}},
     };
     for (const Case &c : cases) {

@@ -17,8 +17,8 @@
 
 namespace {
 
-const std::filesystem::path kRegressions
-    = std::filesystem::path(__FILE__).parent_path() / "regressions";
+const std::filesystem::path kRegressions =
+    std::filesystem::path(__FILE__).parent_path() / "regressions";
 
 std::string ReadFile(const std::filesystem::path &path)
 {

@@ -20,10 +20,7 @@ class GoldenRun : public LanguageTest
 {
 protected:
     // Every fast path of the run on, or every one off (the plain paths they stand in for).
-    static void SetFastPaths(bool on)
-    {
-        cFastPaths::Set(on);
-    }
+    static void SetFastPaths(bool on) { cFastPaths::Set(on); }
 
     static std::string Number(double value)
     {

@@ -8,7 +8,9 @@
 namespace {
 
 // Each run is made with the fast paths and again with the plain paths alone.
-class Golden : public GoldenRun, public ::testing::WithParamInterface<bool>
+class Golden
+    : public GoldenRun
+    , public ::testing::WithParamInterface<bool>
 {
 protected:
     Golden() { SetFastPaths(GetParam()); }

@@ -26,7 +26,10 @@ struct tGuideLine
 
 using tGuideBox = std::vector<tGuideLine>;
 
-void PrintTo(const tGuideLine &line, std::ostream *out) { *out << line.file << ':' << line.number; }
+void PrintTo(const tGuideLine &line, std::ostream *out)
+{
+    *out << line.file << ':' << line.number;
+}
 
 std::vector<tGuideBox> GuideBoxes()
 {
@@ -59,7 +62,9 @@ std::vector<tGuideBox> GuideBoxes()
 constexpr std::string_view kArrow = " → ";
 constexpr std::string_view kError = "error: ";
 
-class Guide : public LanguageTest, public ::testing::WithParamInterface<tGuideBox>
+class Guide
+    : public LanguageTest
+    , public ::testing::WithParamInterface<tGuideBox>
 {
 protected:
     Guide() { Queue("Q1", Generic("Soil")); }

@@ -55,16 +55,15 @@ TEST(ExpressionLimits, DeepUnbalancedBracketsAreRefused)
 {
     ExpectRefusals({
         // The text is shown cut; the position is exact.
-        {Repeat("(", kDepth) + "1",
-         "Unbalanced brackets in '" + Repeat("(", 57) + "...' at character " +
-             std::to_string(kDepth + 2)},
-        {"1" + Repeat(")", kDepth), "Unbalanced brackets in '1" + Repeat(")", 56) +
-                                         "...' at character 2"},
+        {Repeat("(", kDepth) + "1", "Unbalanced brackets in '" + Repeat("(", 57) +
+                                        "...' at character " + std::to_string(kDepth + 2)},
+        {"1" + Repeat(")", kDepth),
+         "Unbalanced brackets in '1" + Repeat(")", 56) + "...' at character 2"},
         {Repeat("(", kDepth) + "1" + Repeat("]", kDepth),
          "Unbalanced brackets in '" + Repeat("(", 57) + "...' at character " +
              std::to_string(kDepth + 2)},
-        {Repeat("1,", kDepth) + "1", "Separator outside brackets in '" +
-                                         Repeat("1,", 28) + "1...' at character 2"},
+        {Repeat("1,", kDepth) + "1",
+         "Separator outside brackets in '" + Repeat("1,", 28) + "1...' at character 2"},
     });
 }
 
@@ -182,9 +181,9 @@ TEST(ExpressionLimits, TextsBeyondTheTokenLimitAreRefusedAndChangeNothing)
             ADD_FAILURE() << "accepted";
         } catch (const cException &e) {
             EXPECT_EQ(e.GetCode(), 2);
-            EXPECT_EQ(e.GetMessage(), "The expression is too long: it has more than "
-                                          + std::to_string(cExpression::MaxTokens)
-                                          + " operands and operators.");
+            EXPECT_EQ(e.GetMessage(), "The expression is too long: it has more than " +
+                                          std::to_string(cExpression::MaxTokens) +
+                                          " operands and operators.");
         }
         EXPECT_EQ(expression.GetText(), "2");
     }

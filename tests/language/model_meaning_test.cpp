@@ -15,7 +15,9 @@
 namespace {
 
 // Each case runs with the fast paths and again with the plain paths alone.
-class ModelMeaning : public GoldenRun, public ::testing::WithParamInterface<bool>
+class ModelMeaning
+    : public GoldenRun
+    , public ::testing::WithParamInterface<bool>
 {
 protected:
     ModelMeaning() { SetFastPaths(GetParam()); }
@@ -188,12 +190,14 @@ TEST_P(ModelMeaning, HelpNamesResolveAndUnknownOnesFail)
         const char *name;
         double value;
     } cases[] = {
-        {"Haul.MaxDur", 2},     {"Haul.MinDur", 2},    {"Haul.SDDur", 0},
-        {"Haul.FirstStart", 0}, {"Haul.LastStart", 4}, {"Haul.AveInter", 2},
-        {"Haul.MinInter", 2},   {"Haul.MaxInter", 2},  {"Haul.SDInter", 0},
-        {"Haul.InContext", 0},  {"Q.MaxCount", 3},     {"Q.MinCount", 0},
-        {"Q.AveCount", 1},      {"Q.MaxCont", 3},      {"Crew.LastAmtReceived", 1},
-        {"Q.SDCount", std::sqrt(2.0 / 3.0)},
+        {"Haul.MaxDur", 2},          {"Haul.MinDur", 2},
+        {"Haul.SDDur", 0},           {"Haul.FirstStart", 0},
+        {"Haul.LastStart", 4},       {"Haul.AveInter", 2},
+        {"Haul.MinInter", 2},        {"Haul.MaxInter", 2},
+        {"Haul.SDInter", 0},         {"Haul.InContext", 0},
+        {"Q.MaxCount", 3},           {"Q.MinCount", 0},
+        {"Q.AveCount", 1},           {"Q.MaxCont", 3},
+        {"Crew.LastAmtReceived", 1}, {"Q.SDCount", std::sqrt(2.0 / 3.0)},
     };
     const auto column = [](std::string name) {
         std::replace(name.begin(), name.end(), '.', '_');
@@ -233,8 +237,8 @@ TEST_P(ModelMeaning, ExponentSignsBelongToTheNumber)
         const char *text;
         double value;
     } cases[] = {
-        {"1e-3", 0.001},   {"2.5e-1", 0.25}, {"1.5e+2", 150}, {"2*1e-3", 0.002},
-        {"1e3-2", 998},    {"2E-2+1", 1.02}, {"3-1e-1", 2.9}, {"10-4-3", 3},
+        {"1e-3", 0.001}, {"2.5e-1", 0.25}, {"1.5e+2", 150}, {"2*1e-3", 0.002},
+        {"1e3-2", 998},  {"2E-2+1", 1.02}, {"3-1e-1", 2.9}, {"10-4-3", 3},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(cExpression(c.text).Evaluate(), c.value) << c.text;
@@ -250,12 +254,13 @@ TEST_P(ModelMeaning, WholeIntegersPrint)
         const char *argument;
         const char *printed;
     } cases[] = {
-        {"3000000000", "3000000000"}, {"0-3000000000.7", "-3000000000"}, {"0-0.5", "0"},
+        {"3000000000", "3000000000"},
+        {"0-3000000000.7", "-3000000000"},
+        {"0-0.5", "0"},
         {"7.9", "7"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(cStatement::Format(std::string("\"%d\" ") + c.argument), c.printed)
-            << c.argument;
+        EXPECT_EQ(cStatement::Format(std::string("\"%d\" ") + c.argument), c.printed) << c.argument;
 }
 
 } // namespace

@@ -25,7 +25,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 class cReferenceText
 {
 public:
-    cReferenceText() : m_locale(newlocale(LC_ALL_MASK, "C", locale_t(nullptr))) {}
+    cReferenceText()
+        : m_locale(newlocale(LC_ALL_MASK, "C", locale_t(nullptr)))
+    { }
     ~cReferenceText() { freelocale(m_locale); }
     cReferenceText(const cReferenceText &) = delete;
     cReferenceText &operator=(const cReferenceText &) = delete;
@@ -54,10 +56,22 @@ public:
         // Few arbitrary bit patterns: most are huge, print hundreds of digits and are slow.
         switch (m_engine() % 32) {
         case 0: return AnyBits();
-        case 1: case 2: case 3: case 4: return Tie();
-        case 5: case 6: case 7: case 8: return std::nextafter(Tie(), Sign() * kInf);
-        case 9: case 10: case 11: case 12: case 13: case 14: return NearDecimal();
-        case 15: case 16: return NearLimit();
+        case 1:
+        case 2:
+        case 3:
+        case 4: return Tie();
+        case 5:
+        case 6:
+        case 7:
+        case 8: return std::nextafter(Tie(), Sign() * kInf);
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 14: return NearDecimal();
+        case 15:
+        case 16: return NearLimit();
         default: return InRange();
         }
     }
@@ -91,7 +105,9 @@ private:
     }
 
 public:
-    explicit cValueSource(std::uint64_t seed) : m_engine(seed) {}
+    explicit cValueSource(std::uint64_t seed)
+        : m_engine(seed)
+    { }
 
 private:
     std::mt19937_64 m_engine;
@@ -160,8 +176,8 @@ TEST(NumberText, SpecialValuesRoundLikeTheirText)
     const double quiet = std::numeric_limits<double>::quiet_NaN();
     const double cases[] = {0.0, -0.0, 1e-300, -4e-324, 4.9e-7, -4.9e-7, 5.1e-7, 0.0078125,
                             -0.0078125, 0.0234375, 2147483648.5, 9007199254740993.0, 1e300,
-                            -1.7976931348623157e308, kInf, -kInf, quiet, -quiet, 1.0, -1.0,
-                            7.0, 200000.0, -123456789.0, 4294967295.0, 8589934591.0, 0.5,
+                            -1.7976931348623157e308, kInf, -kInf, quiet, -quiet, 1.0, -1.0, 7.0,
+                            200000.0, -123456789.0, 4294967295.0, 8589934591.0, 0.5,
                             std::bit_cast<double>(std::uint64_t(0x7ff0000000000123)),
                             // the edges of the range that Round6Positive settles inline
                             0x1p-21, 0x1.fffffffffffffp-22, 0x1p33, 0x1.fffffffffffffp32,
@@ -198,10 +214,11 @@ TEST(NumberText, ReadAcceptsOnlyAWholeStandardNumber)
         double value;
     };
     const Case cases[] = {
-        {"12", true, 12},     {" 5", true, 5},       {"2.5", true, 2.5},  {"1e3", true, 1000},
-        {"-3.000000", true, -3}, {"+4", true, 4},    {".5", true, 0.5},   {"0x10", true, 16},
-        {"5 ", false, 0},     {"1.5 ", false, 0},    {"", false, 0},      {"  ", false, 0},
-        {"3abc", false, 0},   {"1e", false, 0},      {"Q1.CurCount", false, 0},
+        {"12", true, 12},    {" 5", true, 5},         {"2.5", true, 2.5},
+        {"1e3", true, 1000}, {"-3.000000", true, -3}, {"+4", true, 4},
+        {".5", true, 0.5},   {"0x10", true, 16},      {"5 ", false, 0},
+        {"1.5 ", false, 0},  {"", false, 0},          {"  ", false, 0},
+        {"3abc", false, 0},  {"1e", false, 0},        {"Q1.CurCount", false, 0},
         {"2,5", false, 0},
     };
     for (const Case &c : cases) {

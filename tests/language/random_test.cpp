@@ -1,29 +1,28 @@
+#include "tests/language/expression_checks.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
-#include "language/cExpression.h"
 #include "language/DrawPrepared.h"
+#include "language/cExpression.h"
 #include "language/cFunctions.h"
 #include "language/cNumberText.h"
 #include "language/cRandomStreams.h"
-#include "tests/language/expression_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <random>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr double kSeedOneSamples[] = {0.08519885256797011, 0.8933561117999614,
-                                      0.1900609844064881};
+constexpr double kSeedOneSamples[] = {0.08519885256797011, 0.8933561117999614, 0.1900609844064881};
 constexpr const char *kNotRecognized = "Operator or Function not recognized.";
 
 double FirstSample(std::int32_t seed)
@@ -163,8 +162,8 @@ TEST(RandomStreams, StreamSelection)
         double argument;
         std::int32_t stream;
     };
-    const Case cases[] = {{0, 0},  {1, 1},  {2.7, 2}, {2.999, 2}, {3, 0},
-                          {5, 0},  {-1, 0}, {-0.5, 0}, {std::nan(""), 0}};
+    const Case cases[] = {{0, 0}, {1, 1},  {2.7, 2},  {2.999, 2},       {3, 0},
+                          {5, 0}, {-1, 0}, {-0.5, 0}, {std::nan(""), 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.argument);
         EXPECT_EQ(streams.SelectStream(c.argument), c.stream);
@@ -259,14 +258,13 @@ TEST_F(ModelStreams, ParameterChecksRaiseTheirMessages)
 
 TEST_F(ModelStreams, ReservedNamesCompileButAreNotRecognized)
 {
-    for (const char *text : {"Beta(2,3)", "sBeta(1,2,3)", "Erlang(1,2)", "sErlang(1,2,3)",
-                             "NormalInv(1,2,3)", "StdNormalInv(1)", "ScaledBeta(1,2,3,4)",
-                             "sScaledBeta(1,2,3,4,5)"}) {
+    for (const char *text :
+         {"Beta(2,3)", "sBeta(1,2,3)", "Erlang(1,2)", "sErlang(1,2,3)", "NormalInv(1,2,3)",
+          "StdNormalInv(1)", "ScaledBeta(1,2,3,4)", "sScaledBeta(1,2,3,4,5)"}) {
         SCOPED_TRACE(text);
         cExpression expression("1");
         EXPECT_TRUE(expression.SetText(text, true));
-        EXPECT_EQ(Refusal(text).GetMessage(),
-                  std::string(kNotRecognized) + " in '" + text + "'");
+        EXPECT_EQ(Refusal(text).GetMessage(), std::string(kNotRecognized) + " in '" + text + "'");
     }
 }
 
@@ -382,11 +380,12 @@ TEST_F(ModelStreams, DistributionsHaveTheirMeansAndVariances)
         {"Gamma(25,0.5)", [](cRandomStreams &s) { return F::Gamma(25, 0.5, s, 0); }, 12.5, 6.25,
          3.24},
         {"Normal(10,2)", [](cRandomStreams &s) { return F::Normal(10, 2, s, 0); }, 10, 4, 3},
-        PertMoments("Pert(1,2,6)", [](cRandomStreams &s) { return F::Pert(1, 2, 6, s, 0); }, 1, 6,
-                    1.8, 4.2),
-        PertMoments("Pertpg(10,20,30)",
-                    [](cRandomStreams &s) { return F::Pertpg(10, 20, 30, s, 0); }, pgLow, pgHigh,
-                    3, 3),
+        PertMoments(
+            "Pert(1,2,6)", [](cRandomStreams &s) { return F::Pert(1, 2, 6, s, 0); }, 1, 6, 1.8,
+            4.2),
+        PertMoments(
+            "Pertpg(10,20,30)", [](cRandomStreams &s) { return F::Pertpg(10, 20, 30, s, 0); },
+            pgLow, pgHigh, 3, 3),
     };
     constexpr int kSamples = 200000;
     constexpr double kStandardErrors = 5;
@@ -474,13 +473,20 @@ TEST(RandomStreams, PreparedSampleIsTheFunctionRowToTheBit)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const cCase cases[] = {
-        {eOperation::Uniform, {5, 3}},          {eOperation::Uniform, {2, 1}},
-        {eOperation::Uniform, {0.3, -7}},       {eOperation::Uniform, {1, 1}},
-        {eOperation::Uniform, {1, nan}},        {eOperation::Uniform, {inf, 1}},
-        {eOperation::Triangular, {15, 12, 10}}, {eOperation::Triangular, {12, 10, 8}},
-        {eOperation::Triangular, {4.7, 2.3, 1.1}}, {eOperation::Triangular, {1, 0, 0}},
-        {eOperation::Triangular, {1, 1, 0}},    {eOperation::Triangular, {1, 1, 1}},
-        {eOperation::Triangular, {1, nan, 0}},  {eOperation::Triangular, {-1, -2.5, -3}},
+        {eOperation::Uniform, {5, 3}},
+        {eOperation::Uniform, {2, 1}},
+        {eOperation::Uniform, {0.3, -7}},
+        {eOperation::Uniform, {1, 1}},
+        {eOperation::Uniform, {1, nan}},
+        {eOperation::Uniform, {inf, 1}},
+        {eOperation::Triangular, {15, 12, 10}},
+        {eOperation::Triangular, {12, 10, 8}},
+        {eOperation::Triangular, {4.7, 2.3, 1.1}},
+        {eOperation::Triangular, {1, 0, 0}},
+        {eOperation::Triangular, {1, 1, 0}},
+        {eOperation::Triangular, {1, 1, 1}},
+        {eOperation::Triangular, {1, nan, 0}},
+        {eOperation::Triangular, {-1, -2.5, -3}},
     };
     for (const cCase &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.function)) + " " + std::to_string(c.values[0]));

@@ -24,9 +24,9 @@ TEST(ReplicationStats, StudentTQuantilesMatchTheTables)
         double t;
     };
     const tCase cases[] = {
-        {0.975, 1, 12.706204736},  {0.975, 2, 4.302652730},  {0.975, 3, 3.182446305},
-        {0.975, 4, 2.776445105},   {0.975, 5, 2.570581836},  {0.975, 9, 2.262157163},
-        {0.975, 10, 2.228138852},  {0.975, 20, 2.085963447}, {0.975, 30, 2.042272456},
+        {0.975, 1, 12.706204736},  {0.975, 2, 4.302652730},    {0.975, 3, 3.182446305},
+        {0.975, 4, 2.776445105},   {0.975, 5, 2.570581836},    {0.975, 9, 2.262157163},
+        {0.975, 10, 2.228138852},  {0.975, 20, 2.085963447},   {0.975, 30, 2.042272456},
         {0.975, 100, 1.983971519}, {0.975, 100000, 1.9599877}, {0.95, 1, 6.313751515},
         {0.95, 10, 1.812461123},
     };
@@ -82,8 +82,8 @@ TEST(SeedMixer, ExperimentSeedsAreReproducibleAndInRange)
     EXPECT_EQ(seen.size(), 1000u);
     EXPECT_NE(cSeedMixer::ExperimentSeed(43, 0), cSeedMixer::ExperimentSeed(42, 0));
     // Consecutive replications do not start from neighbouring states.
-    const auto step = std::int64_t(cSeedMixer::ExperimentSeed(42, 1))
-                      - cSeedMixer::ExperimentSeed(42, 0);
+    const auto step =
+        std::int64_t(cSeedMixer::ExperimentSeed(42, 1)) - cSeedMixer::ExperimentSeed(42, 0);
     EXPECT_GT(std::abs(step), 1000);
 }
 

@@ -14,7 +14,9 @@
 namespace {
 
 // Each case runs with the fast paths and again with the plain paths alone.
-class Replications : public GoldenRun, public ::testing::WithParamInterface<bool>
+class Replications
+    : public GoldenRun
+    , public ::testing::WithParamInterface<bool>
 {
 protected:
     Replications() { SetFastPaths(GetParam()); }

@@ -42,21 +42,11 @@ TEST_F(Resolve, NumbersAndIntegerPrefixes)
         const char *text;
         double value;
     } cases[] = {
-        {"12", 12},
-        {"2.5", 2.5},
-        {" 5", 5},
-        {"5 ", 5},
-        {"3abc", 3},
-        {"0", 0},
-        {"0abc", 0},
-        {"1.5 ", 0},
-        {"-7x", -7},
-        {"1e3", 1000},
-        {"", 0},
-        {".", 0},
-        {"a..b", 0},
-        {"...", 0},
-        {"99999999999999999999x", 9223372036854775807.0},
+        {"12", 12},    {"2.5", 2.5}, {" 5", 5},
+        {"5 ", 5},     {"3abc", 3},  {"0", 0},
+        {"0abc", 0},   {"1.5 ", 0},  {"-7x", -7},
+        {"1e3", 1000}, {"", 0},      {".", 0},
+        {"a..b", 0},   {"...", 0},   {"99999999999999999999x", 9223372036854775807.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -130,14 +120,14 @@ TEST_F(Resolve, CurrentInstanceResources)
 {
     tResPool held;
     held.emplace(soil, std::make_unique<cResGen>(soil, 2.5));
-    auto first = std::make_unique<cResCompound>(truck); // Truck_1
+    auto first = std::make_unique<cResCompound>(truck);  // Truck_1
     auto second = std::make_unique<cResCompound>(truck); // Truck_2
     held.emplace(truck, std::move(second));
     held.emplace(truck, std::move(first));
     cActInstance &instance = haul->StartInstance(std::move(held), 1.0, 6.0);
     EXPECT_EQ(R("Haul.Truck.ResNum"), 0.0); // not current yet
     net.GetContext().SetCurrentInstance(&instance);
-    EXPECT_EQ(R("Haul.Truck.ResNum"), 2.0); // the first held, in holding order
+    EXPECT_EQ(R("Haul.Truck.ResNum"), 2.0);   // the first held, in holding order
     EXPECT_EQ(R("Combi1.Truck.ResNum"), 2.0); // whichever activity is named
     EXPECT_EQ(R("Haul.Truck.Count"), 1.0);
     EXPECT_EQ(R("Haul.Soil.Count"), 2.5);
@@ -161,7 +151,7 @@ TEST_F(Resolve, PredNodeAndNDrawsInALinksExpressions)
     EXPECT_EQ(R("PredNode.CurCount", "L1"), 3.0);
     EXPECT_EQ(R("PredNode.MaxCont", "L1"), 3.0);
     EXPECT_EQ(R("PredNode.CurCount"), 0.0);
-    EXPECT_EQ(R("PredNode.CurCount", "Q1"), 0.0); // the context is no link
+    EXPECT_EQ(R("PredNode.CurCount", "Q1"), 0.0);   // the context is no link
     EXPECT_EQ(R("PredNode.Soil.Count", "L1"), 0.0); // a queue releases nothing
     EXPECT_EQ(R("nDraws", "L1"), 0.0);
     EXPECT_EQ(R("nDraws"), 0.0);

@@ -310,7 +310,8 @@ protected:
         record.means = GetResultMeans(net);
         for (const auto &[name, thread] : net.gets) {
             record.asked.push_back(name);
-            EXPECT_EQ(thread, std::this_thread::get_id()) << "GET " << name << " off the run's thread";
+            EXPECT_EQ(thread, std::this_thread::get_id())
+                << "GET " << name << " off the run's thread";
         }
         return record;
     }

@@ -35,9 +35,8 @@ TEST_F(Runaway, CombiWhoseDrawTakesNothingIsStoppedWithAnError)
     Connect(load, dumped, "Release", soil);
     const cException e = RunError("");
     EXPECT_EQ(e.GetCode(), 4);
-    EXPECT_EQ(e.GetMessage(),
-        "Combi \"Load\" started 1000000 instances at time 0.00 and would "
-        "go on without end: its draws take nothing from its queues.");
+    EXPECT_EQ(e.GetMessage(), "Combi \"Load\" started 1000000 instances at time 0.00 and would "
+                              "go on without end: its draws take nothing from its queues.");
     // The user's stop was looked for all along the scan: once as the cycle began, then after
     // every thousand starts up to the last.
     EXPECT_GE(net.processEvents, 999);
@@ -53,8 +52,8 @@ TEST_F(Runaway, HugeCountOfCharacterizedResourcesIsRefused)
         SCOPED_TRACE(statement);
         const cException e = ErrorOf(statement);
         EXPECT_EQ(e.GetCode(), 1);
-        EXPECT_EQ(
-            e.GetMessage(), "Too many resources (at most 1000000) in statement:\n" + statement);
+        EXPECT_EQ(e.GetMessage(),
+                  "Too many resources (at most 1000000) in statement:\n" + statement);
     }
     EXPECT_TRUE(trucks.GetContent().empty());
 }

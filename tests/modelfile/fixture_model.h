@@ -47,8 +47,7 @@ public:
         return ref;
     }
 
-    cTQLink &link(cTQNode &from, int fromIndex, cTQNode &to, int toIndex,
-                  cResType *type = nullptr)
+    cTQLink &link(cTQNode &from, int fromIndex, cTQNode &to, int toIndex, cResType *type = nullptr)
     {
         cTQLink &link = add<cTQLink>({}, QPointF(0, 0));
         if (type)
@@ -75,7 +74,8 @@ public:
     cDialogRes dialog{network};
     cModelScene scene;
     QTextEdit code;
-    cModelFileContext context{network, dialog, scene, code, [this] { applyCode(); }, nullptr, nullptr, {}};
+    cModelFileContext context{network, dialog,  scene, code, [this] { applyCode(); },
+                              nullptr, nullptr, {}};
 
 private:
     // As the code dialog applies its text when it closes: declarations only.

@@ -27,13 +27,15 @@ namespace {
 class cLinker
 {
 public:
-    explicit cLinker(cModel &m) : m_model(m) { }
+    explicit cLinker(cModel &m)
+        : m_model(m)
+    { }
 
     cTQLink &operator()(const char *name, cTQNode &from, int fromIndex, cTQNode &to, int toIndex,
                         const char *type = nullptr)
     {
-        cTQLink &made = m_model.link(from, fromIndex, to, toIndex,
-                                     type ? m_model.type(type) : nullptr);
+        cTQLink &made =
+            m_model.link(from, fromIndex, to, toIndex, type ? m_model.type(type) : nullptr);
         made.Rename(name);
         return made;
     }
@@ -357,7 +359,8 @@ void tst_Examples::examplesAreTheWritersOutput()
     QTemporaryDir dir;
     const QString shipped = examplePath(example.file);
     const QString path = qEnvironmentVariableIsSet("TALLYFLOW_WRITE_EXAMPLES")
-        ? shipped : dir.filePath(example.file);
+                             ? shipped
+                             : dir.filePath(example.file);
     {
         cModel m;
         example.build(m);
@@ -375,7 +378,8 @@ void tst_Examples::examplesTogetherUseEveryElementKind()
 {
     QSet<QString> kinds;
     for (const tExample &example : kExamples) {
-        for (const QString &line : QString::fromUtf8(fileBytes(examplePath(example.file))).split('\n'))
+        for (const QString &line :
+             QString::fromUtf8(fileBytes(examplePath(example.file))).split('\n'))
             kinds << line.section(' ', 0, 0);
     }
     for (const char *kind : {"QUEUE", "COMBI", "NORMAL", "CONSOLIDATOR", "ASSEMBLER",

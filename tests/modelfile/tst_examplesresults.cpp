@@ -7,11 +7,11 @@
 // TALLYFLOW_EXAMPLE_IMAGES=DIR each example's window is also saved as DIR/example_NAME.png.
 #include "fixture_model.h"
 
+#include "tallyflowResources.h"
 #include "app/cAppSettings.h"
 #include "app/cHeadlessRun.h"
 #include "app/tfApp.h"
 #include "engine/cRunOutput.h"
-#include "tallyflowResources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +63,8 @@ private:
 QString exact(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 17);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 

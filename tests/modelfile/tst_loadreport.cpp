@@ -36,8 +36,8 @@ QStringList keysOf(const cNetworkElement &element)
     if (dynamic_cast<const cNodeConsolidator *>(&element))
         return {"CONSOLIDATEWHEN"};
     if (dynamic_cast<const cLink *>(&element))
-        return {"ENOUGH", "DRAWUNTIL", "DRAWAMT", "DRAWORDER", "DRAWWHERE", "RELEASEAMT",
-                "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"};
+        return {"ENOUGH",     "DRAWUNTIL",    "DRAWAMT",      "DRAWORDER",    "DRAWWHERE",
+                "RELEASEAMT", "RELEASEUNTIL", "RELEASEORDER", "RELEASEWHERE", "STRENGTH"};
     return {};
 }
 
@@ -125,7 +125,8 @@ void tst_LoadReport::refusedTextStaysMarkedAndNeverReachesTheFile()
             haul->readTabs();
             QFAIL("the text was taken");
         } catch (const cException &e) {
-            QCOMPARE(e.GetMessage(), std::string("Unbalanced brackets in 'Uniform(3,' at character 11"));
+            QCOMPARE(e.GetMessage(),
+                     std::string("Unbalanced brackets in 'Uniform(3,' at character 11"));
         }
         QCOMPARE(haul->fieldText("DURATION"), QStringLiteral("Uniform(3,"));
         QVERIFY(haul->hasRefusals());
@@ -156,10 +157,26 @@ void tst_LoadReport::refusedTextStaysMarkedAndNeverReachesTheFile()
 // an open in a fresh model, which must hold what the first held.
 void tst_LoadReport::savedModelOpensAgainWhateverTheDialogsWereGiven()
 {
-    const QStringList texts = {"1", "Uniform(3,5)", "Uniform(3, 5)", " 7 ", "2*3+1", "0",
-                               "Trucks.CurCount", "Normal(10,2)", "Uniform(3,", "3+", "",
-                               "1+2)", ")(", "a;b", "1/0", "DURATION 4", "No.Such", "[1",
-                               "PredNode.CurCount", "nDraws"};
+    const QStringList texts = {"1",
+                               "Uniform(3,5)",
+                               "Uniform(3, 5)",
+                               " 7 ",
+                               "2*3+1",
+                               "0",
+                               "Trucks.CurCount",
+                               "Normal(10,2)",
+                               "Uniform(3,",
+                               "3+",
+                               "",
+                               "1+2)",
+                               ")(",
+                               "a;b",
+                               "1/0",
+                               "DURATION 4",
+                               "No.Such",
+                               "[1",
+                               "PredNode.CurCount",
+                               "nDraws"};
     const QStringList names = {"Haul", "Load", "Trucks", "bad name", "", "Moved", "X1"};
     QTemporaryDir dir;
     std::mt19937 random(20261231);
@@ -183,8 +200,7 @@ void tst_LoadReport::savedModelOpensAgainWhateverTheDialogsWereGiven()
                         nameEdit->setText(names[random() % names.size()]);
                 try {
                     item->readTabs();
-                } catch (const cException &) {
-                }
+                } catch (const cException &) { }
             }
             saved = modelSignature(m);
             QVERIFY(m.write(path));
@@ -201,24 +217,24 @@ void tst_LoadReport::badLinesAreReportedAndTheRestLoads()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.tfnet");
-    writeText(path, "GENTYPE Default;\n"                 // 1
-                    "COMBI Load;\n"                      // 2
-                    "NORMAL Haul;\n"                     // 3
-                    "QUEUE Trucks Default;\n"            // 4
-                    "QUEUE Soil Gravel;\n"               // 5 unknown type
-                    "COMBI Load;\n"                      // 6 name used
-                    "DRAWLINK Link1 Trucks Load;\n"      // 7
-                    "DRAWLINK Link2 Nowhere Load;\n"     // 8 unknown end
-                    "DURATION Haul Uniform(3,;\n"        // 9 refused
-                    "DURATION Load 4;\n"                 // 10
-                    "PRIORITY Haul 1;\n"                 // 11 not a Combi
-                    "MKINITIALCONTENT Ghost 3;\n"        // 12 no element
-                    "DRAWAMT Link1 3+;\n"                // 13 refused
-                    "WHATEVER x;\n"                      // 14 unknown key
-                    "POSLINK Link1 0 99 0 0;\n"          // 15 no such point
-                    "POSNODE Load 300 200;\n"            // 16
-                    "POSNODE Haul 400;\n"                // 17 too short
-                    "RANKCOUNT 9;\n");                   // 18
+    writeText(path, "GENTYPE Default;\n"             // 1
+                    "COMBI Load;\n"                  // 2
+                    "NORMAL Haul;\n"                 // 3
+                    "QUEUE Trucks Default;\n"        // 4
+                    "QUEUE Soil Gravel;\n"           // 5 unknown type
+                    "COMBI Load;\n"                  // 6 name used
+                    "DRAWLINK Link1 Trucks Load;\n"  // 7
+                    "DRAWLINK Link2 Nowhere Load;\n" // 8 unknown end
+                    "DURATION Haul Uniform(3,;\n"    // 9 refused
+                    "DURATION Load 4;\n"             // 10
+                    "PRIORITY Haul 1;\n"             // 11 not a Combi
+                    "MKINITIALCONTENT Ghost 3;\n"    // 12 no element
+                    "DRAWAMT Link1 3+;\n"            // 13 refused
+                    "WHATEVER x;\n"                  // 14 unknown key
+                    "POSLINK Link1 0 99 0 0;\n"      // 15 no such point
+                    "POSNODE Load 300 200;\n"        // 16
+                    "POSNODE Haul 400;\n"            // 17 too short
+                    "RANKCOUNT 9;\n");               // 18
     cModel m;
     std::vector<tBadLine> bad;
     QVERIFY(readModelFile(path, m.context, &bad));

@@ -240,7 +240,8 @@ void tst_ModelFile::everyKindSurvivesARoundTrip()
     QCOMPARE(m.find<cTQQueue>("Trucks")->GetResType(), truck);
     QCOMPARE(m.find<cTQAssembler>("Packer")->GetResType(), m.type("Pack"));
     QCOMPARE(m.find<cTQCombi>("Load")->GetPriorityText(), std::string("2"));
-    QCOMPARE(m.find<cTQConsolidator>("Gather")->GetConditionText(), std::string("Gather.TotInst>=3"));
+    QCOMPARE(m.find<cTQConsolidator>("Gather")->GetConditionText(),
+             std::string("Gather.TotInst>=3"));
     QCOMPARE(m.code.toPlainText(), QString("SAVEVALUE Rate 4;\nPRINT log 'x';\n"));
     QVERIFY(m.network.SaveValues().count("Rate"));
     auto *drawn = m.find<cTQLink>("Link13");
@@ -458,8 +459,8 @@ void tst_ModelFile::failedSavesKeepTheOldFile()
         cPermissionsBind bind;
         cModalCatcher boxes;
         const bool written = m.write(path);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
         if (!bind.ok())
             QSKIP("cannot make permissions bind this process");
         QVERIFY(!written);

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <csignal>
 
 namespace {
 const QByteArray kOld = "GENTYPE Default;\n";
@@ -32,8 +32,8 @@ void writeOld(const QString &path)
 // What the folder holds besides the given names: a temporary file left behind.
 QStringList leftovers(const QString &dir, const QStringList &expected)
 {
-    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                            | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : expected)
         names.removeAll(name);
     return names;
@@ -41,7 +41,8 @@ QStringList leftovers(const QString &dir, const QStringList &expected)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    { };
     ::lstat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
@@ -81,9 +82,9 @@ void tst_ReplacingFile::shortWriteKeepsTheOldFileAndSaysWhy()
     const QString path = dir.filePath("model.tfnet");
     writeOld(path);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous {};
+    rlimit previous{};
     ::getrlimit(RLIMIT_FSIZE, &previous);
-    const rlimit limited {5000, previous.rlim_max};
+    const rlimit limited{5000, previous.rlim_max};
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
     cReplacingFile file(path);
     const bool opened = file.Open();
@@ -113,8 +114,8 @@ void tst_ReplacingFile::plantedNamesBesideTheFileAreNotFollowed()
     QCOMPARE(readAll(path), QByteArray("GENTYPE Soil;\n"));
     QCOMPARE(readAll(victim), kOld);
     QVERIFY(QFileInfo(path + ".new").isSymLink());
-    QCOMPARE(leftovers(dir.path(), {"model.tfnet", "victim", "model.tfnet.new",
-                                    "model.tfnet.new-000000"}),
+    QCOMPARE(leftovers(dir.path(),
+                       {"model.tfnet", "victim", "model.tfnet.new", "model.tfnet.new-000000"}),
              QStringList());
 }
 
@@ -184,8 +185,8 @@ void tst_ReplacingFile::readOnlyFolderKeepsTheOldFile()
         opened = file.Open();
         QVERIFY(!file.Commit("GENTYPE Soil;\n"));
     }
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!opened);
     QCOMPARE(readAll(path), kOld);
     QCOMPARE(leftovers(dir.path(), {"model.tfnet"}), QStringList());

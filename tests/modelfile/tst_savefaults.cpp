@@ -40,8 +40,7 @@ public:
     {
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
         m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                        options.constData())
-            == 0;
+                            options.constData()) == 0;
     }
     ~cSmallDisk()
     {
@@ -77,7 +76,7 @@ public:
     {
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limited {bytes, m_previous.rlim_max};
+        const rlimit limited{bytes, m_previous.rlim_max};
         m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
     ~cFileSizeLimit()
@@ -91,7 +90,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    rlimit m_previous {};
+    rlimit m_previous{};
     void (*m_previousHandler)(int) = nullptr;
     bool m_ok = false;
 };
@@ -155,7 +154,7 @@ void tst_SaveFaults::diskFullWhileWritingKeepsTheOldFile()
     expectRefusedSave(m, path, systemText(ENOSPC));
     // Nothing but the filler and the old file: the disk holds no trace of the failed save.
     QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
-        QStringList({"filler", "model.tfnet"}));
+             QStringList({"filler", "model.tfnet"}));
     // A disk with no room at all fails at the first byte.
     fill(mountPoint);
     expectRefusedSave(m, path, systemText(ENOSPC));

@@ -30,7 +30,7 @@ public:
         error = QStringLiteral("Cannot open file %1:\nNo such file or directory.").arg(path);
         return false;
     }
-    void remoteSetAnimate(bool) override {}
+    void remoteSetAnimate(bool) override { }
     void remoteAddCode(const QString &line) override { m_pending << line; }
     void remoteRun() override
     {

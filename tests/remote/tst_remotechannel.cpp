@@ -49,8 +49,8 @@ void tst_RemoteChannel::typicalExchange()
     const QByteArray expected = "FINISHED_RUN\nRESULTS {\"SimTime\":120}\nTRACE 1|2|\n"
                                 "CLOSED_TALLYFLOW\n";
     QTRY_COMPARE_WITH_TIMEOUT(r.read(), expected, 10000);
-    QCOMPARE(r.target.log, (QStringList{"reset", "load a b.tfnet", "animate 1",
-                                        "code MULTISIM 3", "run", "close"}));
+    QCOMPARE(r.target.log, (QStringList{"reset", "load a b.tfnet", "animate 1", "code MULTISIM 3",
+                                        "run", "close"}));
     r.channel.stop(); // the controller still holds standard input open
     QVERIFY(!r.channel.isActive());
 }

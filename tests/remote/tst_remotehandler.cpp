@@ -85,33 +85,29 @@ void tst_RemoteHandler::commandTable_data()
     const QString none;
     QTest::newRow("reset") << "RESETMODEL;" << QStringList{"reset"} << none;
     QTest::newRow("reset lower case") << "resetModel;" << QStringList{"reset"} << none;
-    QTest::newRow("reset without semicolon") << "RESETMODEL" << QStringList{"code RESETMODEL"}
-                                             << none;
+    QTest::newRow("reset without semicolon")
+        << "RESETMODEL" << QStringList{"code RESETMODEL"} << none;
     QTest::newRow("load path with blanks")
-        << "LOAD models/My Models/a.tfnet;" << QStringList{"load models/My Models/a.tfnet"}
-        << none;
+        << "LOAD models/My Models/a.tfnet;" << QStringList{"load models/My Models/a.tfnet"} << none;
     QTest::newRow("load only first blank separates")
         << "load  a.tfnet" << QStringList{"load  a.tfnet"} << none;
     QTest::newRow("load drops one semicolon") << "LOAD a;;" << QStringList{"load a;"} << none;
     QTest::newRow("animate on") << "SETANIMATE true;" << QStringList{"animate 1"} << none;
-    QTest::newRow("animate TRUE clears") << "SETANIMATE TRUE;" << QStringList{"animate 0"}
-                                         << none;
+    QTest::newRow("animate TRUE clears") << "SETANIMATE TRUE;" << QStringList{"animate 0"} << none;
     QTest::newRow("animate without semicolon clears")
         << "setanimate true" << QStringList{"animate 0"} << none;
-    QTest::newRow("animate empty part kept") << "SETANIMATE  true;" << QStringList{"animate 0"}
-                                             << none;
+    QTest::newRow("animate empty part kept")
+        << "SETANIMATE  true;" << QStringList{"animate 0"} << none;
     QTest::newRow("animate alone changes nothing") << "SETANIMATE" << QStringList{} << none;
     QTest::newRow("run") << "RUNMODEL;" << QStringList{"run"} << "FINISHED_RUN\n";
     QTest::newRow("run lower case") << "runmodel;" << QStringList{"run"} << "FINISHED_RUN\n";
     QTest::newRow("run without semicolon") << "RUNMODEL" << QStringList{"code RUNMODEL"} << none;
     QTest::newRow("run with blank") << "RUNMODEL ;" << QStringList{"code RUNMODEL ;"} << none;
     QTest::newRow("run after blank") << " RUNMODEL;" << QStringList{"code  RUNMODEL;"} << none;
-    QTest::newRow("trace without blank") << "GETTRACE;" << QStringList{"code GETTRACE;"}
-                                         << none;
+    QTest::newRow("trace without blank") << "GETTRACE;" << QStringList{"code GETTRACE;"} << none;
     QTest::newRow("trace not found") << "GETTRACE Nowhere;" << QStringList{} << none;
     QTest::newRow("close") << "CLOSE;" << QStringList{"close"} << "CLOSED_TALLYFLOW\n";
-    QTest::newRow("close lower case") << "Close;" << QStringList{"close"}
-                                      << "CLOSED_TALLYFLOW\n";
+    QTest::newRow("close lower case") << "Close;" << QStringList{"close"} << "CLOSED_TALLYFLOW\n";
     QTest::newRow("response without wait") << "RESPONSE_TO_GET 5" << QStringList{} << none;
     QTest::newRow("response lower case is code")
         << "response_to_get 5" << QStringList{"code response_to_get 5"} << none;
@@ -180,17 +176,15 @@ void tst_RemoteHandler::commandsDuringRunAreHandledWithoutDisturbingIt()
     c.target.onRun = [&] {
         if (++runs > 1)
             return;
-        for (const char *line : {"RUNMODEL;", "LOAD other.tfnet", "RESETMODEL;",
-                                 "SETANIMATE true;", "MULTISIM 2", "GETRESULTS;", "GETTRACE log",
-                                 "RESPONSE_TO_GET 4"})
+        for (const char *line : {"RUNMODEL;", "LOAD other.tfnet", "RESETMODEL;", "SETANIMATE true;",
+                                 "MULTISIM 2", "GETRESULTS;", "GETTRACE log", "RESPONSE_TO_GET 4"})
             c.post(QString::fromLatin1(line));
         answer = c.handler.Get(QStringLiteral("x"));
         c.handler.Message(QStringLiteral("after"));
     };
     c.handler.handlePythonMessage(QStringLiteral("RUNMODEL;"));
     QCOMPARE(answer, 4.0);
-    QCOMPARE(c.target.log,
-             (QStringList{"run", "animate 1", "code MULTISIM 2"}));
+    QCOMPARE(c.target.log, (QStringList{"run", "animate 1", "code MULTISIM 2"}));
     QCOMPARE(c.replies(), QStringLiteral("GET x\n"
                                          "MESSAGE RUNMODEL; refused: a run is in progress.\n"
                                          "MESSAGE LOAD refused: a run is in progress.\n"
@@ -222,7 +216,8 @@ void tst_RemoteHandler::modelErrorIsReportedAndRunFinishes()
 {
     Channel c;
     c.target.onRun = [] {
-        throw cException(eErrorCode::Expression, "Operator or Function not recognized.\nin Combi1 duration\n");
+        throw cException(eErrorCode::Expression,
+                         "Operator or Function not recognized.\nin Combi1 duration\n");
     };
     c.handler.handlePythonMessage(QStringLiteral("RUNMODEL;"));
     c.target.onRun = [] { throw std::runtime_error("temp_directory_path"); };
@@ -403,8 +398,8 @@ void tst_RemoteHandler::replicationsDocument()
     c.target.replications.columns = {"SimTime", "Prod"};
     c.target.replications.rows = {{100, 7}, {131, 7}};
     c.target.replications.seeds = {11, 2147483646};
-    c.target.replications.summary = SummarizeRows(c.target.replications.columns,
-                                                  c.target.replications.rows);
+    c.target.replications.summary =
+        SummarizeRows(c.target.replications.columns, c.target.replications.rows);
     c.handler.handlePythonMessage(QStringLiteral("getReplications;"));
     const QStringList lines = c.replies().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
@@ -420,8 +415,8 @@ void tst_RemoteHandler::replicationsDocument()
     QVERIFY(c.target.log.isEmpty()); // a command, not model code
 
     c.target.replications.rows = {{100, 7}};
-    c.target.replications.summary = SummarizeRows(c.target.replications.columns,
-                                                  c.target.replications.rows);
+    c.target.replications.summary =
+        SummarizeRows(c.target.replications.columns, c.target.replications.rows);
     c.handler.handlePythonMessage(QStringLiteral("GETREPLICATIONS;"));
     QVERIFY(c.replies().contains(QLatin1String("\"ci95\":null,\"column\":\"SimTime\"")));
 }
