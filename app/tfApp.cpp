@@ -1,5 +1,6 @@
 #include "app/tfApp.h"
 
+#include "app/cParallelReplications.h"
 #include "app/tfAppTexts.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
