@@ -43,6 +43,7 @@ cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program
         for (int k : m_options.Replications())
             m_jobs.push_back({s, k, m_options.ReplicationSeed(k)});
     m_rows.resize(m_jobs.size());
+    m_units.resize(m_jobs.size());
     m_have.assign(m_jobs.size(), false);
 }
 
@@ -141,6 +142,10 @@ void cExperimentRunner::takeAnswer(tWorker &worker, const QByteArray &line)
     std::vector<double> &row = m_rows[std::size_t(id)];
     for (const QJsonValue &value : answer.value(QLatin1String("values")).toArray())
         row.push_back(cExperimentWorker::ParseNumber(value.toString().toStdString()));
+    const QJsonObject units = answer.value(QLatin1String("units")).toObject();
+    for (auto it = units.begin(); it != units.end(); ++it)
+        m_units[std::size_t(id)][it.key().toStdString()] =
+            cExperimentWorker::ParseNumber(it.value().toString().toStdString());
     if (m_columns.empty())
         m_columns = columns;
     if (columns != m_columns || row.size() != columns.size())
@@ -210,8 +215,8 @@ void cExperimentRunner::finish()
         m_results.scenarios = m_scenarios;
         m_results.columns = m_columns;
         for (std::size_t i = 0; i < m_jobs.size(); ++i)
-            m_results.rows.push_back(
-                {m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed, std::move(m_rows[i])});
+            m_results.rows.push_back({m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed,
+                                      std::move(m_rows[i]), std::move(m_units[i])});
         m_results.Summarize();
     }
     emit finished();

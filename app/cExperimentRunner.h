@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,7 @@ private:
     std::vector<std::vector<double>> m_scenarios;
     std::vector<tJob> m_jobs;
     std::vector<std::vector<double>> m_rows; // by job index
+    std::vector<std::map<std::string, double, std::less<>>> m_units;
     std::vector<bool> m_have;
     std::vector<std::string> m_columns;
     std::size_t m_next = 0;

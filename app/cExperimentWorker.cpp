@@ -43,6 +43,8 @@ tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tRepl
         window.runSimulation();
         const tReplications replications = GetReplications(window);
         outcome.columns = replications.columns;
+        if (!window.GetRunRecord().UnitsByReplication().empty())
+            outcome.units = window.GetRunRecord().UnitsByReplication().front();
         if (!replications.rows.empty())
             outcome.values = replications.rows.front();
         else
@@ -74,6 +76,11 @@ QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
         values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
     answer.insert(QLatin1String("columns"), columns);
     answer.insert(QLatin1String("values"), values);
+    QJsonObject units;
+    for (const auto &[type, amount] : outcome.units)
+        units.insert(QString::fromStdString(type),
+                     QString::fromStdString(cExperimentWorker::NumberText(amount)));
+    answer.insert(QLatin1String("units"), units);
     return answer;
 }
 
