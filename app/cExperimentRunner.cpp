@@ -22,6 +22,7 @@ cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program
         for (int k : m_options.Replications())
             m_jobs.push_back({s, k, m_options.ReplicationSeed(k)});
     m_rows.resize(m_jobs.size());
+    m_units.resize(m_jobs.size());
     connect(&m_workers, &cWorkerProcesses::progress, this, &cExperimentRunner::progress);
     connect(&m_workers, &cWorkerProcesses::finished, this, &cExperimentRunner::finish);
 }
@@ -64,6 +65,10 @@ QString cExperimentRunner::takeAnswer(std::size_t id, const QJsonObject &answer)
     std::vector<double> &row = m_rows[id];
     for (const QJsonValue &value : answer.value(QLatin1String("values")).toArray())
         row.push_back(cExperimentWorker::ParseNumber(value.toString().toStdString()));
+    const QJsonObject units = answer.value(QLatin1String("units")).toObject();
+    for (auto it = units.begin(); it != units.end(); ++it)
+        m_units[id][it.key().toStdString()] =
+            cExperimentWorker::ParseNumber(it.value().toString().toStdString());
     if (m_columns.empty())
         m_columns = columns;
     if (columns != m_columns || row.size() != columns.size())
@@ -102,8 +107,8 @@ void cExperimentRunner::finish()
         m_results.scenarios = m_scenarios;
         m_results.columns = m_columns;
         for (std::size_t i = 0; i < m_jobs.size(); ++i)
-            m_results.rows.push_back(
-                {m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed, std::move(m_rows[i])});
+            m_results.rows.push_back({m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed,
+                                      std::move(m_rows[i]), std::move(m_units[i])});
         m_results.Summarize();
     }
     emit finished();

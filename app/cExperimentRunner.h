@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <vector>
 
 class cExperimentRunner : public QObject
@@ -59,6 +60,7 @@ private:
     std::vector<std::vector<double>> m_scenarios;
     std::vector<tJob> m_jobs;
     std::vector<std::vector<double>> m_rows; // by job index
+    std::vector<std::map<std::string, double, std::less<>>> m_units;
     std::vector<std::string> m_columns;
     cWorkerProcesses m_workers;
     bool m_finished = false;

@@ -46,6 +46,8 @@ tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tRepl
         window.runSimulation();
         const tReplications replications = GetReplications(window);
         outcome.columns = replications.columns;
+        if (!window.GetRunRecord().UnitsByReplication().empty())
+            outcome.units = window.GetRunRecord().UnitsByReplication().front();
         if (!replications.rows.empty())
             outcome.values = replications.rows.front();
         else
@@ -61,6 +63,23 @@ tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tRepl
 
 namespace {
 
+QJsonArray NumbersJson(const std::vector<double> &numbers)
+{
+    QJsonArray values;
+    for (double value : numbers)
+        values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
+    return values;
+}
+
+QJsonObject UnitsJson(const std::map<std::string, double, std::less<>> &amounts)
+{
+    QJsonObject units;
+    for (const auto &[type, amount] : amounts)
+        units.insert(QString::fromStdString(type),
+                     QString::fromStdString(cExperimentWorker::NumberText(amount)));
+    return units;
+}
+
 QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
 {
     QJsonObject answer;
@@ -72,11 +91,9 @@ QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
     QJsonArray columns;
     for (const std::string &name : outcome.columns)
         columns.append(QString::fromStdString(name));
-    QJsonArray values;
-    for (double value : outcome.values)
-        values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
     answer.insert(QLatin1String("columns"), columns);
-    answer.insert(QLatin1String("values"), values);
+    answer.insert(QLatin1String("values"), NumbersJson(outcome.values));
+    answer.insert(QLatin1String("units"), UnitsJson(outcome.units));
     return answer;
 }
 
@@ -135,19 +152,12 @@ QJsonObject MultisimAnswer(tfApp &window, const tMultisimJob &job, qint64 id, qi
     }
     try {
         const tFarmedReplication outcome = RunFarmedReplication(window, job.plan, int(replication));
-        QJsonArray values;
-        for (double value : outcome.row)
-            values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
         QJsonObject texts;
         for (const auto &[name, text] : outcome.texts)
             texts.insert(QString::fromStdString(name), QString::fromStdString(text));
-        QJsonObject units;
-        for (const auto &[name, amount] : outcome.units)
-            units.insert(QString::fromStdString(name),
-                         QString::fromStdString(cExperimentWorker::NumberText(amount)));
-        answer.insert(QLatin1String("values"), values);
+        answer.insert(QLatin1String("values"), NumbersJson(outcome.row));
         answer.insert(QLatin1String("texts"), texts);
-        answer.insert(QLatin1String("units"), units);
+        answer.insert(QLatin1String("units"), UnitsJson(outcome.units));
     } catch (const cException &e) {
         answer.insert(QLatin1String("error"), QString::fromStdString(e.GetMessage()).trimmed());
     }

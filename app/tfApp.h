@@ -39,8 +39,10 @@ class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
+class cAutosave;
 class cDialogRes;
 struct cModelFileContext;
+struct tRecoveryCopy;
 struct tBadLine;
 class traceDialog;
 
@@ -73,6 +75,13 @@ public:
     // Simulation > Experiment…: the experiment dialog, non-modal.
     void showExperimentDialog();
     bool askToSaveChanges();
+    // Writes this program's recovery copy of a modified model now, or removes it for a clean
+    // one, as the timer does every AUTOSAVESECONDS.
+    void autosave();
+    const cAutosave &recovery() const { return *m_autosave; }
+    // At start: offers each copy left by a program that no longer runs, newest first; true
+    // when one was recovered into the window.
+    bool offerRecovery();
     void setCurrentModelPath(const QString &path);
     void clearModel();
     // Modified while the undo history is away from where the model was saved or opened.
@@ -289,6 +298,8 @@ private:
     bool cancelLoading();
     void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
                         QString *quietError);
+    void createAutosave();
+    bool recoverCopy(const tRecoveryCopy &copy);
 
     cAppSettings m_settings;
     QString m_settingsPath;
@@ -297,6 +308,9 @@ private:
     QString m_currentPath;
     bool m_closing = false;
     QString *m_quietLoadError = nullptr; // during a quiet load: where applyCode puts its error
+    bool m_reading = false;              // a model file is being read
+    std::unique_ptr<cAutosave> m_autosave;
+    bool m_keepRecoveryCopy = false; // ended by a signal: the unsaved work stays recoverable
 
     QAction *m_newAction = nullptr;
     QAction *m_openAction = nullptr;

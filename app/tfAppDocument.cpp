@@ -1,6 +1,7 @@
 // Model document handling of the main window: new, open, load, save, the title, clearing.
 #include "app/tfApp.h"
 
+#include "app/cAutosave.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
@@ -106,6 +107,7 @@ bool tfApp::readModel(const QString &path, QString *quietError)
             *quietError = tr("Not available while a simulation runs");
         return false;
     }
+    const QScopedValueRollback<bool> reading(m_reading, true);
     clearModel();
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
@@ -210,6 +212,7 @@ bool tfApp::saveModelTo(const QString &path)
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
     m_undoStack->setClean();
+    m_autosave->remove();
     return true;
 }
 
@@ -228,7 +231,10 @@ bool tfApp::askToSaveChanges()
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Yes)
         return saveModel();
-    return answer == QMessageBox::No;
+    if (answer != QMessageBox::No)
+        return false;
+    m_autosave->remove(); // the user gave the changes up
+    return true;
 }
 
 void tfApp::setCurrentModelPath(const QString &path)

@@ -257,8 +257,11 @@ void tfApp::stopRun()
     m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
 }
 
+// The user was not asked about the changes, so they stay recoverable.
 void tfApp::endOnSignal(int signal)
 {
+    autosave();
+    m_keepRecoveryCopy = true;
     RequestStop();
     SetPaused(false);
     m_remote->handler().abortGet();
