@@ -237,26 +237,36 @@ std::unique_ptr<QChartView> viewOf(QChart *chart, int width, int height)
 QByteArray cCharts::ToPng(QChart *chart, int width, int height)
 {
     const auto view = viewOf(chart, width, height);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    view->grab().save(&buffer, "PNG");
-    return bytes;
+    return WidgetToPng(view.get());
 }
 
 QByteArray cCharts::ToSvg(QChart *chart, int width, int height, const QString &title)
 {
     const auto view = viewOf(chart, width, height);
+    return WidgetToSvg(view.get(), title);
+}
+
+QByteArray cCharts::WidgetToPng(QWidget *widget)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    widget->grab().save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray cCharts::WidgetToSvg(QWidget *widget, const QString &title)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
+    generator.setSize(widget->size());
+    generator.setViewBox(QRect(QPoint(0, 0), widget->size()));
     generator.setTitle(title);
     QPainter painter(&generator);
-    view->render(&painter);
+    widget->render(&painter);
     painter.end();
     return bytes;
 }

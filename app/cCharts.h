@@ -14,6 +14,7 @@
 #include <vector>
 
 class QChart;
+class QWidget;
 
 // One scenario of an experiment: the varied parameter's value and two figures with their
 // half-widths.
@@ -46,4 +47,7 @@ public:
     // The chart drawn at the given size, as PNG or SVG bytes; takes the chart.
     static QByteArray ToPng(QChart *chart, int width, int height);
     static QByteArray ToSvg(QChart *chart, int width, int height, const QString &title);
+    // A chart as shown (zoom and all), as PNG or SVG bytes.
+    static QByteArray WidgetToPng(QWidget *widget);
+    static QByteArray WidgetToSvg(QWidget *widget, const QString &title);
 };

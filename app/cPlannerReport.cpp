@@ -392,3 +392,16 @@ bool tPlannerReport::WritePdf(const QString &path, QString &error) const
     }
     return true;
 }
+
+bool tPlannerReport::WriteTo(const QString &path, QString &error) const
+{
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return WritePdf(path, error);
+    QSaveFile file(path);
+    const QByteArray html = Html().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit()) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}

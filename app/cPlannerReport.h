@@ -68,4 +68,6 @@ struct tPlannerReport
     QString Html() const;
     // The same as PDF; false, with the reason in error, when the file cannot be written.
     bool WritePdf(const QString &path, QString &error) const;
+    // HTML, or PDF for a name ending in .pdf; written whole or not at all.
+    bool WriteTo(const QString &path, QString &error) const;
 };

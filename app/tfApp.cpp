@@ -1,4 +1,5 @@
 #include "app/tfApp.h"
+#include "app/cPlannerReport.h"
 
 #include "app/cAutosave.h"
 #include "app/cParallelReplications.h"

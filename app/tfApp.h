@@ -49,6 +49,9 @@ class traceDialog;
 class cGuideBrowser;
 class cParallelReplications;
 
+struct tExperimentResults;
+struct tPlannerReport;
+
 class tfApp
     : public QMainWindow
     , public cNetwork
@@ -74,6 +77,16 @@ public:
     bool writeModelCopy(const QString &path);
     // Simulation > Experiment…: the experiment dialog, non-modal.
     void showExperimentDialog();
+    // The planner's figures of the window's last run or experiment (null before one, and
+    // after another model is opened); an experiment's dialog hands its results in here.
+    const tPlannerReport *lastReport() const { return m_lastReport.get(); }
+    void setExperimentReport(const tExperimentResults &results, const QString &seed);
+    // Simulation > Charts…: the Charts window of the last report; File > Export Report…: the
+    // report as HTML, or as PDF for a name ending in .pdf (false with the reason in error).
+    void showCharts();
+    void exportReport();
+    bool exportReportTo(const QString &path, QString &error);
+    QString modelName() const;
     bool askToSaveChanges();
     // Writes this program's recovery copy of a modified model now, or removes it for a clean
     // one, as the timer does every AUTOSAVESECONDS.
@@ -325,6 +338,9 @@ private:
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
     QAction *m_experimentAction = nullptr;
+    QAction *m_chartsAction = nullptr;
+    QAction *m_reportAction = nullptr;
+    std::unique_ptr<tPlannerReport> m_lastReport;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_cutAction = nullptr;

@@ -2,9 +2,11 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
+#include "app/cChartsWindow.h"
 #include "app/cEndSignals.h"
 #include "app/cExperimentDialog.h"
 #include "app/cParallelReplications.h"
+#include "app/cPlannerReport.h"
 #include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
@@ -24,6 +26,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -194,6 +197,8 @@ void tfApp::startRun()
         const cResultsSource ended = cResultsSource::FromNetwork(*this);
         if (!ended.means.empty())
             m_simTimeField->setText(clockText(ended.means.front()));
+        m_lastReport =
+            std::make_unique<tPlannerReport>(tPlannerReport::FromRun(*this, modelName()));
         // A run ended by closing the window shows no windows the program is about to lose.
         if (!IsStopRequested()) {
             showResults();
@@ -386,6 +391,9 @@ void tfApp::processEventsAtNextCycle()
 void tfApp::showResults()
 {
     auto *window = new cResultsWindow(this, *this, &m_resultsText);
+    if (m_lastReport)
+        window->layout()->addWidget(cChartsWindow::ReportButtons(
+            window, std::make_shared<const tPlannerReport>(*m_lastReport)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

@@ -2,6 +2,7 @@
 // draw, their PNG and SVG pictures, and the report of a run as HTML and PDF.
 #include "appTestSupport.h"
 #include "app/cCharts.h"
+#include "app/cChartsWindow.h"
 #include "app/cPlannerReport.h"
 #include "app/tfApp.h"
 #include "language/cResults.h"
@@ -9,9 +10,14 @@
 #include <QAbstractAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +76,37 @@ QValueAxis *axisAt(QChart *chart, Qt::Alignment alignment)
     return nullptr;
 }
 
+// An experiment of three truck counts made by hand from one run's row: each scenario's loads
+// scale with its trucks, two replications apart by one load.
+tExperimentResults fleetOf(cNetwork &network)
+{
+    const tReplications run = GetReplications(network);
+    tExperimentResults results;
+    results.parameters = {"Trucks"};
+    results.columns = run.columns;
+    const auto loads = std::find(run.columns.begin(), run.columns.end(), "Load.TotInst");
+    const std::size_t column = std::size_t(loads - run.columns.begin());
+    for (int s = 0; s < 3; ++s) {
+        const double trucks = 2.0 * (s + 1);
+        results.scenarios.push_back({trucks});
+        for (int k = 1; k <= 2; ++k) {
+            tExperimentRow row{s, k, k, run.rows.front(), {{"Loader", 1}, {"Truck", trucks}}};
+            row.values[column] = 10.0 * trucks + k;
+            results.rows.push_back(row);
+        }
+    }
+    results.Summarize();
+    return results;
+}
+
+// Where the pictures of the window go when asked for (TALLYFLOW_REPORT_PICTURES=folder).
+void savePicture(QWidget &window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TALLYFLOW_REPORT_PICTURES");
+    if (!folder.isEmpty())
+        window.grab().save(folder + "/report-" + name + ".png");
+}
+
 } // namespace
 
 class tst_Report : public QObject
@@ -83,6 +120,9 @@ private slots:
     void picturesAsPngAndSvg();
     void reportOfARun();
     void reportAsPdf();
+    void chartsWindowShowsEachKind();
+    void chartsWindowOfAnExperiment();
+    void windowActions();
 };
 
 void tst_Report::seriesChartsAreStepsOfTheRecord()
@@ -243,6 +283,144 @@ void tst_Report::reportAsPdf()
     QVERIFY(!report.WritePdf(nowhere, error));
     QVERIFY(error.startsWith(nowhere));
     QVERIFY(!QFile::exists(nowhere));
+}
+
+void tst_Report::chartsWindowShowsEachKind()
+{
+    RunFixture f;
+    QVERIFY(f.run());
+    cChartsWindow window(f.window.get(), tPlannerReport::FromRun(*f.window, "earthmoving"));
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    using eKind = cChartsWindow::eKind;
+    QCOMPARE(window.kinds(), std::vector<eKind>({eKind::QueueContent, eKind::InProgress,
+                                                 eKind::CumulativeProduction, eKind::BusyIdle}));
+    // Qt Charts' zoom convention: a rubber band in, right-click out.
+    QCOMPARE(window.view()->rubberBand(), QChartView::RectangleRubberBand);
+
+    // Every queue at first; unticking one takes its line away.
+    QCOMPARE(window.chart()->series().size(), 4);
+    window.namesList()->item(2)->setCheckState(Qt::Unchecked); // SoilPile
+    QCOMPARE(window.chart()->series().size(), 3);
+    QVERIFY(!lineNamed(window.chart(), "SoilPile"));
+    QLineSeries *trucks = lineNamed(window.chart(), "TrkWait");
+    emit trucks->hovered(QPointF(12.5, 3), true);
+    QCOMPARE(window.hoverText(), QString("TrkWait: 3 at 12.5"));
+    savePicture(window, "charts-queue-content");
+
+    window.showKind(eKind::InProgress);
+    QCOMPARE(window.chart()->series().size(), 4);
+    savePicture(window, "charts-in-progress");
+
+    // Cumulative production starts with the production activity alone.
+    window.showKind(eKind::CumulativeProduction);
+    QCOMPARE(window.chart()->series().size(), 1);
+    QVERIFY(lineNamed(window.chart(), "Load"));
+    savePicture(window, "charts-cumulative-production");
+
+    window.showKind(eKind::BusyIdle);
+    QVERIFY(window.namesList()->isHidden());
+    auto *bars = qobject_cast<QStackedBarSeries *>(window.chart()->series().value(0));
+    QVERIFY(bars);
+    emit bars->hovered(true, 1, bars->barSets()[0]);
+    QCOMPARE(window.hoverText(),
+             QString("Truck Busy: %1%").arg(bars->barSets()[0]->at(1), 0, 'f', 1));
+    savePicture(window, "charts-busy-idle");
+
+    // Saved as shown, zoomed in.
+    window.chart()->zoom(2.0);
+    QTemporaryDir dir;
+    QVERIFY(window.savePngTo(dir.filePath("chart.png")));
+    QImage png(dir.filePath("chart.png"));
+    QCOMPARE(png.size(), window.view()->size());
+    QVERIFY(window.saveSvgTo(dir.filePath("chart.svg")));
+    QFile svg(dir.filePath("chart.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QVERIFY(svg.readAll().contains("<svg"));
+    QVERIFY(!window.savePngTo(QString())); // a cancelled dialog writes nothing
+}
+
+void tst_Report::chartsWindowOfAnExperiment()
+{
+    RunFixture f;
+    QVERIFY(f.run());
+    const tExperimentResults results = fleetOf(*f.window);
+    const tPlannerReport report = tPlannerReport::FromExperiment(*f.window, results, "fleet", "7");
+    QCOMPARE(report.scenarios.size(), std::size_t(3));
+    QCOMPARE(report.scenarios[1].label, QString("Trucks = 4"));
+    // Units come from each row: 4 trucks and a loader at 85 and 120 an hour.
+    QCOMPARE(report.scenarios[1].summary.Find("TotalCostPerHour")->mean, 4 * 85.0 + 120.0);
+    // Production per hour per replication, with its interval: t(0.975, 1) = 12.7062.
+    const double simTime = results.rows.front().values.front();
+    const double perLoad = 60.0 / simTime;
+    const tFigureSummary *perHour = report.scenarios[2].summary.Find("ProductionPerHour");
+    QVERIFY(qFuzzyCompare(perHour->mean, 61.5 * perLoad));
+    QVERIFY(std::abs(perHour->halfWidth - 12.7062047 * perLoad / 2.0) < 1e-6 * perLoad);
+
+    cChartsWindow window(f.window.get(), report);
+    window.resize(1100, 650);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    using eKind = cChartsWindow::eKind;
+    QCOMPARE(window.kinds(), std::vector<eKind>({eKind::BusyIdle, eKind::Experiment}));
+    window.showKind(eKind::Experiment);
+    QVERIFY(window.parameterBox()->isHidden()); // one parameter: nothing to choose
+    QCOMPARE(window.figureBox()->currentText(), QString("ProductionPerHour"));
+    QLineSeries *line = lineNamed(window.chart(), "ProductionPerHour");
+    QVERIFY(line);
+    QCOMPARE(line->count(), 3);
+    QCOMPARE(line->at(0).x(), 2.0);
+    QVERIFY(qFuzzyCompare(line->at(2).y(), perHour->mean));
+    QVERIFY(lineNamed(window.chart(), "Unit cost"));
+    savePicture(window, "charts-experiment");
+
+    // Any result column against the parameter: the experiment's own statistics.
+    window.figureBox()->setCurrentText("Load.TotInst");
+    line = lineNamed(window.chart(), "Load.TotInst");
+    QVERIFY(line);
+    QCOMPARE(line->at(1), QPointF(4, 41.5));
+
+    const QString html = report.Html();
+    QCOMPARE(html.count("<svg"), 2); // the fleet chart and the busy and idle bars
+    QVERIFY(html.contains("Statistics over the replications"));
+    QVERIFY(html.contains("seed 7"));
+}
+
+void tst_Report::windowActions()
+{
+    RunFixture f;
+    auto *charts = f.window->findChild<QAction *>("chartsAction");
+    auto *report = f.window->findChild<QAction *>("reportAction");
+    QVERIFY(charts && report);
+    QCOMPARE(charts->text(), QString("&Charts…"));
+    {
+        // Nothing run yet: a word instead of an empty window.
+        ModalAnswerer answer;
+        charts->trigger();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(answer.text().startsWith("Run the model or an experiment first"));
+    }
+    QString error;
+    QVERIFY(f.window->loadModelQuietly(kEarthmoving, error));
+    plan(*f.window);
+    f.window->startRun();
+    QVERIFY(f.window->lastReport());
+    QVERIFY(f.window->lastReport()->results.has_value());
+    // The results window of the run offers the charts and the report of that run.
+    QVERIFY(f.window->findChild<QPushButton *>("chartsButton"));
+    QVERIFY(f.window->findChild<QPushButton *>("reportButton"));
+    QTemporaryDir dir;
+    QVERIFY2(f.window->exportReportTo(dir.filePath("r.html"), error), qPrintable(error));
+    QFile html(dir.filePath("r.html"));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    QVERIFY(html.readAll().contains("Productivity report: earthmoving"));
+    QVERIFY(!f.window->exportReportTo(dir.filePath("no/r.html"), error));
+    QVERIFY(!QFile::exists(dir.filePath("no/r.html")));
+
+    // Another model: the figures of the last one are gone.
+    QVERIFY(f.window->loadModelQuietly(kEarthmoving, error));
+    QVERIFY(!f.window->lastReport());
 }
 
 QTEST_MAIN(tst_Report)
