@@ -84,6 +84,9 @@ public:
     // Simulation > Charts…: the Charts window of the last report; File > Export Report…: the
     // report as HTML, or as PDF for a name ending in .pdf (false with the reason in error).
     void showCharts();
+    // Simulation > Production…: chooses the production, its unit and time units per hour;
+    // one undoable edit when accepted. Returns the dialog (non-modal, deletes itself).
+    class cProductionDialog *showProductionDialog();
     void exportReport();
     bool exportReportTo(const QString &path, QString &error);
     QString modelName() const;
@@ -339,6 +342,7 @@ private:
     QAction *m_codeAction = nullptr;
     QAction *m_experimentAction = nullptr;
     QAction *m_chartsAction = nullptr;
+    QAction *m_productionAction = nullptr;
     QAction *m_reportAction = nullptr;
     std::unique_ptr<tPlannerReport> m_lastReport;
     QAction *m_undoAction = nullptr;

@@ -2,11 +2,14 @@
 // window and File > Export Report.
 #include "app/cChartsWindow.h"
 #include "app/cPlannerReport.h"
+#include "app/cProductionDialog.h"
 #include "app/tfApp.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextEdit>
 
 QString tfApp::modelName() const
 {
@@ -50,4 +53,32 @@ bool tfApp::exportReportTo(const QString &path, QString &error)
         return false;
     }
     return m_lastReport->WriteTo(path, error);
+}
+
+cProductionDialog *tfApp::showProductionDialog()
+{
+    // The names the model code gives its results; others can be typed.
+    static const QRegularExpression entry(
+        QStringLiteral("\\bADDTORESULTS\\s+([A-Za-z_][A-Za-z0-9_.]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList results;
+    for (auto match = entry.globalMatch(m_codeEditor->toPlainText()); match.hasNext();)
+        results << match.next().captured(1);
+    results.removeDuplicates();
+    results.sort();
+    QStringList activities;
+    for (const auto &[name, element] : GetElements())
+        if (FindView(name)->activity)
+            activities << QString::fromStdString(name);
+    auto *dialog = new cProductionDialog(this, PlannerSettings(), results, activities);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (refuseDuringRun())
+            return;
+        PlannerSettings() = dialog->settings();
+        recordEdit(tr("Set the production"));
+    });
+    dialog->setModal(true);
+    dialog->show();
+    return dialog;
 }

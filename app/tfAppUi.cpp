@@ -127,6 +127,9 @@ void tfApp::createMenus()
     m_experimentAction = simulation->addAction(tr("&Experiment…"));
     m_experimentAction->setObjectName(QStringLiteral("experimentAction"));
     connect(m_experimentAction, &QAction::triggered, this, &tfApp::showExperimentDialog);
+    m_productionAction = simulation->addAction(tr("&Production…"));
+    m_productionAction->setObjectName(QStringLiteral("productionAction"));
+    connect(m_productionAction, &QAction::triggered, this, &tfApp::showProductionDialog);
     m_chartsAction = simulation->addAction(tr("&Charts…"));
     m_chartsAction->setObjectName(QStringLiteral("chartsAction"));
     connect(m_chartsAction, &QAction::triggered, this, &tfApp::showCharts);

@@ -214,7 +214,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     for (QAction *a : f.window->menuBar()->actions().value(3)->menu()->actions())
         simulation << a->text();
     QCOMPARE(simulation, QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
-                                      QString(), "&Experiment…", "&Charts…"}));
+                                      QString(), "&Experiment…", "&Production…", "&Charts…"}));
     QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
     auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");

@@ -4,6 +4,7 @@
 #include "app/cCharts.h"
 #include "app/cChartsWindow.h"
 #include "app/cPlannerReport.h"
+#include "app/cProductionDialog.h"
 #include "app/tfApp.h"
 #include "language/cResults.h"
 
@@ -12,8 +13,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenuBar>
@@ -21,6 +24,7 @@
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <QValueAxis>
 
 #include <memory>
@@ -123,6 +127,7 @@ private slots:
     void chartsWindowShowsEachKind();
     void chartsWindowOfAnExperiment();
     void windowActions();
+    void productionDialogIsAnUndoableEdit();
 };
 
 void tst_Report::seriesChartsAreStepsOfTheRecord()
@@ -421,6 +426,58 @@ void tst_Report::windowActions()
     // Another model: the figures of the last one are gone.
     QVERIFY(f.window->loadModelQuietly(kEarthmoving, error));
     QVERIFY(!f.window->lastReport());
+}
+
+void tst_Report::productionDialogIsAnUndoableEdit()
+{
+    WindowFixture f;
+    tfApp &w = *f.window;
+    QString error;
+    QVERIFY(w.loadModelQuietly(kEarthmoving, error));
+    QVERIFY(w.PlannerSettings().IsEmpty());
+    const int edits = w.undoStack()->count();
+
+    cProductionDialog *dialog = w.showProductionDialog();
+    // The model code's results and the model's activities are offered.
+    dialog->kindBox()->setCurrentIndex(1);
+    QCOMPARE(dialog->nameBox()->itemText(0), QString("Loads"));
+    dialog->kindBox()->setCurrentIndex(2);
+    QStringList activities;
+    for (int i = 0; i < dialog->nameBox()->count(); ++i)
+        activities << dialog->nameBox()->itemText(i);
+    QCOMPARE(activities, QStringList({"Dump", "Haul", "Load", "Return"}));
+    dialog->nameBox()->setCurrentText("Load");
+    dialog->unitField()->setText("truck load");
+    dialog->perHourField()->setValue(60);
+    dialog->accept();
+
+    const tPlannerSettings &settings = w.PlannerSettings();
+    QCOMPARE(settings.production, tPlannerSettings::eProduction::Activity);
+    QCOMPARE(settings.productionName, std::string("Load"));
+    QCOMPARE(settings.unitName, std::string("truck load"));
+    QCOMPARE(settings.timeUnitsPerHour, 60.0);
+    QCOMPARE(w.undoStack()->count(), edits + 1);
+    QCOMPARE(w.undoStack()->undoText(), QString("Set the production"));
+    // Saved in its record (a word with a blank as the hex of its UTF-8).
+    QTemporaryDir dir;
+    QVERIFY(w.saveModelTo(dir.filePath("m.tfnet")));
+    QFile file(dir.filePath("m.tfnet"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("PRODUCTION ACTIVITY Load %747275636b206c6f6164 60;"));
+
+    w.undoStack()->undo();
+    QVERIFY(w.PlannerSettings().IsEmpty());
+    w.undoStack()->redo();
+    QCOMPARE(w.PlannerSettings().unitName, std::string("truck load"));
+
+    // Back to none: nothing left for the file to hold, and an unchanged dialog is no edit.
+    dialog = w.showProductionDialog();
+    dialog->kindBox()->setCurrentIndex(0);
+    dialog->accept();
+    QVERIFY(w.PlannerSettings().IsEmpty());
+    dialog = w.showProductionDialog();
+    dialog->accept();
+    QCOMPARE(w.undoStack()->count(), edits + 2);
 }
 
 QTEST_MAIN(tst_Report)
