@@ -25,6 +25,8 @@ struct tReplicationOutcome
 {
     std::vector<std::string> columns;
     std::vector<double> values;
+    // The amount of every resource type when the replication started.
+    std::map<std::string, double, std::less<>> units;
     QString error; // empty when the replication ran
 };
 
@@ -34,8 +36,9 @@ public:
     static tReplicationOutcome RunReplication(tfApp &window, const tReplicationJob &job);
     // The worker loop: one JSON request per line on standard input, one JSON answer per line
     // on standard output, until the input ends. The setup line {"model", "code"} comes first,
-    // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values"} or
-    // {"id", "error"}. Numbers travel as shortest round-trip texts, so rows arrive bit for bit.
+    // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values",
+    // "units": {type: number text}} or {"id", "error"}. Numbers travel as shortest round-trip
+    // texts, so rows arrive bit for bit.
     static int Serve(tfApp &window);
 
     // The number texts of the worker lines.

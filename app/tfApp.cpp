@@ -1,6 +1,8 @@
 #include "app/tfApp.h"
+#include "app/cPlannerReport.h"
 
 #include "app/cAutosave.h"
+#include "app/cParallelReplications.h"
 #include "app/tfAppTexts.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"

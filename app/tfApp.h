@@ -48,6 +48,10 @@ struct tBadLine;
 class traceDialog;
 
 class cGuideBrowser;
+class cParallelReplications;
+
+struct tExperimentResults;
+struct tPlannerReport;
 
 class tfApp
     : public QMainWindow
@@ -74,6 +78,19 @@ public:
     bool writeModelCopy(const QString &path);
     // Simulation > Experiment…: the experiment dialog, non-modal.
     void showExperimentDialog();
+    // The planner's figures of the window's last run or experiment (null before one, and
+    // after another model is opened); an experiment's dialog hands its results in here.
+    const tPlannerReport *lastReport() const { return m_lastReport.get(); }
+    void setExperimentReport(const tExperimentResults &results, const QString &seed);
+    // Simulation > Charts…: the Charts window of the last report; File > Export Report…: the
+    // report as HTML, or as PDF for a name ending in .pdf (false with the reason in error).
+    void showCharts();
+    // Simulation > Production…: chooses the production, its unit and time units per hour;
+    // one undoable edit when accepted. Returns the dialog (non-modal, deletes itself).
+    class cProductionDialog *showProductionDialog();
+    void exportReport();
+    bool exportReportTo(const QString &path, QString &error);
+    QString modelName() const;
     bool askToSaveChanges();
     // Writes this program's recovery copy of a modified model now, or removes it for a clean
     // one, as the timer does every AUTOSAVESECONDS.
@@ -113,6 +130,16 @@ public:
     }
     void setReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
     void Message(const std::string &text) override;
+    // A worker process of an experiment or of a multiple run: runs never hand control to the
+    // event loop or the window, and a replication of a multiple run refuses GET and POST,
+    // which only its parent may send (the parent then runs the replications itself).
+    void setWorkerMode(bool on) { m_workerMode = on; }
+    // Replication k of a multiple run starts stream 0 from base + k instead of a clock seed
+    // (tRunOptions::clockSeconds), so that two runs can be compared (tests). None: clock seeds.
+    void setReplicationSeedBase(std::optional<std::int32_t> base) { m_seedBase = base; }
+    // Why the replications of a multiple run stay in this process because of the window (an
+    // animated run, a pause set); empty when they need not.
+    std::string replicationsRefusal() const;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
@@ -317,6 +344,10 @@ private:
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
     QAction *m_experimentAction = nullptr;
+    QAction *m_chartsAction = nullptr;
+    QAction *m_productionAction = nullptr;
+    QAction *m_reportAction = nullptr;
+    std::unique_ptr<tPlannerReport> m_lastReport;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_cutAction = nullptr;
@@ -360,6 +391,9 @@ private:
     QStringList m_pendingRemoteLines;
     std::optional<std::map<std::string, double>> m_getAnswers;
     std::optional<std::int32_t> m_replicationSeed;
+    bool m_workerMode = false;
+    std::optional<std::int32_t> m_seedBase;
+    std::unique_ptr<cParallelReplications> m_replicationFarm; // made at the first run
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
     std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode

@@ -2,6 +2,7 @@
 #include "app/tfApp.h"
 
 #include "app/cAutosave.h"
+#include "app/cPlannerReport.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
@@ -264,6 +265,7 @@ void tfApp::clearModelContents()
     cNetworkElement::SetSerialCounter(0);
     m_resDialog->clearTypes();
     PlannerSettings() = {};
+    m_lastReport.reset();
     m_simTimeField->clear();
     m_codeEditor->clear();
 }
