@@ -4,12 +4,14 @@
 #include "app/cExperimentOptions.h"
 #include "app/cExperimentRunner.h"
 #include "app/cExperimentWorker.h"
+#include "app/cPlannerReport.h"
 #include "app/tfApp.h"
 #include "remote/cReplicationsDocument.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +42,7 @@ QString Usage()
                "Usage: tallyflow [MODEL.tfnet]\n"
                "       tallyflow --from-python\n"
                "       tallyflow experiment MODEL.tfnet --reps N [options]\n"
+               "       tallyflow report MODEL.tfnet --reps N [options] -o REPORT.html|.pdf\n"
                "       tallyflow --help | --version\n"
                "\n"
                "Without arguments the program opens a new model; with a model file it opens it\n"
@@ -48,6 +51,8 @@ QString Usage()
                "\n"
                "experiment runs N replications of every scenario, several at a time, and\n"
                "prints the statistics as JSON; the model reads its parameters with GET(\"NAME\").\n"
+               "report runs the same experiment and also writes the planner's report (production,\n"
+               "equipment, unit cost, charts) to the file given with -o, as HTML or PDF.\n"
                "Options:\n") +
            cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n") +
            cBatchOptions::Usage() + QLatin1Char('\n');
@@ -140,6 +145,20 @@ bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString
                       error);
 }
 
+// The experiment of the options, with progress on standard error; the runner holds the
+// results or the error.
+void RunAndWait(cExperimentRunner &runner)
+{
+    cProgress progress;
+    QEventLoop loop;
+    QObject::connect(&runner, &cExperimentRunner::progress,
+                     [&](int done, int total) { progress.Show(done, total, runner.elapsedMs()); });
+    QObject::connect(&runner, &cExperimentRunner::finished, &loop, &QEventLoop::quit);
+    runner.start();
+    if (!runner.isFinished())
+        loop.exec();
+}
+
 int RunExperiment(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -155,20 +174,76 @@ int RunExperiment(int argc, char *argv[])
         return kUsageError;
     }
     cExperimentRunner runner(*options);
-    cProgress progress;
-    QEventLoop loop;
-    QObject::connect(&runner, &cExperimentRunner::progress,
-                     [&](int done, int total) { progress.Show(done, total, runner.elapsedMs()); });
-    QObject::connect(&runner, &cExperimentRunner::finished, &loop, &QEventLoop::quit);
-    runner.start();
-    if (!runner.isFinished())
-        loop.exec();
+    RunAndWait(runner);
     if (!runner.error().isEmpty()) {
         Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
         return 1;
     }
     if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
         Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
+        return 1;
+    }
+    Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
+                                        .toJson(QJsonDocument::Indented)));
+    return 0;
+}
+
+// -o PATH (or --output PATH) among the arguments the experiment's parser left.
+std::optional<QString> ReportPath(const QStringList &rest, QString &error)
+{
+    std::optional<QString> path;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        if (arg != QLatin1String("-o") && arg != QLatin1String("--output")) {
+            error = QStringLiteral("unknown option \"%1\"").arg(arg);
+            return std::nullopt;
+        }
+        if (i + 1 >= rest.size() || rest[i + 1].isEmpty()) {
+            error = QStringLiteral("%1 needs a file name").arg(arg);
+            return std::nullopt;
+        }
+        path = rest[++i];
+    }
+    if (!path)
+        error = QStringLiteral("-o REPORT.html is required");
+    return path;
+}
+
+int RunReport(int argc, char *argv[])
+{
+    // Charts are drawn by widgets, which need a platform but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString error;
+    QStringList rest;
+    const std::optional<tExperimentOptions> options =
+        cExperimentOptions::Parse(app.arguments().mid(2), error, &rest);
+    const std::optional<QString> path = options ? ReportPath(rest, error) : std::nullopt;
+    if (!options || !path) {
+        Print(stderr, QStringLiteral("tallyflow report: %1\n%2").arg(error, Usage()));
+        return kUsageError;
+    }
+    // The model's structure and planner settings, for the figures.
+    tfApp window;
+    if (!window.loadModelQuietly(options->model, error)) {
+        Print(stderr, QStringLiteral("tallyflow report: %1: %2\n").arg(options->model, error));
+        return 1;
+    }
+    cExperimentRunner runner(*options);
+    RunAndWait(runner);
+    if (!runner.error().isEmpty()) {
+        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(runner.error()));
+        return 1;
+    }
+    if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
+        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(error));
+        return 1;
+    }
+    const tPlannerReport report = tPlannerReport::FromExperiment(
+        window, runner.results(), QFileInfo(options->model).completeBaseName(),
+        QString::number(options->seed));
+    if (!report.WriteTo(*path, error)) {
+        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(error));
         return 1;
     }
     Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
@@ -213,6 +288,10 @@ std::optional<int> cExperimentCommand::Dispatch(int argc, char *argv[])
     if (first == "experiment") {
         SilenceQtMessages();
         return RunExperiment(argc, argv);
+    }
+    if (first == "report") {
+        SilenceQtMessages();
+        return RunReport(argc, argv);
     }
     if (first == "--experiment-worker") {
         SilenceQtMessages();
