@@ -256,6 +256,7 @@ int RunWorker(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tfApp window;
+    window.setWorkerMode(true);
     return cExperimentWorker::Serve(window);
 }
 

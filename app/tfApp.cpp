@@ -2,6 +2,7 @@
 #include "app/cPlannerReport.h"
 
 #include "app/cAutosave.h"
+#include "app/cParallelReplications.h"
 #include "app/tfAppTexts.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"

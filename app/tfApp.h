@@ -47,6 +47,7 @@ struct tBadLine;
 class traceDialog;
 
 class cGuideBrowser;
+class cParallelReplications;
 
 struct tExperimentResults;
 struct tPlannerReport;
@@ -128,6 +129,16 @@ public:
     }
     void setReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
     void Message(const std::string &text) override;
+    // A worker process of an experiment or of a multiple run: runs never hand control to the
+    // event loop or the window, and a replication of a multiple run refuses GET and POST,
+    // which only its parent may send (the parent then runs the replications itself).
+    void setWorkerMode(bool on) { m_workerMode = on; }
+    // Replication k of a multiple run starts stream 0 from base + k instead of a clock seed
+    // (tRunOptions::clockSeconds), so that two runs can be compared (tests). None: clock seeds.
+    void setReplicationSeedBase(std::optional<std::int32_t> base) { m_seedBase = base; }
+    // Why the replications of a multiple run stay in this process because of the window (an
+    // animated run, a pause set); empty when they need not.
+    std::string replicationsRefusal() const;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
@@ -377,6 +388,9 @@ private:
     QStringList m_pendingRemoteLines;
     std::optional<std::map<std::string, double>> m_getAnswers;
     std::optional<std::int32_t> m_replicationSeed;
+    bool m_workerMode = false;
+    std::optional<std::int32_t> m_seedBase;
+    std::unique_ptr<cParallelReplications> m_replicationFarm; // made at the first run
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
     std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode

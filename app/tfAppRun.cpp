@@ -5,6 +5,7 @@
 #include "app/cChartsWindow.h"
 #include "app/cEndSignals.h"
 #include "app/cExperimentDialog.h"
+#include "app/cParallelReplications.h"
 #include "app/cPlannerReport.h"
 #include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
@@ -98,11 +99,38 @@ bool tfApp::runSimulation()
     tRunOptions options;
     options.returnToEditing = false;
     options.replicationSeed = m_replicationSeed;
+    if (m_seedBase)
+        options.clockSeconds = [base = *m_seedBase] { return base; };
     options.replicationStarting = [this](int replication, int runs) {
         showReplication(replication, runs);
     };
+    if (!m_workerMode) {
+        if (!m_replicationFarm)
+            m_replicationFarm = std::make_unique<cParallelReplications>(
+                *this, cParallelReplications::tHost{
+                           [this](const QString &path) { return writeModelCopy(path); },
+                           [this] { return replicationsRefusal(); },
+                           [this] { return m_userStop || IsStopRequested(); },
+                           [this](int done, int total) {
+                               setRunActions(RunActions::Running); // several: no pause
+                               m_statusLabel->setText(
+                                   tr("Status: Simulating multiple runs in parallel: %1 of %2 done")
+                                       .arg(QString::number(done), QString::number(total + 1)));
+                           }});
+        options.farm = m_replicationFarm.get();
+    }
     RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
     return true;
+}
+
+std::string tfApp::replicationsRefusal() const
+{
+    // What the user watches or stops at happens in every replication only here.
+    if (m_settings.animate && isVisible())
+        return "the run is animated";
+    if (m_halts.clockAdvance || m_halts.nextEvent || m_halts.atTime)
+        return "a pause is set";
+    return {};
 }
 
 // A field that holds a text its element refused shows what the user meant; a run would use
@@ -302,6 +330,8 @@ void tfApp::updateHalts()
 // Called at the hook points only while a stop or a pause at the next event is pending.
 void tfApp::Notify()
 {
+    if (m_workerMode)
+        return;
     throwIfStopRequested();
     if (m_halts.nextEvent)
         pauseRun();
@@ -310,6 +340,8 @@ void tfApp::Notify()
 void tfApp::AfterTimeAdvance()
 {
     cNetwork::AfterTimeAdvance();
+    if (m_workerMode)
+        return;
     if (m_settings.animate)
         m_simTimeField->setText(clockText(GetSimTime()));
     if (m_halts.clockAdvance)
@@ -332,6 +364,8 @@ constexpr int kCyclesBetweenClockReads = 16;
 
 void tfApp::ProcessEvents()
 {
+    if (m_workerMode)
+        return;
     if (++m_cyclesSinceClockRead >= kCyclesBetweenClockReads) {
         m_cyclesSinceClockRead = 0;
         const auto now = std::chrono::steady_clock::now();
