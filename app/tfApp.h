@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 
 #include <chrono>
@@ -252,6 +253,8 @@ private:
     void createViewMenu();
     void setZoomShown(double zoomValue);
     void fitIfLarger();
+    QRectF modelRect();
+    void fitRect(const QRectF &model);
     void createRecentMenu(QMenu *file);
     void fillRecentMenu();
     void rememberRecent(const QString &path);
