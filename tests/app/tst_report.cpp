@@ -612,7 +612,7 @@ void tst_Report::reportCommandRefusesBadInput_data()
                                    << 1 << "tallyflow report: /nonexistent/m.tfnet: ";
     QTest::newRow("a replication fails")
         << QStringList{kFleet, "--reps", "2", "--seed", "1", "-o", out} << 1
-        << "tallyflow report: Replication 1";
+        << "GET(\"Trucks\") has no value: give it with --set or --vary.";
     QTest::newRow("cannot write")
         << QStringList{kFleet, "--reps", "1", "--set", "Trucks=3", "-o", "/nonexistent/r.html"} << 1
         << "tallyflow report: /nonexistent/r.html: ";
