@@ -1,13 +1,13 @@
 #include "app/cExperimentCommand.h"
 
+#include "app/cBatchModel.h"
 #include "app/cBatchOptions.h"
 #include "app/cExperimentOptions.h"
 #include "app/cExperimentRunner.h"
 #include "app/cExperimentWorker.h"
-#include "app/tfApp.h"
 #include "remote/cReplicationsDocument.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -174,10 +174,9 @@ int RunExperiment(int argc, char *argv[])
 
 int RunWorker(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tfApp window;
-    return cExperimentWorker::Serve(window);
+    QCoreApplication app(argc, argv);
+    cBatchModel model;
+    return cExperimentWorker::Serve(model);
 }
 
 void DropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -1,6 +1,6 @@
 #include "app/cExperimentWorker.h"
 
-#include "app/tfApp.h"
+#include "app/cBatchModel.h"
 #include "engine/cException.h"
 #include "language/cResults.h"
 
@@ -27,21 +27,21 @@ double cExperimentWorker::ParseNumber(const std::string &text)
     return value;
 }
 
-tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tReplicationJob &job)
+tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
+                                                      const tReplicationJob &job)
 {
     tReplicationOutcome outcome;
     QString error;
-    if (!window.loadModelQuietly(job.model, error) || !error.isEmpty()) {
+    if (!model.Load(job.model, error) || !error.isEmpty()) {
         outcome.error = job.model + QStringLiteral(": ") + error;
         return outcome;
     }
-    for (const std::string &line : job.code)
-        window.pendingRemoteLines() << QString::fromStdString(line);
-    window.setGetAnswers(job.gets);
-    window.setReplicationSeed(job.seed);
+    model.PendingLines() = job.code;
+    model.SetGetAnswers(job.gets);
+    model.SetReplicationSeed(job.seed);
     try {
-        window.runSimulation();
-        const tReplications replications = GetReplications(window);
+        model.Run();
+        const tReplications replications = GetReplications(model);
         outcome.columns = replications.columns;
         if (!replications.rows.empty())
             outcome.values = replications.rows.front();
@@ -50,9 +50,9 @@ tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tRepl
     } catch (const cException &e) {
         outcome.error = QString::fromStdString(e.GetMessage()).trimmed();
     }
-    window.setGetAnswers(std::nullopt);
-    window.setReplicationSeed(std::nullopt);
-    window.ResetModel();
+    model.SetGetAnswers(std::nullopt);
+    model.SetReplicationSeed(std::nullopt);
+    model.ResetModel();
     return outcome;
 }
 
@@ -86,7 +86,7 @@ void Send(const QJsonObject &answer)
 
 } // namespace
 
-int cExperimentWorker::Serve(tfApp &window)
+int cExperimentWorker::Serve(cBatchModel &model)
 {
     tReplicationJob job;
     bool setUp = false;
@@ -106,7 +106,7 @@ int cExperimentWorker::Serve(tfApp &window)
         const QJsonObject gets = request.value(QLatin1String("get")).toObject();
         for (auto it = gets.begin(); it != gets.end(); ++it)
             job.gets[it.key().toStdString()] = ParseNumber(it.value().toString().toStdString());
-        Send(Answer(id, RunReplication(window, job)));
+        Send(Answer(id, RunReplication(model, job)));
     }
     return 0;
 }
