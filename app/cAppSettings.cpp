@@ -11,6 +11,7 @@ const QString DelayKey = QStringLiteral("ANIMATIONSPEED");
 const QString ZoomKey = QStringLiteral("ZOOMSLIDE");
 const QString TextSizeKey = QStringLiteral("FONTSLIDE");
 const QString RecentKey = QStringLiteral("RECENTFILES");
+const QString AutosaveKey = QStringLiteral("AUTOSAVESECONDS");
 
 // A value that is no number keeps the held one; numbers are kept within their sliders' ranges.
 int readInt(const QSettings &file, const QString &key, int held, int low, int high)
@@ -35,6 +36,7 @@ void cAppSettings::read(const QString &path)
     zoom = readInt(file, ZoomKey, zoom, MinZoom, MaxZoom);
     textSize = readInt(file, TextSizeKey, textSize, MinTextSize, MaxTextSize);
     recentFiles = file.value(RecentKey, recentFiles).toStringList();
+    autosaveSeconds = readInt(file, AutosaveKey, autosaveSeconds, MinAutosave, MaxAutosave);
 }
 
 void cAppSettings::write(const QString &path) const

@@ -11,12 +11,16 @@ struct cAppSettings
     static constexpr int MinDelay = 0, MaxDelay = 1000;
     static constexpr int MinZoom = 5, MaxZoom = 25;
     static constexpr int MinTextSize = 2, MaxTextSize = 12;
+    static constexpr int MinAutosave = 1, MaxAutosave = 3600;
 
     bool animate = false;    // ANIMATIONTOGGLE
     int animationDelay = 0;  // ANIMATIONSPEED, milliseconds
     int zoom = 25;           // ZOOMSLIDE
     int textSize = 12;       // FONTSLIDE
     QStringList recentFiles; // RECENTFILES, most recent first
+    // AUTOSAVESECONDS: how often a modified model's recovery copy is written. Read only, so
+    // that a test or a user can shorten it in the file.
+    int autosaveSeconds = 120;
 
     static QString defaultPath();
     // A missing file or key keeps the value already held.

@@ -1,5 +1,6 @@
 #include "app/cBatchModel.h"
 
+#include "app/cParallelReplications.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
 #include "engine/cResType.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <utility>
@@ -34,6 +36,7 @@ cBatchModel::cBatchModel()
 
 cBatchModel::~cBatchModel()
 {
+    m_farm.reset();
     ResetModel();
     ClearElements();
 }
@@ -49,6 +52,8 @@ void cBatchModel::Clear()
     PlannerSettings() = {};
     m_code.clear();
     m_builder.reset();
+    m_source.clear();
+    m_loadedClean = false;
 }
 
 bool cBatchModel::Load(const QString &path, QString &error)
@@ -88,6 +93,13 @@ bool cBatchModel::Load(const QString &path, QString &error)
         if (!error.isEmpty())
             error += u'\n';
         error += loadReportText(path, read.badLines);
+    }
+    if (error.isEmpty()) {
+        QFile file;
+        QString unused;
+        m_loadedClean = openModelFile(path, file, unused);
+        if (m_loadedClean)
+            m_source = file.readAll();
     }
     return true;
 }
@@ -130,6 +142,22 @@ void cBatchModel::Run()
     tRunOptions options;
     options.returnToEditing = false;
     options.replicationSeed = m_replicationSeed;
+    if (!m_workerMode) {
+        if (!m_farm)
+            m_farm = std::make_unique<cParallelReplications>(
+                *this, cParallelReplications::tHost{[this](const QString &copy) {
+                                                        QSaveFile file(copy);
+                                                        return m_loadedClean &&
+                                                               file.open(QIODevice::WriteOnly) &&
+                                                               file.write(m_source) ==
+                                                                   m_source.size() &&
+                                                               file.commit();
+                                                    },
+                                                    {},
+                                                    [this] { return IsStopRequested(); },
+                                                    {}});
+        options.farm = m_farm.get();
+    }
     m_cyclesSinceClockRead = 0;
     m_lastEventPass = std::chrono::steady_clock::now();
     RunModel(*this, lines, m_code.toStdString(), options);
@@ -145,6 +173,8 @@ void cBatchModel::ResetModel()
 
 double cBatchModel::Get(const std::string &name)
 {
+    if (!m_getAnswers && m_workerMode)
+        throw cException(eErrorCode::Expression, "the model asks the controller for values (GET)");
     if (!m_getAnswers)
         return 0.0;
     const auto answer = m_getAnswers->find(name);
@@ -154,8 +184,17 @@ double cBatchModel::Get(const std::string &name)
     return answer->second;
 }
 
+void cBatchModel::Message(const std::string &)
+{
+    if (m_workerMode && !m_getAnswers)
+        throw cException(eErrorCode::Statement,
+                         "the model sends messages to the controller (POST)");
+}
+
 void cBatchModel::ProcessEvents()
 {
+    if (m_workerMode)
+        return;
     if (++m_cyclesSinceClockRead < kCyclesBetweenClockReads)
         return;
     m_cyclesSinceClockRead = 0;

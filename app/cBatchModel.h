@@ -7,6 +7,7 @@
 // User-interface thread only.
 #include "engine/cNetwork.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class cEngineModelBuilder;
+class cParallelReplications;
 
 class cBatchModel : public cNetwork
 {
@@ -40,10 +42,17 @@ public:
         m_getAnswers = std::move(answers);
     }
     void SetReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
+    // A worker process of an experiment or of a multiple run, as the window's worker mode: a
+    // replication of a multiple run refuses GET and POST, which only its parent may send.
+    void SetWorkerMode(bool on) { m_workerMode = on; }
+    // The last load applied every line of its file and its code: the file itself is then the
+    // model as drawn, which the worker processes of a multiple run load.
+    bool LoadedClean() const { return m_loadedClean; }
 
     void ResetModel() override;
     // Without a controller a GET is 0, unless answers are given.
     double Get(const std::string &name) override;
+    void Message(const std::string &text) override;
     // Lets the end signals' notifier through now and then.
     void ProcessEvents() override;
 
@@ -54,7 +63,11 @@ private:
 
     std::unique_ptr<cEngineModelBuilder> m_builder; // of the last load: its refused texts
     QString m_code;
-    QString *m_loadError = nullptr; // during a load: where the code's failure goes
+    QByteArray m_source; // the file of a clean load
+    bool m_loadedClean = false;
+    bool m_workerMode = false;
+    std::unique_ptr<cParallelReplications> m_farm; // made at the first run
+    QString *m_loadError = nullptr;                // during a load: where the code's failure goes
     std::vector<std::string> m_pendingLines;
     std::optional<std::map<std::string, double>> m_getAnswers;
     std::optional<std::int32_t> m_replicationSeed;

@@ -11,7 +11,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -99,15 +104,47 @@ int cBatchRun::Main(int argc, char *argv[])
 {
     cExperimentCommand::SilenceQtMessages();
     QCoreApplication app(argc, argv);
-    cBatchModel model;
-    cEndSignals endSignals;
-    QObject::connect(&endSignals, &cEndSignals::endRequested, [&model] { model.RequestStop(); });
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    WarnWithoutRunLog(model, err);
-    const cBatchOptions options = cBatchOptions::Parse(app.arguments().mid(1));
-    if (const std::optional<int> code = Refused(options, err))
-        return *code;
-    model.SetRunLimits(options.limits);
-    return Run(model, options.arguments.first(), out, err);
+    {
+        cBatchModel model;
+        cEndSignals endSignals;
+        QObject::connect(&endSignals, &cEndSignals::endRequested,
+                         [&model] { model.RequestStop(); });
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const cBatchOptions options = cBatchOptions::Parse(app.arguments().mid(1));
+        if (!options.error.isEmpty() || options.arguments.isEmpty()) {
+            WarnWithoutRunLog(model, err);
+            return *Refused(options, err);
+        }
+        model.SetRunLimits(options.limits);
+        const QString path = options.arguments.first();
+        QString error;
+        const bool loaded = model.Load(path, error);
+        // A model that loads with faults runs as the window runs it: its worker processes
+        // load the window's copy of the model as drawn, which leaves the faulty lines out.
+        if (!loaded || error.isEmpty()) {
+            WarnWithoutRunLog(model, err);
+            const tSteps steps{[&](const QString &, QString &e) {
+                                   e = error;
+                                   return loaded;
+                               },
+                               [&model] { model.Run(); }};
+            return Run(model, steps, path, out, err);
+        }
+    } // the model's private folder goes before the window program makes its own
+    return ExecWindow(argv);
+}
+
+int cBatchRun::ExecWindow(char *argv[])
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string program = length > 0 ? std::string(path, std::size_t(length)) : std::string();
+    // The window program in the folder of this executable, found through the kernel's link
+    // to it, so that neither the search path nor the environment can choose another program.
+    program = program.substr(0, program.rfind('/') + 1) + "tallyflow-window";
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "TALLYFLOW: the window program %s cannot be started: %s\n",
+                 program.c_str(), std::strerror(errno));
+    return 127;
 }

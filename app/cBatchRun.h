@@ -35,4 +35,7 @@ public:
     static void WarnWithoutRunLog(cNetwork &model, QTextStream &err);
     // The whole form, from the program's arguments: options, the run, the exit status.
     static int Main(int argc, char *argv[]);
+    // Executes tallyflow-window, beside this program, in its place with these arguments;
+    // returns (127, after the reason) only when it cannot.
+    static int ExecWindow(char *argv[]);
 };

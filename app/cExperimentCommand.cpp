@@ -143,9 +143,13 @@ bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString
 int RunExperiment(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(2);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        Print(stdout, Usage());
+        return 0;
+    }
     QString error;
-    const std::optional<tExperimentOptions> options =
-        cExperimentOptions::Parse(app.arguments().mid(2), error);
+    const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(arguments, error);
     if (!options) {
         Print(stderr, QStringLiteral("tallyflow experiment: %1\n%2").arg(error, Usage()));
         return kUsageError;
@@ -176,6 +180,7 @@ int RunWorker(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     cBatchModel model;
+    model.SetWorkerMode(true);
     return cExperimentWorker::Serve(model);
 }
 

@@ -1,4 +1,5 @@
 #include "app/cExperimentDialog.h"
+#include "app/cChartsWindow.h"
 
 #include "app/cExperimentResultsWindow.h"
 #include "app/cExperimentRunner.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -181,6 +183,9 @@ void cExperimentDialog::finished()
                               .arg(m_runner->results().scenarios.size())
                               .arg(options.seed);
     auto *window = new cExperimentResultsWindow(&m_window, m_runner->results(), title);
+    m_window.setExperimentReport(m_runner->results(), QString::number(options.seed));
+    window->layout()->addWidget(cChartsWindow::ReportButtons(
+        window, std::make_shared<const tPlannerReport>(*m_window.lastReport())));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     m_results = window;

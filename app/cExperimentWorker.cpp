@@ -2,7 +2,9 @@
 
 #include "app/cBatchModel.h"
 #include "engine/cException.h"
+#include "engine/cNetworkElement.h"
 #include "language/cResults.h"
+#include "language/cRunCommand.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 std::string cExperimentWorker::NumberText(double value)
 {
@@ -43,6 +46,8 @@ tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
         model.Run();
         const tReplications replications = GetReplications(model);
         outcome.columns = replications.columns;
+        if (!model.GetRunRecord().UnitsByReplication().empty())
+            outcome.units = model.GetRunRecord().UnitsByReplication().front();
         if (!replications.rows.empty())
             outcome.values = replications.rows.front();
         else
@@ -58,6 +63,23 @@ tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
 
 namespace {
 
+QJsonArray NumbersJson(const std::vector<double> &numbers)
+{
+    QJsonArray values;
+    for (double value : numbers)
+        values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
+    return values;
+}
+
+QJsonObject UnitsJson(const std::map<std::string, double, std::less<>> &amounts)
+{
+    QJsonObject units;
+    for (const auto &[type, amount] : amounts)
+        units.insert(QString::fromStdString(type),
+                     QString::fromStdString(cExperimentWorker::NumberText(amount)));
+    return units;
+}
+
 QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
 {
     QJsonObject answer;
@@ -69,11 +91,9 @@ QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
     QJsonArray columns;
     for (const std::string &name : outcome.columns)
         columns.append(QString::fromStdString(name));
-    QJsonArray values;
-    for (double value : outcome.values)
-        values.append(QString::fromStdString(cExperimentWorker::NumberText(value)));
     answer.insert(QLatin1String("columns"), columns);
-    answer.insert(QLatin1String("values"), values);
+    answer.insert(QLatin1String("values"), NumbersJson(outcome.values));
+    answer.insert(QLatin1String("units"), UnitsJson(outcome.units));
     return answer;
 }
 
@@ -84,20 +104,89 @@ void Send(const QJsonObject &answer)
     std::fflush(stdout);
 }
 
+// A replication of a multiple run: the plan and the creation serials of the parent's model.
+struct tMultisimJob
+{
+    QString model;
+    tReplicationPlan plan;
+    std::map<std::string, int> serials;
+};
+
+tMultisimJob MultisimJob(const QJsonObject &setup)
+{
+    tMultisimJob job;
+    job.model = setup.value(QLatin1String("model")).toString();
+    const QJsonObject multisim = setup.value(QLatin1String("multisim")).toObject();
+    for (const QJsonValue &line : multisim.value(QLatin1String("remote")).toArray())
+        job.plan.remoteLines.push_back(line.toString().toStdString());
+    job.plan.codeText = multisim.value(QLatin1String("code")).toString().toStdString();
+    const QJsonObject values = multisim.value(QLatin1String("saveValues")).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        job.plan.saveValues[it.key().toStdString()] =
+            cExperimentWorker::ParseNumber(it.value().toString().toStdString());
+    job.plan.runs = multisim.value(QLatin1String("runs")).toInt();
+    for (const QJsonValue &seed : multisim.value(QLatin1String("seeds")).toArray())
+        job.plan.seeds.push_back(std::int32_t(seed.toInteger()));
+    const QJsonObject serials = multisim.value(QLatin1String("serials")).toObject();
+    for (auto it = serials.begin(); it != serials.end(); ++it)
+        job.serials[it.key().toStdString()] = it.value().toInt();
+    return job;
+}
+
+QJsonObject MultisimAnswer(cBatchModel &model, const tMultisimJob &job, qint64 id,
+                           qint64 replication)
+{
+    QJsonObject answer;
+    answer.insert(QLatin1String("id"), id);
+    QString error;
+    if (!model.Load(job.model, error) || !error.isEmpty()) {
+        answer.insert(QLatin1String("error"), job.model + QStringLiteral(": ") + error);
+        return answer;
+    }
+    // Ties of priorities go by creation serials, which a model file does not keep.
+    for (const auto &[name, serial] : job.serials)
+        if (cNetworkElement *element = model.FindElement(name))
+            element->RestoreSerial(serial);
+    if (replication < 0 || replication >= qint64(job.plan.seeds.size())) {
+        answer.insert(QLatin1String("error"), QStringLiteral("No such replication."));
+        return answer;
+    }
+    try {
+        const tFarmedReplication outcome = RunFarmedReplication(model, job.plan, int(replication));
+        QJsonObject texts;
+        for (const auto &[name, text] : outcome.texts)
+            texts.insert(QString::fromStdString(name), QString::fromStdString(text));
+        answer.insert(QLatin1String("values"), NumbersJson(outcome.row));
+        answer.insert(QLatin1String("texts"), texts);
+        answer.insert(QLatin1String("units"), UnitsJson(outcome.units));
+    } catch (const cException &e) {
+        answer.insert(QLatin1String("error"), QString::fromStdString(e.GetMessage()).trimmed());
+    }
+    return answer;
+}
+
 } // namespace
 
 int cExperimentWorker::Serve(cBatchModel &model)
 {
     tReplicationJob job;
+    std::optional<tMultisimJob> multisim;
     bool setUp = false;
     for (std::string line; std::getline(std::cin, line);) {
         const QJsonObject request =
             QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
         if (!setUp) {
+            if (request.contains(QLatin1String("multisim")))
+                multisim = MultisimJob(request);
             job.model = request.value(QLatin1String("model")).toString();
             for (const QJsonValue &code : request.value(QLatin1String("code")).toArray())
                 job.code.push_back(code.toString().toStdString());
             setUp = true;
+            continue;
+        }
+        if (multisim) {
+            Send(MultisimAnswer(model, *multisim, request.value(QLatin1String("id")).toInteger(-1),
+                                request.value(QLatin1String("replication")).toInteger(-1)));
             continue;
         }
         const qint64 id = request.value(QLatin1String("id")).toInteger(-1);

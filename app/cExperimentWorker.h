@@ -3,8 +3,7 @@
 // (`tallyflow --experiment-worker`) in which a parent runs many of them: the engine reaches its
 // one model through a process-wide pointer, so replications run side by side in separate
 // processes. Each replication loads the model afresh, so its row depends on its seed and its
-// GET answers only, never on what the process ran before. The model is made of plain engine
-// elements. User-interface thread only.
+// GET answers only, never on what the process ran before. User-interface thread only.
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +25,8 @@ struct tReplicationOutcome
 {
     std::vector<std::string> columns;
     std::vector<double> values;
+    // The amount of every resource type when the replication started.
+    std::map<std::string, double, std::less<>> units;
     QString error; // empty when the replication ran
 };
 
@@ -35,8 +36,9 @@ public:
     static tReplicationOutcome RunReplication(cBatchModel &model, const tReplicationJob &job);
     // The worker loop: one JSON request per line on standard input, one JSON answer per line
     // on standard output, until the input ends. The setup line {"model", "code"} comes first,
-    // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values"} or
-    // {"id", "error"}. Numbers travel as shortest round-trip texts, so rows arrive bit for bit.
+    // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values",
+    // "units": {type: number text}} or {"id", "error"}. Numbers travel as shortest round-trip
+    // texts, so rows arrive bit for bit.
     static int Serve(cBatchModel &model);
 
     // The number texts of the worker lines.

@@ -58,7 +58,8 @@ const QStringList &cGuideBrowser::pages()
     static const QStringList order{
         QStringLiteral("getting-started.md"), QStringLiteral("tutorial.md"),
         QStringLiteral("modelling.md"),       QStringLiteral("language.md"),
-        QStringLiteral("results.md"),         QStringLiteral("outside.md"),
+        QStringLiteral("results.md"),         QStringLiteral("experiments.md"),
+        QStringLiteral("outside.md"),
     };
     return order;
 }

@@ -124,6 +124,8 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     source.replications = network.GetRunOutput().ReplicationCount();
     source.replicationRows = GetReplications(network);
     source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
+    if (source.runs > 1)
+        source.replicationsNote = QString::fromStdString(network.GetRunOutput().ReplicationsNote());
     for (const auto &[name, text] : network.Results())
         source.resultNames << QString::fromStdString(name);
     for (const auto &[name, element] : network.GetElements()) {
@@ -148,6 +150,7 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
     cMeansCursor cursor(source.means);
     content.summary = summaryText(source, content.single, cursor);
     content.endReason = source.endReason;
+    content.replicationsNote = source.replicationsNote;
     for (const cResultsSource::Element &element : source.elements) {
         if (element.queue) {
             content.queueRows.push_back(queueRow(element, cursor));

@@ -33,6 +33,7 @@ struct cResultsSource
     std::vector<Element> elements; // queues and activities, in registry order
     tReplications replicationRows; // every replication's row, seed and the statistics
     QString endReason;             // why the (last) run ended; empty when unknown
+    QString replicationsNote;      // how several runs ran (in parallel or not); else empty
 
     // The model's number of runs, its means row, result names and queues and activities.
     static cResultsSource FromNetwork(cNetwork &network);
@@ -43,7 +44,8 @@ struct cResultsContent
     bool single = true;
     QString title;
     QString summary;
-    QString endReason; // shown under the summary; not part of the CSV export
+    QString endReason;        // shown under the summary; not part of the CSV export
+    QString replicationsNote; // shown under the end reason; not part of the CSV export either
     std::vector<QStringList> queueRows;
     std::vector<QStringList> activityRows;
     QString queueCsv;

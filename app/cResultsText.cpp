@@ -41,7 +41,9 @@ QString table(const QStringList &headers, const std::vector<QStringList> &body)
 QString cResultsText::Format(const cResultsContent &content)
 {
     const QString endReason = content.endReason.isEmpty() ? QString() : content.endReason + '\n';
-    return content.title + QStringLiteral("\n\n") + content.summary + endReason +
+    const QString note =
+        content.replicationsNote.isEmpty() ? QString() : content.replicationsNote + '\n';
+    return content.title + QStringLiteral("\n\n") + content.summary + endReason + note +
            QLatin1Char('\n') + table(cResultsTables::QueueHeaders(), content.queueRows) +
            QLatin1Char('\n') + table(cResultsTables::ActivityHeaders(), content.activityRows);
 }

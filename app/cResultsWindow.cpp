@@ -36,12 +36,18 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
     endReason->setTextFormat(Qt::PlainText);
     endReason->setWordWrap(true);
     endReason->setVisible(!m_content.endReason.isEmpty());
+    auto *note = new QLabel(m_content.replicationsNote, this);
+    note->setObjectName(QStringLiteral("replicationsNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setVisible(!m_content.replicationsNote.isEmpty());
     m_queueTable = makeTable(cResultsTables::QueueHeaders(), m_content.queueRows);
     m_activityTable = makeTable(cResultsTables::ActivityHeaders(), m_content.activityRows);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(save);
     layout->addWidget(summary);
     layout->addWidget(endReason);
+    layout->addWidget(note);
     layout->addWidget(m_queueTable);
     layout->addWidget(m_activityTable);
     if (!m_content.single)

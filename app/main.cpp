@@ -5,13 +5,8 @@
 #include "app/cBatchRun.h"
 #include "app/cExperimentCommand.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -24,19 +19,6 @@ bool isHeadless()
     return true;
 }
 
-// The window program in the folder of this executable, found through the kernel's link to
-// it, so that neither the search path nor the environment can choose another program.
-std::string windowProgram()
-{
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    std::string program(path, std::size_t(length));
-    const std::size_t slash = program.rfind('/');
-    return program.substr(0, slash + 1) + "tallyflow-window";
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -46,9 +28,5 @@ int main(int argc, char *argv[])
     const bool remote = argc > 1 && std::string_view(argv[1]) == "--from-python";
     if (isHeadless() && !remote)
         return cBatchRun::Main(argc, argv);
-    const std::string program = windowProgram();
-    ::execv(program.c_str(), argv);
-    std::fprintf(stderr, "TALLYFLOW: the window program %s cannot be started: %s\n",
-                 program.c_str(), std::strerror(errno));
-    return 127;
+    return cBatchRun::ExecWindow(argv);
 }

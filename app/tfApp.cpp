@@ -1,5 +1,8 @@
 #include "app/tfApp.h"
+#include "app/cPlannerReport.h"
 
+#include "app/cAutosave.h"
+#include "app/cParallelReplications.h"
 #include "app/tfAppTexts.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQScene.h"
@@ -51,11 +54,14 @@ tfApp::tfApp(const QString &settingsPath)
     connectEditor();
     connectEditActions();
     publishEditorSettings();
+    createAutosave();
     newModel();
 }
 
 tfApp::~tfApp()
 {
+    if (!m_keepRecoveryCopy)
+        m_autosave->remove();
     // The widget base deletes the children after this class is gone; the undo stack's last
     // signals must not reach it then.
     disconnect(m_undoStack, nullptr, this, nullptr);

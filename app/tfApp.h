@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 
 #include <chrono>
@@ -39,12 +40,18 @@ class cRemoteChannel;
 class cTQNetworkElement;
 class cTQScene;
 class cTQView;
+class cAutosave;
 class cDialogRes;
 struct cModelFileContext;
+struct tRecoveryCopy;
 struct tBadLine;
 class traceDialog;
 
 class cGuideBrowser;
+class cParallelReplications;
+
+struct tExperimentResults;
+struct tPlannerReport;
 
 class tfApp
     : public QMainWindow
@@ -71,7 +78,27 @@ public:
     bool writeModelCopy(const QString &path);
     // Simulation > Experiment…: the experiment dialog, non-modal.
     void showExperimentDialog();
+    // The planner's figures of the window's last run or experiment (null before one, and
+    // after another model is opened); an experiment's dialog hands its results in here.
+    const tPlannerReport *lastReport() const { return m_lastReport.get(); }
+    void setExperimentReport(const tExperimentResults &results, const QString &seed);
+    // Simulation > Charts…: the Charts window of the last report; File > Export Report…: the
+    // report as HTML, or as PDF for a name ending in .pdf (false with the reason in error).
+    void showCharts();
+    // Simulation > Production…: chooses the production, its unit and time units per hour;
+    // one undoable edit when accepted. Returns the dialog (non-modal, deletes itself).
+    class cProductionDialog *showProductionDialog();
+    void exportReport();
+    bool exportReportTo(const QString &path, QString &error);
+    QString modelName() const;
     bool askToSaveChanges();
+    // Writes this program's recovery copy of a modified model now, or removes it for a clean
+    // one, as the timer does every AUTOSAVESECONDS.
+    void autosave();
+    const cAutosave &recovery() const { return *m_autosave; }
+    // At start: offers each copy left by a program that no longer runs, newest first; true
+    // when one was recovered into the window.
+    bool offerRecovery();
     void setCurrentModelPath(const QString &path);
     void clearModel();
     // Modified while the undo history is away from where the model was saved or opened.
@@ -103,6 +130,16 @@ public:
     }
     void setReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
     void Message(const std::string &text) override;
+    // A worker process of an experiment or of a multiple run: runs never hand control to the
+    // event loop or the window, and a replication of a multiple run refuses GET and POST,
+    // which only its parent may send (the parent then runs the replications itself).
+    void setWorkerMode(bool on) { m_workerMode = on; }
+    // Replication k of a multiple run starts stream 0 from base + k instead of a clock seed
+    // (tRunOptions::clockSeconds), so that two runs can be compared (tests). None: clock seeds.
+    void setReplicationSeedBase(std::optional<std::int32_t> base) { m_seedBase = base; }
+    // Why the replications of a multiple run stay in this process because of the window (an
+    // animated run, a pause set); empty when they need not.
+    std::string replicationsRefusal() const;
 
     // Simulation control. runSimulation is the run command (also the remote's); it refuses,
     // returning false, while another run command is in progress.
@@ -216,6 +253,8 @@ private:
     void createViewMenu();
     void setZoomShown(double zoomValue);
     void fitIfLarger();
+    QRectF modelRect();
+    void fitRect(const QRectF &model);
     void createRecentMenu(QMenu *file);
     void fillRecentMenu();
     void rememberRecent(const QString &path);
@@ -278,6 +317,8 @@ private:
     bool cancelLoading();
     void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
                         QString *quietError);
+    void createAutosave();
+    bool recoverCopy(const tRecoveryCopy &copy);
 
     cAppSettings m_settings;
     QString m_settingsPath;
@@ -286,6 +327,9 @@ private:
     QString m_currentPath;
     bool m_closing = false;
     QString *m_quietLoadError = nullptr; // during a quiet load: where applyCode puts its error
+    bool m_reading = false;              // a model file is being read
+    std::unique_ptr<cAutosave> m_autosave;
+    bool m_keepRecoveryCopy = false; // ended by a signal: the unsaved work stays recoverable
 
     QAction *m_newAction = nullptr;
     QAction *m_openAction = nullptr;
@@ -300,6 +344,10 @@ private:
     QAction *m_resourcesAction = nullptr;
     QAction *m_codeAction = nullptr;
     QAction *m_experimentAction = nullptr;
+    QAction *m_chartsAction = nullptr;
+    QAction *m_productionAction = nullptr;
+    QAction *m_reportAction = nullptr;
+    std::unique_ptr<tPlannerReport> m_lastReport;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_cutAction = nullptr;
@@ -343,6 +391,9 @@ private:
     QStringList m_pendingRemoteLines;
     std::optional<std::map<std::string, double>> m_getAnswers;
     std::optional<std::int32_t> m_replicationSeed;
+    bool m_workerMode = false;
+    std::optional<std::int32_t> m_seedBase;
+    std::unique_ptr<cParallelReplications> m_replicationFarm; // made at the first run
     QStringList m_resultsText;
     QList<QPointer<traceDialog>> m_traceWindows;
     std::unique_ptr<cRemoteChannel> m_remote; // the command handler even without remote mode

@@ -1,6 +1,8 @@
 // Model document handling of the main window: new, open, load, save, the title, clearing.
 #include "app/tfApp.h"
 
+#include "app/cAutosave.h"
+#include "app/cPlannerReport.h"
 #include "editor/cDialogRes.h"
 #include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
@@ -106,6 +108,7 @@ bool tfApp::readModel(const QString &path, QString *quietError)
             *quietError = tr("Not available while a simulation runs");
         return false;
     }
+    const QScopedValueRollback<bool> reading(m_reading, true);
     clearModel();
     if (quietError && !canOpen(path, *quietError))
         return cancelLoading();
@@ -210,6 +213,7 @@ bool tfApp::saveModelTo(const QString &path)
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
     m_undoStack->setClean();
+    m_autosave->remove();
     return true;
 }
 
@@ -228,7 +232,10 @@ bool tfApp::askToSaveChanges()
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Yes)
         return saveModel();
-    return answer == QMessageBox::No;
+    if (answer != QMessageBox::No)
+        return false;
+    m_autosave->remove(); // the user gave the changes up
+    return true;
 }
 
 void tfApp::setCurrentModelPath(const QString &path)
@@ -258,6 +265,7 @@ void tfApp::clearModelContents()
     cNetworkElement::SetSerialCounter(0);
     m_resDialog->clearTypes();
     PlannerSettings() = {};
+    m_lastReport.reset();
     m_simTimeField->clear();
     m_codeEditor->clear();
 }

@@ -54,6 +54,8 @@ double tfApp::Get(const std::string &name)
                              "GET(\"" + name + "\") has no value: give it with --set or --vary.");
         return answer->second;
     }
+    if (m_workerMode)
+        throw cException(eErrorCode::Expression, "the model asks the controller for values (GET)");
     const bool onRunThread = QThread::currentThread() == thread();
     if (onRunThread)
         throwIfStopRequested();
@@ -67,6 +69,9 @@ double tfApp::Get(const std::string &name)
 
 void tfApp::Message(const std::string &text)
 {
+    if (m_workerMode && !m_getAnswers)
+        throw cException(eErrorCode::Statement,
+                         "the model sends messages to the controller (POST)");
     m_remote->handler().Message(QString::fromStdString(text));
 }
 

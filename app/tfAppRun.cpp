@@ -2,8 +2,11 @@
 // the automatic pauses and the return to editing.
 #include "app/tfApp.h"
 
+#include "app/cChartsWindow.h"
 #include "app/cEndSignals.h"
 #include "app/cExperimentDialog.h"
+#include "app/cParallelReplications.h"
+#include "app/cPlannerReport.h"
 #include "app/cResultsTables.h"
 #include "app/cResultsWindow.h"
 #include "app/traceDialog.h"
@@ -23,6 +26,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTextEdit>
@@ -95,11 +99,38 @@ bool tfApp::runSimulation()
     tRunOptions options;
     options.returnToEditing = false;
     options.replicationSeed = m_replicationSeed;
+    if (m_seedBase)
+        options.clockSeconds = [base = *m_seedBase] { return base; };
     options.replicationStarting = [this](int replication, int runs) {
         showReplication(replication, runs);
     };
+    if (!m_workerMode) {
+        if (!m_replicationFarm)
+            m_replicationFarm = std::make_unique<cParallelReplications>(
+                *this, cParallelReplications::tHost{
+                           [this](const QString &path) { return writeModelCopy(path); },
+                           [this] { return replicationsRefusal(); },
+                           [this] { return m_userStop || IsStopRequested(); },
+                           [this](int done, int total) {
+                               setRunActions(RunActions::Running); // several: no pause
+                               m_statusLabel->setText(
+                                   tr("Status: Simulating multiple runs in parallel: %1 of %2 done")
+                                       .arg(QString::number(done), QString::number(total + 1)));
+                           }});
+        options.farm = m_replicationFarm.get();
+    }
     RunModel(*this, remoteLines, m_codeEditor->toPlainText().toStdString(), options);
     return true;
+}
+
+std::string tfApp::replicationsRefusal() const
+{
+    // What the user watches or stops at happens in every replication only here.
+    if (m_settings.animate && isVisible())
+        return "the run is animated";
+    if (m_halts.clockAdvance || m_halts.nextEvent || m_halts.atTime)
+        return "a pause is set";
+    return {};
 }
 
 // A field that holds a text its element refused shows what the user meant; a run would use
@@ -166,6 +197,8 @@ void tfApp::startRun()
         const cResultsSource ended = cResultsSource::FromNetwork(*this);
         if (!ended.means.empty())
             m_simTimeField->setText(clockText(ended.means.front()));
+        m_lastReport =
+            std::make_unique<tPlannerReport>(tPlannerReport::FromRun(*this, modelName()));
         // A run ended by closing the window shows no windows the program is about to lose.
         if (!IsStopRequested()) {
             showResults();
@@ -229,8 +262,11 @@ void tfApp::stopRun()
     m_remote->handler().abortGet(); // a run waiting for the controller's answer stops too
 }
 
+// The user was not asked about the changes, so they stay recoverable.
 void tfApp::endOnSignal(int signal)
 {
+    autosave();
+    m_keepRecoveryCopy = true;
     RequestStop();
     SetPaused(false);
     m_remote->handler().abortGet();
@@ -294,6 +330,8 @@ void tfApp::updateHalts()
 // Called at the hook points only while a stop or a pause at the next event is pending.
 void tfApp::Notify()
 {
+    if (m_workerMode)
+        return;
     throwIfStopRequested();
     if (m_halts.nextEvent)
         pauseRun();
@@ -302,6 +340,8 @@ void tfApp::Notify()
 void tfApp::AfterTimeAdvance()
 {
     cNetwork::AfterTimeAdvance();
+    if (m_workerMode)
+        return;
     if (m_settings.animate)
         m_simTimeField->setText(clockText(GetSimTime()));
     if (m_halts.clockAdvance)
@@ -324,6 +364,8 @@ constexpr int kCyclesBetweenClockReads = 16;
 
 void tfApp::ProcessEvents()
 {
+    if (m_workerMode)
+        return;
     if (++m_cyclesSinceClockRead >= kCyclesBetweenClockReads) {
         m_cyclesSinceClockRead = 0;
         const auto now = std::chrono::steady_clock::now();
@@ -349,6 +391,9 @@ void tfApp::processEventsAtNextCycle()
 void tfApp::showResults()
 {
     auto *window = new cResultsWindow(this, *this, &m_resultsText);
+    if (m_lastReport)
+        window->layout()->addWidget(cChartsWindow::ReportButtons(
+            window, std::make_shared<const tPlannerReport>(*m_lastReport)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

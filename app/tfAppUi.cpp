@@ -110,6 +110,10 @@ void tfApp::createMenus()
     file->addAction(m_saveAction);
     file->addAction(m_saveAsAction);
     file->addAction(m_exportAction);
+    m_reportAction = file->addAction(tr("Export &Report..."));
+    m_reportAction->setObjectName(QStringLiteral("reportAction"));
+    m_reportAction->setStatusTip(tr("Save the figures and charts of the last run as HTML or PDF"));
+    connect(m_reportAction, &QAction::triggered, this, &tfApp::exportReport);
     file->addSeparator();
     file->addAction(m_exitAction);
 
@@ -123,6 +127,12 @@ void tfApp::createMenus()
     m_experimentAction = simulation->addAction(tr("&Experiment…"));
     m_experimentAction->setObjectName(QStringLiteral("experimentAction"));
     connect(m_experimentAction, &QAction::triggered, this, &tfApp::showExperimentDialog);
+    m_productionAction = simulation->addAction(tr("&Production…"));
+    m_productionAction->setObjectName(QStringLiteral("productionAction"));
+    connect(m_productionAction, &QAction::triggered, this, &tfApp::showProductionDialog);
+    m_chartsAction = simulation->addAction(tr("&Charts…"));
+    m_chartsAction->setObjectName(QStringLiteral("chartsAction"));
+    connect(m_chartsAction, &QAction::triggered, this, &tfApp::showCharts);
 
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     QAction *guide = help->addAction(tr("&User Guide"));

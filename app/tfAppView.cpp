@@ -2,6 +2,7 @@
 // the model into the view (also when a model opens larger than the view).
 #include "app/tfApp.h"
 
+#include "editor/cTQNetworkElement.h"
 #include "editor/cTQScene.h"
 #include "editor/cTQView.h"
 
@@ -65,10 +66,26 @@ void tfApp::setZoomShown(double zoomValue)
     m_settings.zoom = step;
 }
 
-// Never closer than the slider goes, so a small model is not blown up.
+// What the model's elements cover, taken from the model itself rather than from every item
+// of the scene.
+QRectF tfApp::modelRect()
+{
+    QList<cTQNetworkElement *> elements;
+    elements.reserve(qsizetype(GetElements().size()));
+    for (const auto &[name, element] : GetElements())
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            elements.push_back(item);
+    return m_scene->elementsRect(elements);
+}
+
 void tfApp::fitToView()
 {
-    const QRectF model = m_scene->elementsRect();
+    fitRect(modelRect());
+}
+
+// Never closer than the slider goes, so a small model is not blown up.
+void tfApp::fitRect(const QRectF &model)
+{
     if (model.isEmpty())
         return;
     setZoomShown(std::min(m_view->fittingZoom(model), double(cAppSettings::MaxZoom)));
@@ -77,11 +94,11 @@ void tfApp::fitToView()
 
 void tfApp::fitIfLarger()
 {
-    const QRectF model = m_scene->elementsRect();
+    const QRectF model = modelRect();
     if (model.isEmpty())
         return;
     if (m_view->fittingZoom(model) < m_view->zoomValue())
-        fitToView();
+        fitRect(model);
     else
         m_view->ensureVisible(model, 0, 0);
 }

@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
     window.setPalette(fixedPalette());
     if (remote)
         QTimer::singleShot(0, &window, &tfApp::startPythonReceiver);
-    else if (!args.isEmpty())
+    // A recovered model takes the place of one named on the command line.
+    else if (!window.offerRecovery() && !args.isEmpty())
         window.loadModel(args.first());
     return app.exec();
 }

@@ -63,18 +63,27 @@ void cTQScene::selectAllElements()
             item->setSelected(true);
 }
 
+// Given elements are taken as given: looking each item up in them made a large selection
+// quadratic, and sorting all items (children too) was most of fitting a large model.
 QRectF cTQScene::elementsRect(const QList<cTQNetworkElement *> &only) const
 {
     constexpr double Margin = 20.0;
     QRectF covered;
-    for (QGraphicsItem *item : items()) {
-        auto *element = dynamic_cast<cTQNetworkElement *>(item);
-        if (!element || (!only.isEmpty() && !only.contains(element)))
-            continue;
+    const auto cover = [this, &covered](QGraphicsItem *item) {
+        if (item->scene() != this)
+            return;
         if (auto *link = qgraphicsitem_cast<cTQLink *>(item))
             covered |= link->mapRectToScene(link->route().boundingRect());
         else if (cTQNode *node = cTQNode::fromItem(item))
             covered |= node->mapRectToScene(node->outline().boundingRect());
+    };
+    if (only.isEmpty()) {
+        for (QGraphicsItem *item : items())
+            if (dynamic_cast<cTQNetworkElement *>(item))
+                cover(item);
+    } else {
+        for (cTQNetworkElement *element : only)
+            cover(element);
     }
     return covered.isNull() ? covered : covered.adjusted(-Margin, -Margin, Margin, Margin);
 }

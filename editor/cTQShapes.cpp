@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -161,16 +162,7 @@ std::vector<QPointF> connectionPositions(NodeKind kind)
     return points;
 }
 
-} // namespace
-
-QPointF snapToGrid(QPointF pos)
-{
-    const QRectF bounds = nodeBoundingRect();
-    return {snapCoordinate(pos.x(), bounds.width() / 2),
-            snapCoordinate(pos.y(), bounds.height() / 2)};
-}
-
-QPainterPath nodeOutline(NodeKind kind)
+QPainterPath buildOutline(NodeKind kind)
 {
     QPainterPath path;
     switch (kind) {
@@ -188,7 +180,7 @@ QPainterPath nodeOutline(NodeKind kind)
     return path;
 }
 
-QPainterPath nodeHitShape(NodeKind kind)
+QPainterPath buildHitShape(NodeKind kind)
 {
     QPainterPath path;
     if (isQueueLike(kind))
@@ -198,6 +190,37 @@ QPainterPath nodeHitShape(NodeKind kind)
     else
         path.addRect(nodeBoundingRect());
     return path;
+}
+
+} // namespace
+
+QPointF snapToGrid(QPointF pos)
+{
+    const QRectF bounds = nodeBoundingRect();
+    return {snapCoordinate(pos.x(), bounds.width() / 2),
+            snapCoordinate(pos.y(), bounds.height() / 2)};
+}
+
+// Built once per kind and shared by every node of it (a large model holds many thousands). The
+// lettered kinds draw with the application's font, so they are built each time.
+QPainterPath nodeOutline(NodeKind kind)
+{
+    if (kind == NodeKind::Assembler || kind == NodeKind::Disassembler)
+        return buildOutline(kind);
+    static std::map<NodeKind, QPainterPath> built;
+    auto it = built.find(kind);
+    if (it == built.end())
+        it = built.emplace(kind, buildOutline(kind)).first;
+    return it->second;
+}
+
+QPainterPath nodeHitShape(NodeKind kind)
+{
+    static std::map<NodeKind, QPainterPath> built;
+    auto it = built.find(kind);
+    if (it == built.end())
+        it = built.emplace(kind, buildHitShape(kind)).first;
+    return it->second;
 }
 
 ConnectionSide connectionSide(NodeKind kind, int index, QPointF pos)

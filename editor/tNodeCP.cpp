@@ -3,7 +3,8 @@
 #include "editor/cTQNode.h"
 #include "editor/tLinkCP.h"
 
-#include <QBrush>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 
 #include <algorithm>
@@ -16,18 +17,36 @@ constexpr double kZValue = 100.0;
 } // namespace
 
 tNodeCP::tNodeCP(cTQNode *node, QPointF position, int index, ConnectionSide side)
-    : QGraphicsEllipseItem(position.x() - kOffset, position.y() - kOffset, kSize, kSize, node)
+    : QGraphicsItem(node)
     , m_node(node)
     , m_position(position)
     , m_index(index)
     , m_side(side)
 {
-    setPen(Qt::NoPen);
-    setBrush(QBrush(Qt::green, Qt::SolidPattern));
     setOpacity(kOpacity);
     setZValue(kZValue);
     setCacheMode(DeviceCoordinateCache);
     setFlag(ItemSendsGeometryChanges);
+}
+
+QRectF tNodeCP::boundingRect() const
+{
+    return {m_position.x() - kOffset, m_position.y() - kOffset, kSize, kSize};
+}
+
+QPainterPath tNodeCP::shape() const
+{
+    QPainterPath path;
+    path.addEllipse(boundingRect());
+    return path;
+}
+
+void tNodeCP::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    static const QBrush fill(Qt::green, Qt::SolidPattern);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawEllipse(boundingRect());
 }
 
 tNodeCP::~tNodeCP()

@@ -71,6 +71,10 @@ public:
     const std::vector<std::int64_t> &RowSeeds() const { return m_rowSeeds; }
     // The seed of the replication in progress, recorded with its row.
     std::int64_t &ReplicationSeed() { return m_replicationSeed; }
+    // How the replications of a multiple run ran (in parallel or one after another, and why);
+    // empty for a single run.
+    std::string &ReplicationsNote() { return m_replicationsNote; }
+    const std::string &ReplicationsNote() const { return m_replicationsNote; }
     // Further result arrays of the statistics, by name.
     std::map<std::string, std::vector<double>, std::less<>> &ResultArrays()
     {
@@ -89,6 +93,7 @@ private:
     std::vector<std::vector<double>> m_rows;
     std::vector<std::int64_t> m_rowSeeds;
     std::int64_t m_replicationSeed = 0;
+    std::string m_replicationsNote;
     int m_columnCount = 0;
     int m_replicationCount = 0;
     std::vector<std::string> m_pendingRows;

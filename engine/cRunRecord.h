@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cNetwork;
@@ -98,6 +99,8 @@ public:
     using tUnits = std::map<std::string, double, std::less<>>;
     const std::vector<tUnits> &UnitsByReplication() const { return m_units; }
     void ClearReplications() { m_units.clear(); }
+    // The units of a replication that ran in another process, in its place in the order.
+    void AddReplicationUnits(tUnits units) { m_units.push_back(std::move(units)); }
 
     const std::map<std::string, cSeries> &Queues() const { return m_queues; }
     const std::map<std::string, tActivityRecord> &Activities() const { return m_activities; }

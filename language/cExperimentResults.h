@@ -6,6 +6,7 @@
 #include "language/cReplicationStats.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct tExperimentRow
     int replication = 1; // from 1
     std::int64_t seed = 0;
     std::vector<double> values; // one per column
+    // The amount of every resource type when the replication started (for the planner's
+    // figures; not part of the exports).
+    std::map<std::string, double, std::less<>> units;
 };
 
 struct tExperimentResults

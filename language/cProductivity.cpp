@@ -5,6 +5,9 @@
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
+#include "language/cExperimentResults.h"
+#include "language/cReplicationStats.h"
+#include "language/cResults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,40 +33,16 @@ std::string ProductionColumn(const tPlannerSettings &settings)
     return settings.productionName;
 }
 
-// t(0.975, df): exact to three decimals up to 30 degrees of freedom, then the usual expansion
-// around the normal quantile.
-double StudentT975(int df)
-{
-    static constexpr double table[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
-                                       2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131, 2.120,
-                                       2.110,  2.101, 2.093, 2.086, 2.080, 2.074, 2.069, 2.064,
-                                       2.060,  2.056, 2.052, 2.048, 2.045, 2.042};
-    if (df < 1)
-        return kNaN;
-    if (df <= 30)
-        return table[df - 1];
-    const double z = 1.959963984540054, n = df;
-    return z + (z * z * z + z) / (4 * n) +
-           (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * n * n);
-}
-
 tFigureSummary Summarize(const std::string &name, const std::vector<double> &values)
 {
-    tFigureSummary summary{name, 0.0, kNaN};
-    if (values.empty())
-        return {name, kNaN, kNaN};
-    double mean = 0.0;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        mean += (values[i] - mean) / double(i + 1);
-    summary.mean = mean;
-    if (values.size() < 2)
-        return summary;
-    double squares = 0.0;
-    for (double x : values)
-        squares += (x - mean) * (x - mean);
-    const double sd = std::sqrt(squares / double(values.size() - 1));
-    summary.halfWidth = StudentT975(int(values.size()) - 1) * sd / std::sqrt(double(values.size()));
-    return summary;
+    // A figure without a value in a replication (no production, say) is left out of its
+    // statistics, as the results columns are.
+    std::vector<double> defined;
+    for (double value : values)
+        if (!std::isnan(value))
+            defined.push_back(value);
+    const tColumnSummary column = SummarizeColumn(name, defined);
+    return {name, column.mean, column.halfWidth};
 }
 
 std::string Percent(double share)
@@ -225,4 +204,44 @@ tProductivitySummary SummarizeProductivity(const tProductivityModel &model,
                               " (average wait " + Fixed(longest->mean) + ")";
     summary.bottleneck += ".";
     return summary;
+}
+
+tProductivitySummary SummarizeProductivityRows(const tPlannerSettings &settings,
+                                               const tProductivityModel &model,
+                                               const std::vector<std::string> &columns,
+                                               const std::vector<std::vector<double>> &rows,
+                                               const std::vector<tUnitsByType> &units)
+{
+    std::vector<tProductivityFigures> figures;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        figures.push_back(ComputeProductivity(settings, model, columns, rows[i],
+                                              i < units.size() ? units[i] : tUnitsByType{}));
+    return SummarizeProductivity(model, figures);
+}
+
+tProductivitySummary ProductivityOfRun(cNetwork &network)
+{
+    const tReplications replications = GetReplications(network);
+    return SummarizeProductivityRows(network.PlannerSettings(), tProductivityModel::From(network),
+                                     replications.columns, replications.rows,
+                                     network.GetRunRecord().UnitsByReplication());
+}
+
+std::vector<tProductivitySummary> ProductivityOfExperiment(const tPlannerSettings &settings,
+                                                           const tProductivityModel &model,
+                                                           const tExperimentResults &results)
+{
+    std::vector<tProductivitySummary> summaries;
+    for (std::size_t s = 0; s < results.scenarios.size(); ++s) {
+        std::vector<std::vector<double>> rows;
+        std::vector<tUnitsByType> units;
+        for (const tExperimentRow &row : results.rows)
+            if (row.scenario == int(s)) {
+                rows.push_back(row.values);
+                units.push_back(row.units);
+            }
+        summaries.push_back(
+            SummarizeProductivityRows(settings, model, results.columns, rows, units));
+    }
+    return summaries;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class cNetwork;
+struct tExperimentResults;
 
 // What the figures need of the model: its queues, their types and the Combis that draw from
 // them.
@@ -83,6 +84,20 @@ struct tProductivitySummary
 // Summarises the replications of one scenario (all of the same model).
 tProductivitySummary SummarizeProductivity(const tProductivityModel &model,
                                            const std::vector<tProductivityFigures> &replications);
+
+// The figures of every row of one scenario (rows as the results have them, with the units
+// each replication started with), summarised.
+tProductivitySummary SummarizeProductivityRows(const tPlannerSettings &settings,
+                                               const tProductivityModel &model,
+                                               const std::vector<std::string> &columns,
+                                               const std::vector<std::vector<double>> &rows,
+                                               const std::vector<tUnitsByType> &units);
+// The figures of the network's last run command, over its replications.
+tProductivitySummary ProductivityOfRun(cNetwork &network);
+// One summary per scenario of an experiment of the model.
+std::vector<tProductivitySummary> ProductivityOfExperiment(const tPlannerSettings &settings,
+                                                           const tProductivityModel &model,
+                                                           const tExperimentResults &results);
 
 // The settings name a production the results can give.
 bool HasProduction(const tPlannerSettings &settings, const std::vector<std::string> &columns);

@@ -184,20 +184,30 @@ void cNetwork::StartResults()
     out.Rows().clear();
     out.RowSeeds().clear();
     out.ReplicationSeed() = GetContext().GetStreams().GetSeed();
+    out.ReplicationsNote().clear();
     out.ClearPendingRows();
     out.ClearTexts();
     out.RemoveFile();
+}
+
+std::vector<double> MakeReplicationRow(cNetwork &network)
+{
+    return MakeRow(network);
 }
 
 // The row is built (and its ADDTORESULTS expressions evaluated) before anything changes, so a
 // failing expression leaves the statistics as they were.
 void cNetwork::CollectReplication()
 {
-    std::vector<double> row = MakeRow(*this);
-    cRunOutput &out = GetRunOutput();
+    AddReplicationRow(*this, MakeRow(*this));
+}
+
+void AddReplicationRow(cNetwork &network, std::vector<double> row)
+{
+    cRunOutput &out = network.GetRunOutput();
     int &k = out.ReplicationCount();
     if (k == 0)
-        FixColumns(*this, row.size());
+        FixColumns(network, row.size());
     std::vector<double> &means = out.Means();
     std::vector<int> &defined = out.DefinedCounts();
     row.resize(means.size()); // elements removed or added during the run keep the columns

@@ -24,6 +24,12 @@ std::vector<int> GetResultDefinedCounts(cNetwork &network);
 // Replications collected by the last run command.
 int GetReplicationCount(cNetwork &network);
 
+// The row of the replication that just ended (CollectReplication's first half), and the
+// collection of a row made here or in another process (its second half): the running means,
+// the run log row, the row and the seed in ReplicationSeed().
+std::vector<double> MakeReplicationRow(cNetwork &network);
+void AddReplicationRow(cNetwork &network, std::vector<double> row);
+
 // Every replication of the last run command: its row and seed, and the statistics per column.
 struct tReplications
 {

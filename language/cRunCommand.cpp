@@ -2,16 +2,22 @@
 
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "engine/cNodeAuxDynafork.h"
+#include "engine/cNodeAuxFork.h"
 #include "language/cExpression.h"
 #include "language/cExpressionContext.h"
 #include "language/cModelCode.h"
+#include "language/cResults.h"
 #include "language/cSeedMixer.h"
+#include "language/cStatement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -66,25 +72,143 @@ private:
     std::map<std::string, cExpression, std::less<>> m_variables;
 };
 
-void RunReplications(cNetwork &net, const tRunOptions &options)
+// The stream-0 seeds of the replications in the order the serial loop takes them: from the
+// fixed base of the options, else fresh clock seeds. Seeds taken ahead (for the worker
+// processes) are given again after Rewind, so a serial run after all uses the same ones.
+class cReplicationSeeds
+{
+public:
+    explicit cReplicationSeeds(const tRunOptions &options)
+        : m_options(options)
+    { }
+
+    std::int32_t Next()
+    {
+        if (m_next == m_taken.size())
+            m_taken.push_back(Take());
+        return m_taken[m_next++];
+    }
+    void Rewind() { m_next = 0; }
+
+private:
+    std::int32_t Take()
+    {
+        if (!m_options.clockSeconds)
+            return m_clockSeeds.Next();
+        // Taken when the first of several replications starts, even if MULTISIM only ran then.
+        if (!m_base)
+            m_base = m_options.clockSeconds();
+        const std::int32_t seed = *m_base;
+        *m_base = static_cast<std::int32_t>(static_cast<std::uint32_t>(*m_base) + 1u);
+        return seed;
+    }
+
+    const tRunOptions &m_options;
+    std::optional<std::int32_t> m_base;
+    cSeedMixer m_clockSeeds;
+    std::vector<std::int32_t> m_taken;
+    std::size_t m_next = 0;
+};
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// The keyword a hook statement runs (its body's first word), or nothing for a plain statement.
+std::optional<std::string_view> HookBody(const std::vector<std::string> &words)
+{
+    std::size_t body = 0;
+    if (IsOneOf(words[0],
+                {"ONSTART", "BEFOREEND", "ONEND", "BEFOREDRAWS", "ONENTRY", "ONFLOW", "IF"}))
+        body = 2;
+    else if (IsOneOf(words[0], {"AFTERTIMEADVANCE", "BEFORETIMEADVANCE"}))
+        body = 1;
+    else
+        return std::nullopt;
+    return words.size() > body ? std::string_view(words[body]) : std::string_view();
+}
+
+// Why the statements keep the replications in this process; empty when they need not.
+std::string CodeSerialReason(const std::vector<std::string> &statements)
+{
+    for (const std::string &text : statements) {
+        const std::vector<std::string> words = cStatement::SplitWords(text);
+        if (words.empty())
+            continue;
+        if (text.find("GET(") != std::string::npos)
+            return "the model code asks the controller for values (GET)";
+        if (const std::optional<std::string_view> body = HookBody(words)) {
+            // What a hook may do: values the reset between replications restores, and print
+            // texts, which are collected per replication.
+            if (!body->empty() && !IsOneOf(*body, {"SAVEVALUE", "VARIABLE", "ASSIGN", "PRINT"}))
+                return "a hook runs " + std::string(*body);
+            continue;
+        }
+        if (words[0] == "STREAMS")
+            return "the model uses STREAMS";
+        // Plain statements whose effects a worker makes again from the code, or is given.
+        if (!IsOneOf(words[0], {"SEED", "MULTISIM", "SAVEVALUE", "VARIABLE", "ADDTORESULTS",
+                                "SETATTRIBUTE", "SIMULATECONDITION", "PRINT", "ASSIGN"}))
+            return "the model code runs " + words[0] + " before the first replication";
+    }
+    return {};
+}
+
+// Runs replications 0 to runs-2 in the farm's processes and collects them in order, as the
+// serial loop would have; returns the replication to go on with here (0 when every one runs
+// here). Notes which way they ran.
+int RunElsewhere(cNetwork &net, const tRunOptions &options,
+                 const std::vector<std::string> &remoteLines, const std::string &codeText,
+                 cReplicationSeeds &seeds)
+{
+    const int runs = net.GetNumRuns();
+    cRunOutput &out = net.GetRunOutput();
+    std::vector<std::string> statements = ExtractStatements(remoteLines);
+    for (std::string &text : ExtractStatements(SplitLines(codeText)))
+        statements.push_back(std::move(text));
+    std::string reason = ReplicationsSerialReason(net, statements, options);
+    if (reason.empty()) {
+        tReplicationPlan plan{remoteLines, codeText, net.SaveValues(), runs, {}};
+        for (int i = 0; i + 1 < runs; ++i)
+            plan.seeds.push_back(seeds.Next());
+        const int processes = options.farm->Processes(runs - 1);
+        std::vector<tFarmedReplication> outcomes;
+        if (options.farm->Run(plan, outcomes, reason) && outcomes.size() == plan.seeds.size()) {
+            for (std::size_t i = 0; i < outcomes.size(); ++i) {
+                out.ReplicationSeed() = plan.seeds[i];
+                for (const auto &[name, text] : outcomes[i].texts)
+                    out.AppendText(name, text);
+                net.GetRunRecord().AddReplicationUnits(
+                    cRunRecord::tUnits(outcomes[i].units.begin(), outcomes[i].units.end()));
+                AddReplicationRow(net, std::move(outcomes[i].row));
+            }
+            out.ReplicationsNote() =
+                "Replications ran in parallel on " + std::to_string(processes) + " processes.";
+            net.ResetRun(); // as after the replication before the last
+            return runs - 1;
+        }
+        seeds.Rewind();
+    }
+    out.ReplicationsNote() = "Replications ran one after another: " + reason + ".";
+    return 0;
+}
+
+void RunReplications(cNetwork &net, const tRunOptions &options,
+                     const std::vector<std::string> &remoteLines, const std::string &codeText)
 {
     cRandomStreams &streams = net.GetContext().GetStreams();
     const cReplicationStart start(net);
-    // Taken when the first of several replications starts, even if MULTISIM only ran then.
-    std::optional<std::int32_t> seed;
-    cSeedMixer clockSeeds;
+    cReplicationSeeds seeds(options);
+    int first = 0;
+    if (net.GetNumRuns() > 1 && !net.IsStopRequested())
+        first = RunElsewhere(net, options, remoteLines, codeText, seeds);
     // A stop requested during a run (the window closing, the controller gone) ends every
     // replication still to come, not only the current one.
-    for (int i = 0; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
+    for (int i = first; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
         const int runs = net.GetNumRuns();
-        if (runs > 1 && options.clockSeconds) {
-            if (!seed)
-                seed = options.clockSeconds();
-            streams.SetSeed(*seed);
-            *seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed) + 1u);
-        } else if (runs > 1) {
-            streams.SetSeed(clockSeeds.Next());
-        }
+        if (runs > 1)
+            streams.SetSeed(seeds.Next());
         if (i > 0)
             start.Restore(net);
         net.GetRunOutput().ReplicationSeed() = streams.GetSeed();
@@ -99,22 +223,28 @@ void RunReplications(cNetwork &net, const tRunOptions &options)
     }
 }
 
-void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std::string &codeText,
-                const tRunOptions &options)
+void StartCommand(cNetwork &net)
 {
     net.SetRunning(1);
     net.ClearRunEnd();
     net.StartLimits();
     net.StartResults();
+}
+
+void RunCommand(cNetwork &net, std::vector<std::string> &remoteLines, const std::string &codeText,
+                const tRunOptions &options)
+{
+    StartCommand(net);
     if (options.replicationSeed) {
         net.GetContext().GetStreams().PinSeed(*options.replicationSeed);
         SeedForkGenerator(*options.replicationSeed);
     }
-    RunCode(net, std::exchange(remoteLines, {}));
+    const std::vector<std::string> lines = std::exchange(remoteLines, {});
+    RunCode(net, lines);
     RunCode(net, SplitLines(codeText));
     if (options.replicationSeed)
         net.SetNumRuns(1);
-    RunReplications(net, options);
+    RunReplications(net, options, lines, codeText);
     net.InitStatements().clear();
     if (net.GetNumRuns() > 1)
         net.GetRunOutput().Flush();
@@ -154,4 +284,65 @@ void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const st
     }
     if (options.returnToEditing)
         network.ResetModel();
+}
+
+std::string ReplicationsSerialReason(cNetwork &network, const std::vector<std::string> &statements,
+                                     const tRunOptions &options)
+{
+    // Every reason the figures of replications run elsewhere could differ from the serial
+    // loop's, in one place; whatever is not known to be safe keeps them here.
+    if (!options.farm)
+        return "this run has no worker processes";
+    if (options.replicationSeed)
+        return "the run is a replication of an experiment";
+    const tRunLimits &limits = network.GetRunLimits();
+    if (limits.wallSeconds > 0 || limits.simTime > 0)
+        return "the run has a time limit";
+    if (network.GetContext().GetStreams().GetStreamCount() > 0)
+        return "the model uses STREAMS";
+    for (const auto &[name, element] : network.GetElements())
+        if (dynamic_cast<const cNodeAuxFork *>(element.get()) ||
+            dynamic_cast<const cNodeAuxDynafork *>(element.get()))
+            return "the model has a Fork or Dynafork";
+    if (std::string reason = CodeSerialReason(statements); !reason.empty())
+        return reason;
+    return options.farm->Refusal();
+}
+
+tFarmedReplication RunFarmedReplication(cNetwork &network, const tReplicationPlan &plan, int index)
+{
+    struct tBackToEditing
+    {
+        cNetwork &net;
+        ~tBackToEditing()
+        {
+            net.InitStatements().clear();
+            net.ResetModel();
+        }
+    } back{network};
+    StartCommand(network);
+    RunCode(network, plan.remoteLines);
+    RunCode(network, SplitLines(plan.codeText));
+    // What the plain statements drew or asked for is the parent's.
+    network.SaveValues() = plan.saveValues;
+    const cReplicationStart start(network);
+    cRandomStreams &streams = network.GetContext().GetStreams();
+    if (index > 0)
+        network.ResetRun(); // as after the replication before
+    streams.SetSeed(plan.seeds.at(std::size_t(index)));
+    if (index > 0)
+        start.Restore(network);
+    cRunOutput &out = network.GetRunOutput();
+    out.ReplicationSeed() = streams.GetSeed();
+    out.ClearTexts(); // the plain statements' print texts are the parent's too
+    network.InitStatements().clear();
+    network.AddInitialContents();
+    network.RunInitStatements();
+    tFarmedReplication outcome;
+    outcome.row = MakeReplicationRow(network);
+    outcome.texts = out.GetTexts();
+    const auto &units = network.GetRunRecord().UnitsByReplication();
+    if (!units.empty())
+        outcome.units.insert(units.back().begin(), units.back().end());
+    return outcome;
 }

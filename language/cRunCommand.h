@@ -5,11 +5,50 @@
 // User-interface thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 class cNetwork;
+
+// What a replication of a multiple run needs to run in another process exactly as the serial
+// loop would run it there: the run command's code, the SAVEVALUE values its plain statements
+// left (they may have drawn or asked for them), and the stream-0 seed of every replication.
+struct tReplicationPlan
+{
+    std::vector<std::string> remoteLines;
+    std::string codeText;
+    std::map<std::string, double, std::less<>> saveValues;
+    int runs = 0;
+    std::vector<std::int32_t> seeds; // of replications 0, 1, ...
+};
+
+// What such a replication gives back: its row, the PRINT text it added to each buffer and the
+// units in the queues when it started.
+struct tFarmedReplication
+{
+    std::vector<double> row;
+    std::map<std::string, std::string, std::less<>> texts;
+    std::map<std::string, double, std::less<>> units;
+};
+
+// Runs replications of a multiple run in worker processes (the application's). The run
+// command decides whether it may (ReplicationsSerialReason) and merges what comes back.
+class cReplicationFarm
+{
+public:
+    virtual ~cReplicationFarm() = default;
+    // Why no replication may leave this process now (empty when they may).
+    virtual std::string Refusal() const = 0;
+    // The worker processes that count replications would be spread over.
+    virtual int Processes(int count) const = 0;
+    // Runs every replication of the plan (plan.seeds.size() of them) and returns their
+    // outcomes in replication order; false with the reason when any could not run there. A
+    // stop of the user passes as its cException.
+    virtual bool Run(const tReplicationPlan &plan, std::vector<tFarmedReplication> &outcomes,
+                     std::string &failure) = 0;
+};
 
 struct tRunOptions
 {
@@ -29,6 +68,8 @@ struct tRunOptions
     // returns to editing itself (the window's run action) or not at all (the remote RUNMODEL);
     // after an error ResetRun then leaves the engine consistent for the next run command.
     bool returnToEditing = true;
+    // Worker processes for the replications of a multiple run; none: one after another.
+    cReplicationFarm *farm = nullptr;
 };
 
 // Runs the model once, or once per replication after MULTISIM:
@@ -36,7 +77,11 @@ struct tRunOptions
 //  2. the remote lines (taken and emptied, so they are used once even when they fail) are
 //     parsed, their plain statements run and the initialisation list is emptied;
 //  3. the same for the code text, split at line feeds;
-//  4. per replication: a fresh seed when there are several (see
+//  4. when the replications may run in parallel (ReplicationsSerialReason), all but the last
+//     run in the farm's processes and their rows, print texts and units are collected in
+//     order, as if they had run here; the rest run here (the last one, or all of them after
+//     any trouble in the farm), so the end state and the trace are the serial loop's;
+//     per replication: a fresh seed when there are several (see
 //     clockSeconds); from the second on, the
 //     SAVEVALUE and VARIABLE values as steps 2 and 3 left them; AddInitialContents (so a
 //     random initial content is drawn for each), RunInitStatements (INIT and SIMULATE),
@@ -49,3 +94,13 @@ struct tRunOptions
 // run; the rows collected so far stay pending and unwritten.
 void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const std::string &codeText,
               const tRunOptions &options = {});
+
+// Why the replications of this run command (its code profile being those statement texts)
+// run one after another; empty when all but the last may run in the farm's processes.
+std::string ReplicationsSerialReason(cNetwork &network, const std::vector<std::string> &statements,
+                                     const tRunOptions &options);
+
+// In a worker process: replication `index` of the plan on the freshly loaded model, as the
+// serial loop runs it in the parent (the same code, SAVEVALUE values, seed and resets). The
+// model returns to editing afterwards. A cException passes on.
+tFarmedReplication RunFarmedReplication(cNetwork &network, const tReplicationPlan &plan, int index);

@@ -37,9 +37,14 @@ bool isOneOf(const QString &word, std::initializer_list<const char *> keys)
     return false;
 }
 
+// Whether the line holds one of the words of "A|B|C" anywhere, as a regular expression of them
+// would find; searched as text, since compiling one per record was most of a large load.
 bool contains(const QString &line, const char *pattern)
 {
-    return line.contains(QRegularExpression(QString::fromLatin1(pattern)));
+    for (const QLatin1String word : QLatin1String(pattern).tokenize(u'|'))
+        if (line.contains(word))
+            return true;
+    return false;
 }
 
 std::string text(const QString &word)

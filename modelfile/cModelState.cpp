@@ -188,6 +188,9 @@ tModelState takeModelState(const cModelFileContext &context)
     state.extras =
         typeRecords(context) + elementRecords(context) +
         line({QStringLiteral("COUNTER"), QString::number(cNetworkElement::GetSerialCounter())});
+    // Kept for the whole editing session: the room the appending left goes back.
+    state.file.squeeze();
+    state.extras.squeeze();
     return state;
 }
 

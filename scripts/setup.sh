@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     python3 xvfb xauth locales-all
     python3-distributed
-    qt6-svg-dev
+    qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     clang-format
     clang libclang-rt-14-dev
 )

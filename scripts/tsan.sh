@@ -11,8 +11,10 @@ build_dir=build-tsan
 BUILD_DIR=$build_dir TALLYFLOW_PGO=OFF CMAKE_ARGS="-DTALLYFLOW_TSAN=ON -DTALLYFLOW_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" \
     bash scripts/build.sh
 # halt_on_error: a race fails its test instead of scrolling past. Qt's own libraries are not
-# instrumented; the suppressions name the few reports that come from inside them.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+# instrumented; the suppressions name the few reports that come from inside them. The
+# experiment dialog starts worker processes from a threaded program: die_after_fork=0 lets
+# the child exec them.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 900
 # The program with its event loop: Qt's glib dispatcher is not instrumented either (see the
 # suppressions); QT_NO_GLIB keeps the program on Qt's own dispatcher, whose waits are system

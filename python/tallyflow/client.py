@@ -192,6 +192,12 @@ class Tallyflow:
         self._send("GETRESULTS;")
         return json.loads(self._expect("RESULTS ", timeout)[len("RESULTS "):])
 
+    def replications(self, timeout=None):
+        """GETREPLICATIONS; as a dict: "columns", "rows" (each {"replication", "seed",
+        "values"}) and "summary" (each {"column", "n", "mean", "sd", "ci95", "min", "max"})."""
+        self._send("GETREPLICATIONS;")
+        return json.loads(self._expect("REPLICATIONS ", timeout)[len("REPLICATIONS "):])
+
     def trace(self, name, timeout=None):
         """The lines of a print buffer, or None when there is no such buffer.
 

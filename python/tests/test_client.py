@@ -400,6 +400,22 @@ class ProgramTest(ProcessCases, unittest.TestCase):
         self.assertEqual((code, err.getvalue()), (0, (SMALL_MODEL_END % b"last run").decode()))
         self.assert_figures(json.loads(out.getvalue()), small_model_results(K=18))
 
+    def test_replications_give_every_row_and_the_summary(self):
+        with Tallyflow(PROGRAM, timeout=WAIT, run_timeout=WAIT) as tf:
+            tf.load(self.model)
+            tf.add_code("MULTISIM 3;", "ADDTORESULTS Rep Rnd();")
+            tf.run()
+            got = tf.replications()
+            means = tf.results()
+        self.assertEqual([row["replication"] for row in got["rows"]], [1, 2, 3])
+        rep = got["columns"].index("Rep")
+        draws = [row["values"][rep] for row in got["rows"]]
+        self.assertEqual(len(set(draws)), 3)  # each replication from its own seed
+        summary = {entry["column"]: entry for entry in got["summary"]}
+        self.assertEqual(summary["Rep"]["n"], 3)
+        self.assertAlmostEqual(summary["Rep"]["mean"], sum(draws) / 3, places=12)
+        self.assertAlmostEqual(means["Rep"], sum(draws) / 3, places=5)
+
     def test_failed_loads_give_the_reason(self):
         with Tallyflow(PROGRAM, timeout=WAIT, run_timeout=WAIT) as tf:
             with self.assertRaisesRegex(TallyflowError, "Unable to open file"):

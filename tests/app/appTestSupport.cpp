@@ -1,5 +1,7 @@
 #include "appTestSupport.h"
 
+#include "app/cWorkerProcesses.h"
+
 #include "tallyflowResources.h"
 #include "app/tfApp.h"
 #include "editor/cTQElemIcon.h"
@@ -85,6 +87,10 @@ void initAppTests()
 {
     initTallyflowResources();
     QStandardPaths::setTestModeEnabled(true);
+#ifdef TALLYFLOW_PROGRAM
+    // A multiple run's worker processes are the program, not the test.
+    cWorkerProcesses::setDefaultProgram(QStringLiteral(TALLYFLOW_PROGRAM));
+#endif
 }
 
 void dropTool(tfApp &window, const QString &tool, QPoint at)

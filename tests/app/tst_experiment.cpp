@@ -215,8 +215,12 @@ void tst_Experiment::commandLine()
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().startsWith("tallyflow experiment: --reps must be"));
 
-    for (const QString &flag : {QStringLiteral("--help"), QStringLiteral("--version")}) {
-        program.start(kProgram, {flag});
+    // "experiment --help" is the help a user types after seeing the command in the usage.
+    const QList<QStringList> helpForms = {
+        {"--help"}, {"--version"}, {"experiment", "--help"}, {"experiment", kModel, "-h"}};
+    for (const QStringList &form : helpForms) {
+        const QString flag = form.contains("--version") ? "--version" : "--help";
+        program.start(kProgram, form);
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(program.readAllStandardOutput().startsWith(flag == "--help" ? "Usage: tallyflow"

@@ -72,9 +72,21 @@ void tst_Guide::contentsOpenTheirSections()
     guide.show();
     QTreeWidget *contents = guide.contents();
     QCOMPARE(contents->topLevelItemCount(), cGuideBrowser::pages().size());
+    // With TALLYFLOW_GUIDE_PAGES set to a folder, each chapter's picture in a tall window goes
+    // there, to read the guide as the program shows it.
+    const QString pages = qEnvironmentVariable("TALLYFLOW_GUIDE_PAGES");
     int sections = 0;
     for (int i = 0; i < contents->topLevelItemCount(); ++i) {
         QTreeWidgetItem *chapter = contents->topLevelItem(i);
+        if (!pages.isEmpty()) {
+            emit contents->itemClicked(chapter, 0);
+            guide.resize(1100, 6000);
+            QCoreApplication::processEvents();
+            QDir().mkpath(pages);
+            guide.grab().save(
+                QDir(pages).filePath(QString(cGuideBrowser::pages()[i])
+                                         .replace(QLatin1String(".md"), QLatin1String(".png"))));
+        }
         for (int j = 0; j < chapter->childCount(); ++j) {
             QTreeWidgetItem *section = chapter->child(j);
             emit contents->itemClicked(section, 0);

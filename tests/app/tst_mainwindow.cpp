@@ -104,7 +104,7 @@ void tst_MainWindow::toolBarsAndMenusInOrder()
     for (QAction *a : f.window->menuBar()->actions().first()->menu()->actions())
         fileItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
     QCOMPARE(fileItems, QStringList({"&New", "&Open", "Recent &Files", "&Save", "&Save As",
-                                     "Export &Picture...", "|", "E&xit"}));
+                                     "Export &Picture...", "Export &Report...", "|", "E&xit"}));
     QStringList editItems;
     for (QAction *a : f.window->menuBar()->actions().value(1)->menu()->actions())
         editItems << (a->isSeparator() ? QStringLiteral("|") : a->text());
@@ -214,7 +214,7 @@ void tst_MainWindow::toolBarsHoldTheirControlsInOrder()
     for (QAction *a : f.window->menuBar()->actions().value(3)->menu()->actions())
         simulation << a->text();
     QCOMPARE(simulation, QStringList({"R&un Simulation/ Operation", "S&top Simulation/ Operation",
-                                      QString(), "&Experiment…"}));
+                                      QString(), "&Experiment…", "&Production…", "&Charts…"}));
     QCOMPARE(help, QStringList({"&User Guide", "Variable and Function List", "A&bout"}));
 
     auto *timeValue = f.window->findChild<QLineEdit *>("timeValueField");

@@ -142,6 +142,7 @@ class tst_Run : public QObject
 private slots:
     void initTestCase() { initAppTests(); }
     void singleRunShowsItsStatusAndTheResults();
+    void multisimCountsTheReplications_data();
     void multisimCountsTheReplications();
     void timePausesAtOrBeyondTheValueUntilCleared_data();
     void timePausesAtOrBeyondTheValueUntilCleared();
@@ -175,21 +176,47 @@ void tst_Run::singleRunShowsItsStatusAndTheResults()
     QVERIFY(results.first()->content().summary.contains(QStringLiteral("SimTime = 15\n")));
 }
 
+void tst_Run::multisimCountsTheReplications_data()
+{
+    QTest::addColumn<QByteArray>("jobs");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("one after another")
+        << QByteArray("1")
+        << QStringList({"Status: Simulating multiple runs: 1 of 3",
+                        "Status: Simulating multiple runs: 2 of 3",
+                        "Status: Simulating multiple runs: 3 of 3"})
+        << "Replications ran one after another: one process was asked for (TALLYFLOW_JOBS=1).";
+    // The workers' progress, then the last replication here.
+    QTest::newRow("in parallel") << QByteArray("2")
+                                 << QStringList({"Status: Simulating multiple runs in parallel: "
+                                                 "0 of 3 done",
+                                                 "Status: Simulating multiple runs: 3 of 3"})
+                                 << "Replications ran in parallel on 2 processes.";
+}
+
 void tst_Run::multisimCountsTheReplications()
 {
+    QFETCH(QByteArray, jobs);
+    QFETCH(QStringList, statuses);
+    QFETCH(QString, note);
+    qputenv("TALLYFLOW_JOBS", jobs);
     LoadingModel m;
     m.setCode(QStringLiteral("MULTISIM 3;"));
     RunObserver observer(m);
     m.action("runAction")->trigger();
+    qunsetenv("TALLYFLOW_JOBS");
 
-    QCOMPARE(observer.statuses, QStringList({"Status: Simulating multiple runs: 1 of 3",
-                                             "Status: Simulating multiple runs: 2 of 3",
-                                             "Status: Simulating multiple runs: 3 of 3"}));
+    QCOMPARE(observer.statuses.first(), statuses.first());
+    QCOMPARE(observer.statuses.last(), statuses.last());
+    if (jobs == "1")
+        QCOMPARE(observer.statuses, statuses);
     QVERIFY(!observer.pauseEnabledWhileRunning);
     QVERIFY(observer.stopEnabledWhileRunning);
     QCOMPARE(m.status(), QStringLiteral("Status: Edit mode."));
     QCOMPARE(m.resultsWindows().size(), 1);
     QVERIFY(!m.resultsWindows().first()->isSingle());
+    QCOMPARE(m.resultsWindows().first()->content().replicationsNote, note);
 }
 
 void tst_Run::timePausesAtOrBeyondTheValueUntilCleared_data()

@@ -15,7 +15,7 @@ namespace {
 class Productivity : public LanguageTest
 {
 protected:
-    void Cycle()
+    void Cycle(const char *loadDuration = "2")
     {
         cResType *loader = Generic("Loader");
         cResType *truck = Generic("Truck");
@@ -23,7 +23,7 @@ protected:
         cNodeQueue &trkWait = Queue("TrkWait", truck);
         cNodeActCombi &load = Make<cNodeActCombi>("Load");
         cNodeActNormal &travel = Make<cNodeActNormal>("Travel");
-        load.SetDurationText("2");
+        load.SetDurationText(loadDuration);
         travel.SetDurationText("10");
         ldrIdle.SetInitialContentText("1");
         trkWait.SetInitialContentText("3");
@@ -44,11 +44,13 @@ protected:
     std::vector<tProductivityFigures> Replications()
     {
         const tProductivityModel model = tProductivityModel::From(net);
-        const std::vector<std::string> columns = GetResultColumns(net);
+        const tReplications replications = GetReplications(net);
+        const auto &units = net.GetRunRecord().UnitsByReplication();
+        EXPECT_EQ(units.size(), replications.rows.size());
         std::vector<tProductivityFigures> figures;
-        for (const auto &units : net.GetRunRecord().UnitsByReplication())
-            figures.push_back(
-                ComputeProductivity(settings, model, columns, GetResultMeans(net), units));
+        for (std::size_t i = 0; i < replications.rows.size() && i < units.size(); ++i)
+            figures.push_back(ComputeProductivity(settings, model, replications.columns,
+                                                  replications.rows[i], units[i]));
         return figures;
     }
 
@@ -112,15 +114,41 @@ TEST_F(Productivity, ResultEntryAsProductionAndNoProduction)
 
 TEST(ProductivitySummary, IntervalOfTheMean)
 {
-    // Three replications producing 1, 2 and 3 per hour: mean 2, s 1, t(0.975, 2) 4.303.
+    // Three replications producing 1, 2 and 3 per hour: mean 2, s 1, t(0.975, 2) 4.3026527.
     std::vector<tProductivityFigures> replications(3);
     for (int i = 0; i < 3; ++i)
         replications[std::size_t(i)].productionPerHour = i + 1;
     const tProductivitySummary summary = SummarizeProductivity({}, replications);
     EXPECT_EQ(summary.replications, 3);
     EXPECT_DOUBLE_EQ(summary.Find("ProductionPerHour")->mean, 2.0);
-    EXPECT_NEAR(summary.Find("ProductionPerHour")->halfWidth, 4.303 / std::sqrt(3.0), 1e-9);
+    EXPECT_NEAR(summary.Find("ProductionPerHour")->halfWidth, 4.30265273 / std::sqrt(3.0), 1e-8);
     EXPECT_TRUE(summary.bottleneck.empty()); // no equipment marked
+
+    // A replication without a value (nothing produced: no unit cost) is left out of the mean.
+    replications[1].unitCost = std::nan("");
+    replications[0].unitCost = 10.0;
+    replications[2].unitCost = 20.0;
+    EXPECT_DOUBLE_EQ(SummarizeProductivity({}, replications).Find("UnitCost")->mean, 15.0);
+}
+
+TEST_F(Productivity, MultipleRunGivesAnIntervalOverItsReplications)
+{
+    // Loading takes from 1 to 4 by the replication's draws: production differs between runs.
+    Cycle("Uniform(1,4)");
+    Run("SIMULATECONDITION SimTime>=120; SEED 7; MULTISIM 5;");
+    const std::vector<tProductivityFigures> replications = Replications();
+    ASSERT_EQ(replications.size(), 5u);
+    std::vector<double> perHour;
+    for (const tProductivityFigures &f : replications)
+        perHour.push_back(f.productionPerHour);
+    const tColumnSummary expected = SummarizeColumn("p", perHour);
+    ASSERT_GT(expected.sd, 0.0);
+
+    net.PlannerSettings() = settings;
+    const tProductivitySummary summary = ProductivityOfRun(net);
+    EXPECT_EQ(summary.replications, 5);
+    EXPECT_DOUBLE_EQ(summary.Find("ProductionPerHour")->mean, expected.mean);
+    EXPECT_DOUBLE_EQ(summary.Find("ProductionPerHour")->halfWidth, expected.halfWidth);
 }
 
 } // namespace

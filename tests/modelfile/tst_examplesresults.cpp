@@ -7,6 +7,8 @@
 // TALLYFLOW_EXAMPLE_IMAGES=DIR each example's window is also saved as DIR/example_NAME.png.
 #include "fixture_model.h"
 
+#include "support/cRecordingWindow.h"
+
 #include "tallyflowResources.h"
 #include "app/cAppSettings.h"
 #include "app/cHeadlessRun.h"
@@ -67,29 +69,6 @@ QString exact(double value)
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
-
-// The main window, keeping what a replication leaves behind before the engine resets it: the
-// last call of RunInitStatements in a run command is the one that ran the last replication.
-class cRecordingWindow : public tfApp
-{
-public:
-    using tfApp::tfApp;
-
-    bool RunInitStatements() override
-    {
-        const bool ran = tfApp::RunInitStatements();
-        m_trace = GetTrace();
-        m_endTime = GetSimTime();
-        return ran;
-    }
-
-    const std::vector<std::string> &lastTrace() const { return m_trace; }
-    double lastEndTime() const { return m_endTime; }
-
-private:
-    std::vector<std::string> m_trace;
-    double m_endTime = 0.0;
-};
 
 QString exactBlock(cRecordingWindow &window)
 {

@@ -1,0 +1,407 @@
+#include "app/cPlannerReport.h"
+
+#include "app/cReplicationsTable.h"
+#include "engine/cNetwork.h"
+#include "language/cResults.h"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr int kChartWidth = 760;
+constexpr int kChartHeight = 380;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cPlannerReport", text);
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString number(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("&ndash;");
+    return QString::number(value, 'f', decimals);
+}
+
+// A figure with its interval, when there is one.
+QString figure(const tProductivitySummary &summary, const std::string &name, double scale = 1.0,
+               int decimals = 2)
+{
+    const tFigureSummary *f = summary.Find(name);
+    if (!f)
+        return QStringLiteral("&ndash;");
+    QString text = number(f->mean * scale, decimals);
+    if (std::isfinite(f->halfWidth) && std::isfinite(f->mean))
+        text += QStringLiteral(" &plusmn; ") + number(f->halfWidth * scale, decimals);
+    return text;
+}
+
+QString parameterText(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// Cells that hold markup already (entities) when raw, plain text otherwise.
+QString table(const QStringList &headers, const std::vector<QStringList> &rows, bool raw)
+{
+    QString html = QStringLiteral("<table><tr>");
+    for (const QString &header : headers)
+        html += QStringLiteral("<th>") + (raw ? header : escaped(header)) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const QStringList &row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            html += QStringLiteral("<td>") + (raw ? cell : escaped(cell)) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+QString heading(int level, const QString &text)
+{
+    return QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(escaped(text));
+}
+
+QString scenarioLabel(const std::vector<std::string> &parameters, const std::vector<double> &values)
+{
+    QStringList parts;
+    for (std::size_t p = 0; p < parameters.size() && p < values.size(); ++p)
+        parts << QString::fromStdString(parameters[p]) + QStringLiteral(" = ") +
+                     parameterText(values[p]);
+    return parts.join(QStringLiteral(", "));
+}
+
+std::vector<std::string> equipmentOf(const tPlannerSettings &settings, const cNetwork &network)
+{
+    std::vector<std::string> types;
+    for (const auto &[type, cost] : settings.typeCosts)
+        if (cost.equipment && network.FindResType(type))
+            types.push_back(type);
+    return types;
+}
+
+const char *kStyle = "body{font-family:sans-serif;margin:2em;color:#222;max-width:60em}"
+                     "table{border-collapse:collapse;margin:0.5em 0 1.5em}"
+                     "td,th{border:1px solid #bbb;padding:3px 8px;text-align:right}"
+                     "th{background:#eee}td:first-child{text-align:left}"
+                     "p.bottleneck{font-weight:bold}svg{display:block;margin:1em 0}";
+
+} // namespace
+
+tPlannerReport tPlannerReport::FromRun(cNetwork &network, const QString &modelName)
+{
+    tPlannerReport report;
+    report.modelName = modelName;
+    report.settings = network.PlannerSettings();
+    report.equipment = equipmentOf(report.settings, network);
+    report.results = cResultsTables::Build(cResultsSource::FromNetwork(network));
+    report.record = network.GetRunRecord();
+    tReportScenario scenario;
+    scenario.summary = ProductivityOfRun(network);
+    report.scenarios.push_back(std::move(scenario));
+    const tReplications replications = GetReplications(network);
+    if (replications.rows.size() > 1)
+        report.statistics = ExperimentFromReplications(replications);
+    return report;
+}
+
+tPlannerReport tPlannerReport::FromExperiment(const cNetwork &network,
+                                              const tExperimentResults &results,
+                                              const QString &modelName, const QString &seed)
+{
+    tPlannerReport report;
+    report.modelName = modelName;
+    report.seed = seed;
+    report.settings = network.PlannerSettings();
+    report.equipment = equipmentOf(report.settings, network);
+    for (const std::string &name : results.parameters)
+        report.parameters << QString::fromStdString(name);
+    const std::vector<tProductivitySummary> summaries =
+        ProductivityOfExperiment(report.settings, tProductivityModel::From(network), results);
+    for (std::size_t s = 0; s < results.scenarios.size(); ++s)
+        report.scenarios.push_back({scenarioLabel(results.parameters, results.scenarios[s]),
+                                    results.scenarios[s], summaries[s]});
+    report.statistics = results;
+    return report;
+}
+
+std::size_t tPlannerReport::ChartedScenario() const
+{
+    std::size_t best = scenarios.empty() ? 0 : scenarios.size() - 1;
+    double lowest = std::numeric_limits<double>::infinity();
+    for (std::size_t s = 0; s < scenarios.size(); ++s) {
+        const tFigureSummary *cost = scenarios[s].summary.Find("UnitCost");
+        if (cost && std::isfinite(cost->mean) && cost->mean < lowest) {
+            lowest = cost->mean;
+            best = s;
+        }
+    }
+    return best;
+}
+
+QStringList tPlannerReport::PointFigures() const
+{
+    QStringList names;
+    if (!scenarios.empty())
+        for (const tFigureSummary &f : scenarios.front().summary.figures)
+            names << QString::fromStdString(f.name);
+    if (statistics)
+        for (const std::string &column : statistics->columns)
+            names << QString::fromStdString(column);
+    return names;
+}
+
+std::vector<tExperimentPoint> tPlannerReport::Points(std::size_t p, const std::string &name) const
+{
+    std::vector<tExperimentPoint> points;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t s = 0; s < scenarios.size(); ++s) {
+        const tReportScenario &scenario = scenarios[s];
+        if (p >= scenario.parameterValues.size())
+            continue;
+        tExperimentPoint point{scenario.parameterValues[p], kNaN, kNaN, kNaN, kNaN};
+        if (const tFigureSummary *f = scenario.summary.Find(name)) {
+            point.value = f->mean;
+            point.halfWidth = f->halfWidth;
+        } else if (statistics && s < statistics->summaries.size()) {
+            for (const tColumnSummary &c : statistics->summaries[s])
+                if (c.name == name) {
+                    point.value = c.mean;
+                    point.halfWidth = c.halfWidth;
+                }
+        }
+        if (const tFigureSummary *cost = scenario.summary.Find("UnitCost")) {
+            point.unitCost = cost->mean;
+            point.unitCostHalfWidth = cost->halfWidth;
+        }
+        points.push_back(point);
+    }
+    std::stable_sort(
+        points.begin(), points.end(),
+        [](const tExperimentPoint &a, const tExperimentPoint &b) { return a.x < b.x; });
+    return points;
+}
+
+std::vector<QChart *> tPlannerReport::Charts() const
+{
+    std::vector<QChart *> charts;
+    if (HasExperimentChart())
+        charts.push_back(cCharts::Experiment(Points(0, "ProductionPerHour"), parameters.front(),
+                                             tr("Production per hour")));
+    if (!equipment.empty() && !scenarios.empty()) {
+        const tReportScenario &charted = scenarios[ChartedScenario()];
+        charts.push_back(cCharts::BusyIdle(charted.summary, equipment));
+        if (!charted.label.isEmpty())
+            charts.back()->setTitle(charts.back()->title() + QStringLiteral(" (") + charted.label +
+                                    QLatin1Char(')'));
+    }
+    if (!record.Queues().empty())
+        charts.push_back(cCharts::Series(record, cCharts::eSeries::QueueContent, {}));
+    if (!record.Activities().empty()) {
+        charts.push_back(cCharts::Series(record, cCharts::eSeries::InProgress, {}));
+        QStringList produced;
+        if (settings.production == tPlannerSettings::eProduction::Activity)
+            produced << QString::fromStdString(settings.productionName);
+        charts.push_back(cCharts::Series(record, cCharts::eSeries::CumulativeEnds, produced));
+    }
+    return charts;
+}
+
+namespace {
+
+// The report's body; chart gives the markup of the i-th chart.
+QString body(const tPlannerReport &report, const std::function<QString(std::size_t)> &chart,
+             std::size_t chartCount)
+{
+    const QString unit = escaped(QString::fromStdString(report.settings.unitName));
+    QString html = heading(1, tr("Productivity report: ") + report.modelName);
+    if (!report.seed.isEmpty())
+        html += QStringLiteral("<p>") +
+                escaped(tr("Experiment of %1 replications per scenario, seed %2.")
+                            .arg(report.scenarios.empty()
+                                     ? 0
+                                     : report.scenarios.front().summary.replications)
+                            .arg(report.seed)) +
+                QStringLiteral("</p>\n");
+
+    html += heading(2, tr("Production and cost"));
+    if (report.settings.production == tPlannerSettings::eProduction::None)
+        html += QStringLiteral("<p>") + escaped(tr("No production is chosen for this model.")) +
+                QStringLiteral("</p>\n");
+    QStringList headers;
+    for (const QString &p : report.parameters)
+        headers << escaped(p);
+    const QStringList parameterHeaders = headers;
+    headers << escaped(tr("Replications")) << escaped(tr("Production per hour (%1)")).arg(unit)
+            << escaped(tr("Total cost per hour")) << escaped(tr("Unit cost (per %1)")).arg(unit);
+    std::vector<QStringList> rows;
+    for (const tReportScenario &s : report.scenarios) {
+        QStringList row;
+        for (double value : s.parameterValues)
+            row << parameterText(value);
+        row << QString::number(s.summary.replications) << figure(s.summary, "ProductionPerHour")
+            << figure(s.summary, "TotalCostPerHour") << figure(s.summary, "UnitCost");
+        rows.push_back(row);
+    }
+    html += table(headers, rows, true);
+
+    if (!report.equipment.empty()) {
+        html += heading(2, tr("Equipment"));
+        QStringList head = parameterHeaders;
+        head << escaped(tr("Type")) << escaped(tr("Units")) << escaped(tr("Busy (%)"))
+             << escaped(tr("Idle (%)")) << escaped(tr("Cost per hour"));
+        std::vector<QStringList> equipmentRows;
+        for (const tReportScenario &s : report.scenarios)
+            for (const std::string &type : report.equipment) {
+                QStringList row;
+                for (double value : s.parameterValues)
+                    row << parameterText(value);
+                row << escaped(QString::fromStdString(type))
+                    << figure(s.summary, type + ".Units", 1.0, 0)
+                    << figure(s.summary, type + ".Busy", 100.0, 1)
+                    << figure(s.summary, type + ".Idle", 100.0, 1)
+                    << figure(s.summary, type + ".CostPerHour");
+                equipmentRows.push_back(row);
+            }
+        html += table(head, equipmentRows, true);
+        for (const tReportScenario &s : report.scenarios)
+            if (!s.summary.bottleneck.empty())
+                html += QStringLiteral("<p class=\"bottleneck\">") +
+                        (s.label.isEmpty() ? QString() : escaped(s.label) + QStringLiteral(": ")) +
+                        escaped(QString::fromStdString(s.summary.bottleneck)) +
+                        QStringLiteral("</p>\n");
+    }
+    if (std::any_of(report.scenarios.begin(), report.scenarios.end(),
+                    [](const tReportScenario &s) { return s.summary.replications > 1; }))
+        html += QStringLiteral("<p>") +
+                escaped(tr("Figures after ± are the half-widths of the 95% confidence "
+                           "intervals of the means over the replications.")) +
+                QStringLiteral("</p>\n");
+
+    if (chartCount > 0) {
+        html += heading(2, tr("Charts"));
+        for (std::size_t i = 0; i < chartCount; ++i)
+            html += chart(i);
+    }
+
+    if (report.results) {
+        const cResultsContent &results = *report.results;
+        html += heading(2, results.title) + QStringLiteral("<pre>") + escaped(results.summary) +
+                QStringLiteral("</pre>\n");
+        html += table(cResultsTables::QueueHeaders(), results.queueRows, false);
+        html += table(cResultsTables::ActivityHeaders(), results.activityRows, false);
+    }
+    if (report.statistics) {
+        html += heading(2, tr("Statistics over the replications"));
+        html += table(cReplicationsTable::Headers(*report.statistics),
+                      cReplicationsTable::Rows(*report.statistics), false);
+    }
+    return html;
+}
+
+QString head(const QString &title)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>") +
+           escaped(title) + QStringLiteral("</title>\n<style>") + QLatin1String(kStyle) +
+           QStringLiteral("</style>\n</head><body>\n");
+}
+
+} // namespace
+
+QString tPlannerReport::Html() const
+{
+    std::vector<QChart *> charts = Charts();
+    const QString html = head(tr("Productivity report: ") + modelName) +
+                         body(
+                             *this,
+                             [&](std::size_t i) {
+                                 QChart *chart = charts[i];
+                                 charts[i] = nullptr;
+                                 const QString title = chart->title();
+                                 QString svg = QString::fromUtf8(
+                                     cCharts::ToSvg(chart, kChartWidth, kChartHeight, title));
+                                 // Inline SVG needs no XML declaration or document type.
+                                 const qsizetype start = svg.indexOf(QLatin1String("<svg"));
+                                 return start < 0 ? QString() : svg.mid(start) + QLatin1Char('\n');
+                             },
+                             charts.size()) +
+                         QStringLiteral("</body></html>\n");
+    return html;
+}
+
+bool tPlannerReport::WritePdf(const QString &path, QString &error) const
+{
+    // QTextDocument draws no SVG: the charts go in as images at twice their size, so that
+    // they stay sharp on paper.
+    QTextDocument document;
+    std::vector<QChart *> charts = Charts();
+    const QString html =
+        head(tr("Productivity report: ") + modelName) +
+        body(
+            *this,
+            [&](std::size_t i) {
+                QChart *chart = charts[i];
+                charts[i] = nullptr;
+                QImage image;
+                image.loadFromData(cCharts::ToPng(chart, kChartWidth * 2, kChartHeight * 2), "PNG");
+                const QString name = QStringLiteral("chart%1.png").arg(i);
+                document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+                return QStringLiteral("<p><img src=\"%1\" width=\"%2\" "
+                                      "height=\"%3\"></p>\n")
+                    .arg(name)
+                    .arg(kChartWidth)
+                    .arg(kChartHeight);
+            },
+            charts.size()) +
+        QStringLiteral("</body></html>\n");
+    document.setHtml(html);
+    // Written whole or not at all.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(96);
+        writer.setTitle(tr("Productivity report: ") + modelName);
+        document.print(&writer);
+    }
+    if (!file.commit()) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool tPlannerReport::WriteTo(const QString &path, QString &error) const
+{
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return WritePdf(path, error);
+    QSaveFile file(path);
+    const QByteArray html = Html().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit()) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
