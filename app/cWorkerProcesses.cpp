@@ -115,8 +115,9 @@ void cWorkerProcesses::takeAnswer(tWorker &worker, const QByteArray &line)
         return fail(error);
     m_have[std::size_t(id)] = true;
     ++m_done;
+    // A modal progress box runs the event loop while it shows this: another worker's answer
+    // may have finished everything meanwhile.
     emit progress(m_done, total());
-    // A progress dialog runs the event loop, and in it the last answers may have been taken.
     if (m_finished)
         return;
     if (m_done == total())
@@ -145,6 +146,8 @@ void cWorkerProcesses::fail(const QString &error)
 
 void cWorkerProcesses::finish()
 {
+    if (m_finished)
+        return;
     m_finished = true;
     for (auto &worker : m_workers) {
         worker->process->disconnect(this);

@@ -7,6 +7,7 @@
 #include "app/cEndSignals.h"
 #include "app/cExperimentCommand.h"
 #include "app/cHeadlessRun.h"
+#include "app/cReportCommand.h"
 #include "app/tfApp.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(tallyflow_images);
     Q_INIT_RESOURCE(tallyflow_guide);
     if (const std::optional<int> code = cExperimentCommand::Dispatch(argc, argv))
+        return *code;
+    if (const std::optional<int> code = cReportCommand::Dispatch(argc, argv))
         return *code;
     const bool headless = isHeadless();
     if (headless) {
