@@ -1,14 +1,13 @@
 #include "app/cExperimentCommand.h"
 
+#include "app/cBatchModel.h"
 #include "app/cBatchOptions.h"
 #include "app/cExperimentOptions.h"
 #include "app/cExperimentRunner.h"
 #include "app/cExperimentWorker.h"
-#include "app/cPlannerReport.h"
-#include "app/tfApp.h"
 #include "remote/cReplicationsDocument.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,14 +28,16 @@ constexpr int kBarWidth = 30;
 constexpr qint64 kTerminalIntervalMs = 100;
 constexpr qint64 kLineIntervalMs = 1000;
 
-void Print(std::FILE *stream, const QString &text)
+} // namespace
+
+void cExperimentCommand::Print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
-QString Usage()
+QString cExperimentCommand::Usage()
 {
     return QStringLiteral(
                "Usage: tallyflow [MODEL.tfnet]\n"
@@ -57,6 +58,8 @@ QString Usage()
            cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n") +
            cBatchOptions::Usage() + QLatin1Char('\n');
 }
+
+namespace {
 
 // Progress on standard error: a bar on a terminal, a plain line now and then otherwise.
 class cProgress
@@ -81,14 +84,15 @@ public:
                                     .arg(elapsed, 0, 'f', 1)
                                     .arg(left, 0, 'f', 1);
         if (!m_terminal) {
-            Print(stderr, figures + '\n');
+            cExperimentCommand::Print(stderr, figures + '\n');
             return;
         }
         const int filled = total > 0 ? int(qint64(kBarWidth) * done / total) : kBarWidth;
-        Print(stderr, QStringLiteral("\r[%1%2] %3\x1b[K%4")
-                          .arg(QString(filled, QLatin1Char('#')),
-                               QString(kBarWidth - filled, QLatin1Char('.')), figures,
-                               last ? QStringLiteral("\n") : QString()));
+        cExperimentCommand::Print(stderr,
+                                  QStringLiteral("\r[%1%2] %3\x1b[K%4")
+                                      .arg(QString(filled, QLatin1Char('#')),
+                                           QString(kBarWidth - filled, QLatin1Char('.')), figures,
+                                           last ? QStringLiteral("\n") : QString()));
     }
 
 private:
@@ -96,7 +100,10 @@ private:
     qint64 m_shown = -1;
 };
 
-QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResults &results)
+} // namespace
+
+QJsonObject cExperimentCommand::SummaryJson(const tExperimentOptions &options,
+                                            const tExperimentResults &results)
 {
     QJsonArray parameters;
     for (const std::string &name : results.parameters)
@@ -122,6 +129,8 @@ QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResu
     return doc;
 }
 
+namespace {
+
 bool WriteWhole(const QString &path, const std::string &text, QString &error)
 {
     QSaveFile file(path);
@@ -133,7 +142,10 @@ bool WriteWhole(const QString &path, const std::string &text, QString &error)
     return true;
 }
 
-bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString &error)
+} // namespace
+
+bool cExperimentCommand::WriteOutputs(const QString &dir, const tExperimentResults &results,
+                                      QString &error)
 {
     if (!QDir().mkpath(dir)) {
         error = dir + QStringLiteral(": cannot make the folder");
@@ -145,9 +157,13 @@ bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString
                       error);
 }
 
+namespace {
+
 // The experiment of the options, with progress on standard error; the runner holds the
 // results or the error.
-void RunAndWait(cExperimentRunner &runner)
+} // namespace
+
+void cExperimentCommand::RunAndWait(cExperimentRunner &runner)
 {
     cProgress progress;
     QEventLoop loop;
@@ -159,111 +175,55 @@ void RunAndWait(cExperimentRunner &runner)
         loop.exec();
 }
 
+namespace {
+
 int RunExperiment(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(2);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        Print(stdout, Usage());
+        cExperimentCommand::Print(stdout, cExperimentCommand::Usage());
         return 0;
     }
     QString error;
     const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(arguments, error);
     if (!options) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n%2").arg(error, Usage()));
+        cExperimentCommand::Print(
+            stderr,
+            QStringLiteral("tallyflow experiment: %1\n%2").arg(error, cExperimentCommand::Usage()));
         return kUsageError;
     }
     cExperimentRunner runner(*options);
-    RunAndWait(runner);
+    cExperimentCommand::RunAndWait(runner);
     if (!runner.error().isEmpty()) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
+        cExperimentCommand::Print(stderr,
+                                  QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
         return 1;
     }
-    if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
+    if (!options->outDir.isEmpty() &&
+        !cExperimentCommand::WriteOutputs(options->outDir, runner.results(), error)) {
+        cExperimentCommand::Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
         return 1;
     }
-    Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
-                                        .toJson(QJsonDocument::Indented)));
-    return 0;
-}
-
-// -o PATH (or --output PATH) among the arguments the experiment's parser left.
-std::optional<QString> ReportPath(const QStringList &rest, QString &error)
-{
-    std::optional<QString> path;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        if (arg != QLatin1String("-o") && arg != QLatin1String("--output")) {
-            error = QStringLiteral("unknown option \"%1\"").arg(arg);
-            return std::nullopt;
-        }
-        if (i + 1 >= rest.size() || rest[i + 1].isEmpty()) {
-            error = QStringLiteral("%1 needs a file name").arg(arg);
-            return std::nullopt;
-        }
-        path = rest[++i];
-    }
-    if (!path)
-        error = QStringLiteral("-o REPORT.html is required");
-    return path;
-}
-
-int RunReport(int argc, char *argv[])
-{
-    // Charts are drawn by widgets, which need a platform but never a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString error;
-    QStringList rest;
-    const std::optional<tExperimentOptions> options =
-        cExperimentOptions::Parse(app.arguments().mid(2), error, &rest);
-    const std::optional<QString> path = options ? ReportPath(rest, error) : std::nullopt;
-    if (!options || !path) {
-        Print(stderr, QStringLiteral("tallyflow report: %1\n%2").arg(error, Usage()));
-        return kUsageError;
-    }
-    // The model's structure and planner settings, for the figures.
-    tfApp window;
-    if (!window.loadModelQuietly(options->model, error)) {
-        Print(stderr, QStringLiteral("tallyflow report: %1: %2\n").arg(options->model, error));
-        return 1;
-    }
-    cExperimentRunner runner(*options);
-    RunAndWait(runner);
-    if (!runner.error().isEmpty()) {
-        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(runner.error()));
-        return 1;
-    }
-    if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
-        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(error));
-        return 1;
-    }
-    const tPlannerReport report = tPlannerReport::FromExperiment(
-        window, runner.results(), QFileInfo(options->model).completeBaseName(),
-        QString::number(options->seed));
-    if (!report.WriteTo(*path, error)) {
-        Print(stderr, QStringLiteral("tallyflow report: %1\n").arg(error));
-        return 1;
-    }
-    Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
-                                        .toJson(QJsonDocument::Indented)));
+    cExperimentCommand::Print(
+        stdout,
+        QString::fromUtf8(QJsonDocument(cExperimentCommand::SummaryJson(*options, runner.results()))
+                              .toJson(QJsonDocument::Indented)));
     return 0;
 }
 
 int RunWorker(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tfApp window;
-    window.setWorkerMode(true);
-    return cExperimentWorker::Serve(window);
+    QCoreApplication app(argc, argv);
+    cBatchModel model;
+    model.SetWorkerMode(true);
+    return cExperimentWorker::Serve(model);
 }
 
 void DropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg)
-        Print(stderr, message + '\n');
+        cExperimentCommand::Print(stderr, message + '\n');
 }
 
 } // namespace
@@ -279,20 +239,16 @@ std::optional<int> cExperimentCommand::Dispatch(int argc, char *argv[])
         return std::nullopt;
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
-        Print(stdout, Usage());
+        cExperimentCommand::Print(stdout, cExperimentCommand::Usage());
         return 0;
     }
     if (first == "--version") {
-        Print(stdout, QString::fromLatin1(kVersion) + '\n');
+        cExperimentCommand::Print(stdout, QString::fromLatin1(kVersion) + '\n');
         return 0;
     }
     if (first == "experiment") {
         SilenceQtMessages();
         return RunExperiment(argc, argv);
-    }
-    if (first == "report") {
-        SilenceQtMessages();
-        return RunReport(argc, argv);
     }
     if (first == "--experiment-worker") {
         SilenceQtMessages();
