@@ -49,7 +49,8 @@ QString figure(const tProductivitySummary &summary, const std::string &name, dou
     if (!f)
         return QStringLiteral("&ndash;");
     QString text = number(f->mean * scale, decimals);
-    if (std::isfinite(f->halfWidth) && std::isfinite(f->mean))
+    // A figure that is the same in every replication (a fleet's size, its cost) has none.
+    if (std::isfinite(f->halfWidth) && std::isfinite(f->mean) && f->halfWidth != 0.0)
         text += QStringLiteral(" &plusmn; ") + number(f->halfWidth * scale, decimals);
     return text;
 }

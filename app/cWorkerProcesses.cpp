@@ -115,7 +115,11 @@ void cWorkerProcesses::takeAnswer(tWorker &worker, const QByteArray &line)
         return fail(error);
     m_have[std::size_t(id)] = true;
     ++m_done;
+    // A modal progress box runs the event loop while it shows this: another worker's answer
+    // may have finished everything meanwhile.
     emit progress(m_done, total());
+    if (m_finished)
+        return;
     if (m_done == total())
         return finish();
     dispatch(worker);
@@ -142,6 +146,8 @@ void cWorkerProcesses::fail(const QString &error)
 
 void cWorkerProcesses::finish()
 {
+    if (m_finished)
+        return;
     m_finished = true;
     for (auto &worker : m_workers) {
         worker->process->disconnect(this);
