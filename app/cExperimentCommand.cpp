@@ -1,15 +1,16 @@
 #include "app/cExperimentCommand.h"
 
+#include "app/cBatchModel.h"
 #include "app/cBatchOptions.h"
 #include "app/cExperimentOptions.h"
 #include "app/cExperimentRunner.h"
 #include "app/cExperimentWorker.h"
-#include "app/tfApp.h"
 #include "remote/cReplicationsDocument.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,19 +28,22 @@ constexpr int kBarWidth = 30;
 constexpr qint64 kTerminalIntervalMs = 100;
 constexpr qint64 kLineIntervalMs = 1000;
 
-void Print(std::FILE *stream, const QString &text)
+} // namespace
+
+void cExperimentCommand::Print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
-QString Usage()
+QString cExperimentCommand::Usage()
 {
     return QStringLiteral(
                "Usage: tallyflow [MODEL.tfnet]\n"
                "       tallyflow --from-python\n"
                "       tallyflow experiment MODEL.tfnet --reps N [options]\n"
+               "       tallyflow report MODEL.tfnet --reps N [options] -o REPORT.html|.pdf\n"
                "       tallyflow --help | --version\n"
                "\n"
                "Without arguments the program opens a new model; with a model file it opens it\n"
@@ -48,10 +52,14 @@ QString Usage()
                "\n"
                "experiment runs N replications of every scenario, several at a time, and\n"
                "prints the statistics as JSON; the model reads its parameters with GET(\"NAME\").\n"
+               "report runs the same experiment and also writes the planner's report (production,\n"
+               "equipment, unit cost, charts) to the file given with -o, as HTML or PDF.\n"
                "Options:\n") +
            cExperimentOptions::Usage() + QStringLiteral("\nThe headless run:\n") +
            cBatchOptions::Usage() + QLatin1Char('\n');
 }
+
+namespace {
 
 // Progress on standard error: a bar on a terminal, a plain line now and then otherwise.
 class cProgress
@@ -76,14 +84,15 @@ public:
                                     .arg(elapsed, 0, 'f', 1)
                                     .arg(left, 0, 'f', 1);
         if (!m_terminal) {
-            Print(stderr, figures + '\n');
+            cExperimentCommand::Print(stderr, figures + '\n');
             return;
         }
         const int filled = total > 0 ? int(qint64(kBarWidth) * done / total) : kBarWidth;
-        Print(stderr, QStringLiteral("\r[%1%2] %3\x1b[K%4")
-                          .arg(QString(filled, QLatin1Char('#')),
-                               QString(kBarWidth - filled, QLatin1Char('.')), figures,
-                               last ? QStringLiteral("\n") : QString()));
+        cExperimentCommand::Print(stderr,
+                                  QStringLiteral("\r[%1%2] %3\x1b[K%4")
+                                      .arg(QString(filled, QLatin1Char('#')),
+                                           QString(kBarWidth - filled, QLatin1Char('.')), figures,
+                                           last ? QStringLiteral("\n") : QString()));
     }
 
 private:
@@ -91,7 +100,10 @@ private:
     qint64 m_shown = -1;
 };
 
-QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResults &results)
+} // namespace
+
+QJsonObject cExperimentCommand::SummaryJson(const tExperimentOptions &options,
+                                            const tExperimentResults &results)
 {
     QJsonArray parameters;
     for (const std::string &name : results.parameters)
@@ -117,6 +129,8 @@ QJsonObject SummaryJson(const tExperimentOptions &options, const tExperimentResu
     return doc;
 }
 
+namespace {
+
 bool WriteWhole(const QString &path, const std::string &text, QString &error)
 {
     QSaveFile file(path);
@@ -128,7 +142,10 @@ bool WriteWhole(const QString &path, const std::string &text, QString &error)
     return true;
 }
 
-bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString &error)
+} // namespace
+
+bool cExperimentCommand::WriteOutputs(const QString &dir, const tExperimentResults &results,
+                                      QString &error)
 {
     if (!QDir().mkpath(dir)) {
         error = dir + QStringLiteral(": cannot make the folder");
@@ -140,21 +157,14 @@ bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString
                       error);
 }
 
-int RunExperiment(int argc, char *argv[])
+namespace {
+
+// The experiment of the options, with progress on standard error; the runner holds the
+// results or the error.
+} // namespace
+
+void cExperimentCommand::RunAndWait(cExperimentRunner &runner)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(2);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        Print(stdout, Usage());
-        return 0;
-    }
-    QString error;
-    const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(arguments, error);
-    if (!options) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n%2").arg(error, Usage()));
-        return kUsageError;
-    }
-    cExperimentRunner runner(*options);
     cProgress progress;
     QEventLoop loop;
     QObject::connect(&runner, &cExperimentRunner::progress,
@@ -163,32 +173,57 @@ int RunExperiment(int argc, char *argv[])
     runner.start();
     if (!runner.isFinished())
         loop.exec();
+}
+
+namespace {
+
+int RunExperiment(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(2);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        cExperimentCommand::Print(stdout, cExperimentCommand::Usage());
+        return 0;
+    }
+    QString error;
+    const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(arguments, error);
+    if (!options) {
+        cExperimentCommand::Print(
+            stderr,
+            QStringLiteral("tallyflow experiment: %1\n%2").arg(error, cExperimentCommand::Usage()));
+        return kUsageError;
+    }
+    cExperimentRunner runner(*options);
+    cExperimentCommand::RunAndWait(runner);
     if (!runner.error().isEmpty()) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
+        cExperimentCommand::Print(stderr,
+                                  QStringLiteral("tallyflow experiment: %1\n").arg(runner.error()));
         return 1;
     }
-    if (!options->outDir.isEmpty() && !WriteOutputs(options->outDir, runner.results(), error)) {
-        Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
+    if (!options->outDir.isEmpty() &&
+        !cExperimentCommand::WriteOutputs(options->outDir, runner.results(), error)) {
+        cExperimentCommand::Print(stderr, QStringLiteral("tallyflow experiment: %1\n").arg(error));
         return 1;
     }
-    Print(stdout, QString::fromUtf8(QJsonDocument(SummaryJson(*options, runner.results()))
-                                        .toJson(QJsonDocument::Indented)));
+    cExperimentCommand::Print(
+        stdout,
+        QString::fromUtf8(QJsonDocument(cExperimentCommand::SummaryJson(*options, runner.results()))
+                              .toJson(QJsonDocument::Indented)));
     return 0;
 }
 
 int RunWorker(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tfApp window;
-    window.setWorkerMode(true);
-    return cExperimentWorker::Serve(window);
+    QCoreApplication app(argc, argv);
+    cBatchModel model;
+    model.SetWorkerMode(true);
+    return cExperimentWorker::Serve(model);
 }
 
 void DropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg)
-        Print(stderr, message + '\n');
+        cExperimentCommand::Print(stderr, message + '\n');
 }
 
 } // namespace
@@ -204,11 +239,11 @@ std::optional<int> cExperimentCommand::Dispatch(int argc, char *argv[])
         return std::nullopt;
     const std::string first = argv[1];
     if (first == "--help" || first == "-h") {
-        Print(stdout, Usage());
+        cExperimentCommand::Print(stdout, cExperimentCommand::Usage());
         return 0;
     }
     if (first == "--version") {
-        Print(stdout, QString::fromLatin1(kVersion) + '\n');
+        cExperimentCommand::Print(stdout, QString::fromLatin1(kVersion) + '\n');
         return 0;
     }
     if (first == "experiment") {

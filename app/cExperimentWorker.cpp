@@ -1,6 +1,6 @@
 #include "app/cExperimentWorker.h"
 
-#include "app/tfApp.h"
+#include "app/cBatchModel.h"
 #include "engine/cException.h"
 #include "engine/cNetworkElement.h"
 #include "language/cResults.h"
@@ -30,24 +30,24 @@ double cExperimentWorker::ParseNumber(const std::string &text)
     return value;
 }
 
-tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tReplicationJob &job)
+tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
+                                                      const tReplicationJob &job)
 {
     tReplicationOutcome outcome;
     QString error;
-    if (!window.loadModelQuietly(job.model, error) || !error.isEmpty()) {
+    if (!model.Load(job.model, error) || !error.isEmpty()) {
         outcome.error = job.model + QStringLiteral(": ") + error;
         return outcome;
     }
-    for (const std::string &line : job.code)
-        window.pendingRemoteLines() << QString::fromStdString(line);
-    window.setGetAnswers(job.gets);
-    window.setReplicationSeed(job.seed);
+    model.PendingLines() = job.code;
+    model.SetGetAnswers(job.gets);
+    model.SetReplicationSeed(job.seed);
     try {
-        window.runSimulation();
-        const tReplications replications = GetReplications(window);
+        model.Run();
+        const tReplications replications = GetReplications(model);
         outcome.columns = replications.columns;
-        if (!window.GetRunRecord().UnitsByReplication().empty())
-            outcome.units = window.GetRunRecord().UnitsByReplication().front();
+        if (!model.GetRunRecord().UnitsByReplication().empty())
+            outcome.units = model.GetRunRecord().UnitsByReplication().front();
         if (!replications.rows.empty())
             outcome.values = replications.rows.front();
         else
@@ -55,9 +55,9 @@ tReplicationOutcome cExperimentWorker::RunReplication(tfApp &window, const tRepl
     } catch (const cException &e) {
         outcome.error = QString::fromStdString(e.GetMessage()).trimmed();
     }
-    window.setGetAnswers(std::nullopt);
-    window.setReplicationSeed(std::nullopt);
-    window.ResetModel();
+    model.SetGetAnswers(std::nullopt);
+    model.SetReplicationSeed(std::nullopt);
+    model.ResetModel();
     return outcome;
 }
 
@@ -133,25 +133,26 @@ tMultisimJob MultisimJob(const QJsonObject &setup)
     return job;
 }
 
-QJsonObject MultisimAnswer(tfApp &window, const tMultisimJob &job, qint64 id, qint64 replication)
+QJsonObject MultisimAnswer(cBatchModel &model, const tMultisimJob &job, qint64 id,
+                           qint64 replication)
 {
     QJsonObject answer;
     answer.insert(QLatin1String("id"), id);
     QString error;
-    if (!window.loadModelQuietly(job.model, error) || !error.isEmpty()) {
+    if (!model.Load(job.model, error) || !error.isEmpty()) {
         answer.insert(QLatin1String("error"), job.model + QStringLiteral(": ") + error);
         return answer;
     }
     // Ties of priorities go by creation serials, which a model file does not keep.
     for (const auto &[name, serial] : job.serials)
-        if (cNetworkElement *element = window.FindElement(name))
+        if (cNetworkElement *element = model.FindElement(name))
             element->RestoreSerial(serial);
     if (replication < 0 || replication >= qint64(job.plan.seeds.size())) {
         answer.insert(QLatin1String("error"), QStringLiteral("No such replication."));
         return answer;
     }
     try {
-        const tFarmedReplication outcome = RunFarmedReplication(window, job.plan, int(replication));
+        const tFarmedReplication outcome = RunFarmedReplication(model, job.plan, int(replication));
         QJsonObject texts;
         for (const auto &[name, text] : outcome.texts)
             texts.insert(QString::fromStdString(name), QString::fromStdString(text));
@@ -166,7 +167,7 @@ QJsonObject MultisimAnswer(tfApp &window, const tMultisimJob &job, qint64 id, qi
 
 } // namespace
 
-int cExperimentWorker::Serve(tfApp &window)
+int cExperimentWorker::Serve(cBatchModel &model)
 {
     tReplicationJob job;
     std::optional<tMultisimJob> multisim;
@@ -184,7 +185,7 @@ int cExperimentWorker::Serve(tfApp &window)
             continue;
         }
         if (multisim) {
-            Send(MultisimAnswer(window, *multisim, request.value(QLatin1String("id")).toInteger(-1),
+            Send(MultisimAnswer(model, *multisim, request.value(QLatin1String("id")).toInteger(-1),
                                 request.value(QLatin1String("replication")).toInteger(-1)));
             continue;
         }
@@ -194,7 +195,7 @@ int cExperimentWorker::Serve(tfApp &window)
         const QJsonObject gets = request.value(QLatin1String("get")).toObject();
         for (auto it = gets.begin(); it != gets.end(); ++it)
             job.gets[it.key().toStdString()] = ParseNumber(it.value().toString().toStdString());
-        Send(Answer(id, RunReplication(window, job)));
+        Send(Answer(id, RunReplication(model, job)));
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class tfApp;
+class cBatchModel;
 
 struct tReplicationJob
 {
@@ -33,13 +33,13 @@ struct tReplicationOutcome
 class cExperimentWorker
 {
 public:
-    static tReplicationOutcome RunReplication(tfApp &window, const tReplicationJob &job);
+    static tReplicationOutcome RunReplication(cBatchModel &model, const tReplicationJob &job);
     // The worker loop: one JSON request per line on standard input, one JSON answer per line
     // on standard output, until the input ends. The setup line {"model", "code"} comes first,
     // then {"id", "seed", "get": {name: number text}}; answers {"id", "columns", "values",
     // "units": {type: number text}} or {"id", "error"}. Numbers travel as shortest round-trip
     // texts, so rows arrive bit for bit.
-    static int Serve(tfApp &window);
+    static int Serve(cBatchModel &model);
 
     // The number texts of the worker lines.
     static std::string NumberText(double value);

@@ -1,19 +1,12 @@
 #include "app/cHeadlessRun.h"
 
-#include "app/cBatchOptions.h"
-#include "app/cEndSignals.h"
-
-#include "app/cResultsTables.h"
-#include "app/cResultsText.h"
+#include "app/cBatchRun.h"
 #include "app/tfApp.h"
-#include "engine/cException.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTextStream>
 #include <QTimer>
-
-#include <csignal>
 
 namespace {
 
@@ -44,52 +37,13 @@ private:
     QTimer m_timer;
 };
 
-// A run ended by SIGTERM or SIGINT prints no results: the status tells the caller.
-bool endedBySignal(QTextStream &err, int &status)
-{
-    const int signal = cEndSignals::received();
-    if (!signal)
-        return false;
-    err << "TALLYFLOW: ended by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << '.' << Qt::endl;
-    status = cEndSignals::exitStatus(signal);
-    return true;
-}
-
-void printBuffers(tfApp &window, QTextStream &out)
-{
-    for (const auto &[name, text] : window.GetRunOutput().GetTexts())
-        out << '\n' << QString::fromStdString(name) << ":\n" << QString::fromStdString(text);
-}
-
 } // namespace
 
 int cHeadlessRun::Run(tfApp &window, const QString &path, QTextStream &out, QTextStream &err)
 {
     BoxReporter boxes(err);
-    QString error;
-    if (!window.loadModelQuietly(path, error)) {
-        err << path << ": " << error << Qt::endl;
-        return 1;
-    }
-    if (!error.isEmpty()) // loaded, with bad lines or a fault in its code
-        err << error << Qt::endl;
-    int status = 0;
-    if (endedBySignal(err, status))
-        return status;
-    try {
-        window.runSimulation();
-    } catch (const cException &e) {
-        err << QString::fromStdString(e.GetMessage()) << Qt::endl;
-        window.ResetModel();
-        return e.GetErrorCode() == eErrorCode::Limit ? kLimitExitStatus : 1;
-    }
-    if (endedBySignal(err, status)) {
-        window.ResetModel();
-        return status;
-    }
-    out << cResultsText::Format(cResultsTables::Build(cResultsSource::FromNetwork(window)));
-    printBuffers(window, out);
-    out.flush();
-    window.ResetModel();
-    return 0;
+    const cBatchRun::tSteps steps{
+        [&window](const QString &p, QString &e) { return window.loadModelQuietly(p, e); },
+        [&window] { window.runSimulation(); }};
+    return cBatchRun::Run(window, steps, path, out, err);
 }

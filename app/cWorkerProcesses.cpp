@@ -115,8 +115,8 @@ void cWorkerProcesses::takeAnswer(tWorker &worker, const QByteArray &line)
         return fail(error);
     m_have[std::size_t(id)] = true;
     ++m_done;
-    // A receiver of progress may run the event loop (a modal progress dialog does), and the
-    // last answers may be taken in there: whoever takes the last one finishes, once.
+    // A modal progress box runs the event loop while it shows this: another worker's answer
+    // may have finished everything meanwhile.
     emit progress(m_done, total());
     if (m_finished)
         return;

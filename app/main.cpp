@@ -1,104 +1,34 @@
-// Program entry: a new untitled model, a model file given as the first argument, or remote
-// mode ("--from-python"). Without a display a model file given is run and its results are
-// printed instead; remote mode then works on the offscreen platform.
-#include "app/cBatchOptions.h"
-#include "app/cEndSignals.h"
+// Program entry. The forms without a window run here, on QtCore alone: --help, --version,
+// experiment and its workers, and, without a display, the run of a model file. Every other
+// form (the window, remote mode, report) is the window program, tallyflow-window beside this one,
+// which is executed in this process's place with the same arguments.
+#include "app/cBatchRun.h"
 #include "app/cExperimentCommand.h"
-#include "app/cHeadlessRun.h"
-#include "app/tfApp.h"
 
-#include <QApplication>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QTextStream>
-#include <QTimer>
-
+#include <cstdlib>
 #include <string_view>
 
 namespace {
 
-QPalette fixedPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(240, 240, 240));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Base, QColor(255, 255, 255));
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Button, QColor(200, 200, 200));
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    return palette;
-}
-
 // No display and no platform chosen: the program runs the model without a window.
 bool isHeadless()
 {
-    return qEnvironmentVariableIsEmpty("DISPLAY") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-// Without a display a model file is run and its results are printed.
-int runWithoutWindow(tfApp &window, const QStringList &args)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const cBatchOptions options = cBatchOptions::Parse(args);
-    if (!options.error.isEmpty()) {
-        err << "TALLYFLOW: " << options.error << '\n' << cBatchOptions::Usage() << Qt::endl;
-        return 2;
-    }
-    if (options.arguments.isEmpty()) {
-        err << "TALLYFLOW 1.0.0: no display. Give a model file (.tfnet) to run it and print "
-               "its results."
-            << Qt::endl;
-        return 2;
-    }
-    window.SetRunLimits(options.limits);
-    return cHeadlessRun::Run(window, options.arguments.first(), out, err);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char *value = std::getenv(name); value && *value)
+            return false;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    Q_INIT_RESOURCE(tallyflow_images);
-    Q_INIT_RESOURCE(tallyflow_guide);
     if (const std::optional<int> code = cExperimentCommand::Dispatch(argc, argv))
         return *code;
-    const bool headless = isHeadless();
-    if (headless) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        const bool remote = argc > 1 && std::string_view(argv[1]) == "--from-python";
-        if (!remote) // the remote channel's diagnostics go to Qt's debug output, as ever
-            cExperimentCommand::SilenceQtMessages();
-    }
-    QApplication app(argc, argv);
-    // setStyle does not take the style; the application outlives the window and deletes it.
-    QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (style)
-        style->setParent(&app);
-    tfApp window;
-    cEndSignals endSignals;
-    QObject::connect(&endSignals, &cEndSignals::endRequested, &window, &tfApp::endOnSignal);
-    if (window.GetRunOutput().GetFilePath().empty())
-        QTextStream(stderr) << "TALLYFLOW: no temporary folder could be made (TMPDIR, /tmp): "
-                               "runs go on without their run log."
-                            << Qt::endl;
-    const QStringList args = app.arguments().mid(1);
-    const bool remote = !args.isEmpty() && args.first() == QLatin1String("--from-python");
-    if (headless && !remote)
-        return runWithoutWindow(window, args);
-
-    window.setWindowIcon(QIcon(QStringLiteral(":/tfApp/images/App.ico")));
-    window.setGeometry(100, 100, 800, 500);
-    window.showMaximized();
-    window.setStyle(style);
-    window.setPalette(fixedPalette());
-    if (remote)
-        QTimer::singleShot(0, &window, &tfApp::startPythonReceiver);
-    // A recovered model takes the place of one named on the command line.
-    else if (!window.offerRecovery() && !args.isEmpty())
-        window.loadModel(args.first());
-    return app.exec();
+    const bool remote = argc > 1 && std::string_view(argv[1]) == "--from-python";
+    // The report's charts are drawn by widgets: it is the window program's form.
+    const bool report = argc > 1 && std::string_view(argv[1]) == "report";
+    if (isHeadless() && !remote && !report)
+        return cBatchRun::Main(argc, argv);
+    return cBatchRun::ExecWindow(argv);
 }

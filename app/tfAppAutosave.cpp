@@ -4,6 +4,8 @@
 
 #include "app/cAutosave.h"
 #include "modelfile/cModelFile.h"
+#include "modelfile/cModelFileWriter.h"
+#include "modelfile/cReplacingFile.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -34,10 +36,17 @@ void tfApp::autosave()
         return;
     }
     QString error;
+    // The save's writer and replacing file, without its boxes: nothing is asked in the
+    // background (a link without both ends is left out, as a save leaves it out).
     const auto writeCopy = [this](const QString &path, QString &reason) {
-        cModelFileContext context = modelFileContext();
-        context.quietError = &reason;
-        return writeModelFile(path, context);
+        cModelFileScope scope;
+        scope.reportIncomplete = false;
+        const QString text = cModelFileWriter(modelFileContext(), scope).Text();
+        cReplacingFile file(path);
+        if (file.Open() && file.Commit(text.toUtf8()))
+            return true;
+        reason = file.ErrorString();
+        return false;
     };
     if (!m_autosave->write(m_currentPath, writeCopy, error))
         statusBar()->showMessage(tr("The recovery copy could not be written: %1").arg(error),

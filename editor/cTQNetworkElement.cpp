@@ -1,6 +1,7 @@
 #include "editor/cTQNetworkElement.h"
 
 #include "editor/cTQEditorHub.h"
+#include "editor/cTQRegistry.h"
 #include "editor/cTQSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 cTQNetworkElement::cTQNetworkElement() = default;
 
@@ -130,6 +133,20 @@ void cTQNetworkElement::detachElements(QGraphicsScene &scene)
     // Bottom first: the scene keeps its top-level items in the order they came, and finds
     // each one it removes from the front, so this order removes every item in constant time
     // (the default, top first, made clearing a large model quadratic).
+    // The model's elements go in that order by their stacking value and creation number, which
+    // costs far less than sorting every item of the scene (connection points too).
+    std::vector<cTQNetworkElement *> elements;
+    for (cTQNetworkElement *item : registeredItems<cTQNetworkElement>())
+        if (item->scene() == &scene && !item->parentItem())
+            elements.push_back(item);
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](cTQNetworkElement *a, cTQNetworkElement *b) {
+                         return std::pair(a->zValue(), a->modelElement().GetSerial()) <
+                                std::pair(b->zValue(), b->modelElement().GetSerial());
+                     });
+    for (cTQNetworkElement *item : elements)
+        scene.removeItem(item);
+    // Whatever else the scene still holds (another model's items), as before.
     for (QGraphicsItem *item : scene.items(Qt::AscendingOrder))
         if (!item->parentItem() && dynamic_cast<cTQNetworkElement *>(item))
             scene.removeItem(item);

@@ -165,8 +165,8 @@ tProductivitySummary SummarizeProductivity(const tProductivityModel &model,
         summary.figures.push_back(Summarize(names[i].first, values));
     }
 
-    // The bottleneck: the busiest equipment type, and the queue of another type, drawn by a
-    // Combi that also draws it, whose resources wait longest on average.
+    // The bottleneck: the busiest equipment type, and the queue of another equipment type,
+    // drawn by a Combi that also draws it, whose resources wait longest on average.
     const tFigureSummary *busiest = nullptr;
     std::string busiestType;
     for (const tEquipmentFigures &e : replications.front().equipment) {
@@ -184,8 +184,15 @@ tProductivitySummary SummarizeProductivity(const tProductivityModel &model,
             drawingBusiest.insert(drawingBusiest.end(), queue.drawnBy.begin(), queue.drawnBy.end());
     const tFigureSummary *longest = nullptr;
     std::string longestQueue;
+    // The others are the other equipment: a material (a soil pile) waits for the loader too,
+    // but that says nothing of the fleet.
+    const auto isEquipment = [&](const std::string &type) {
+        const auto &types = replications.front().equipment;
+        return std::any_of(types.begin(), types.end(),
+                           [&](const tEquipmentFigures &e) { return e.type == type; });
+    };
     for (const tProductivityModel::tQueue &queue : model.queues) {
-        if (queue.type == busiestType)
+        if (queue.type == busiestType || !isEquipment(queue.type))
             continue;
         const bool shares =
             std::any_of(queue.drawnBy.begin(), queue.drawnBy.end(), [&](const std::string &combi) {

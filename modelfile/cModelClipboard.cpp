@@ -6,6 +6,7 @@
 #include "editor/tNodeCP.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
+#include "modelfile/cEditorModelBuilder.h"
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWords.h"
 #include "modelfile/cModelFileWriter.h"
@@ -61,7 +62,8 @@ public:
     cPaste(const cModelFileContext &context, QPointF offset)
         : m_context(context)
         , m_offset(offset)
-        , m_reader(context)
+        , m_builder(context)
+        , m_reader(m_builder, context.progress)
     { }
 
     std::vector<std::string> Run(const QString &text);
@@ -74,6 +76,7 @@ private:
 
     const cModelFileContext &m_context;
     QPointF m_offset;
+    cEditorModelBuilder m_builder;
     cModelFileReader m_reader;
     std::set<QString> m_defined;           // names the text defines
     std::map<QString, QString> m_newNames; // defined name -> the new element's name

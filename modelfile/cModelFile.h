@@ -2,13 +2,14 @@
 // The ".tfnet" model file operations of the main window. Both work on the live model: the
 // editor items are the model elements, so reading creates items and writing takes several
 // values from the items' property fields. User-interface thread only.
+#include "modelfile/cModelFileRead.h"
+
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class cDialogRes;
-class QFile;
 class cNetwork;
 class QGraphicsScene;
 class QTextEdit;
@@ -27,18 +28,8 @@ struct cModelFileContext
     QWidget *messageParent = nullptr;
     // When set, the reasons of a failed read go here instead of into a message box.
     QString *quietError = nullptr;
-    // Called every ProgressLines lines of a long file; false cancels the load.
+    // Called every 1000 lines of a long file; false cancels the load.
     std::function<bool()> progress;
-    static constexpr int ProgressLines = 1000;
-};
-
-// A line of a model file that was not applied: its number (from 1), the element it belongs
-// to (empty when none) and why.
-struct tBadLine
-{
-    int line = 0;
-    QString element;
-    QString reason;
 };
 
 // Adds the file's model to the (cleared) model. False, after a message box, when the file
@@ -47,11 +38,6 @@ struct tBadLine
 // the file loads.
 bool readModelFile(const QString &path, const cModelFileContext &context,
                    std::vector<tBadLine> *badLines = nullptr);
-// The one report of a load with bad lines: a line for each, with its number, element and why.
-QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines);
-// Opens a model file for reading without waiting on it: false with the reason for a file that
-// cannot be opened or is not a regular file (a FIFO would block, a device never ends).
-bool openModelFile(const QString &path, QFile &file, QString &error);
 // Adds the records of a text in the file's format to the model, as readModelFile does; a
 // record whose expression the language refuses is skipped (and its text marked).
 void readModelText(QString text, const cModelFileContext &context);

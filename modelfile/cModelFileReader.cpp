@@ -1,37 +1,25 @@
 #include "modelfile/cModelFileReader.h"
 
-#include "editor/cDialogRes.h"
-#include "editor/cTQAssembler.h"
-#include "editor/cTQCombi.h"
-#include "editor/cTQConsolidator.h"
-#include "editor/cTQDisassembler.h"
-#include "editor/cTQDynafork.h"
-#include "editor/cTQFork.h"
-#include "editor/cTQFusionQueue.h"
-#include "editor/cTQLink.h"
-#include "editor/cTQNormal.h"
-#include "editor/cTQQueue.h"
+#include "engine/cException.h"
+#include "engine/cLink.h"
 #include "engine/cNetwork.h"
 #include "engine/cNodeActCombi.h"
 #include "engine/cNodeConsolidator.h"
+#include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
+#include "modelfile/cModelBuilder.h"
 #include "modelfile/cModelFileWords.h"
 #include "modelfile/cPlannerRecords.h"
 
-#include "engine/cException.h"
-
 #include <QCoreApplication>
-#include <QGraphicsScene>
 #include <QRegularExpression>
-#include <QTextEdit>
 #include <QTextStream>
 
 #include <memory>
+#include <utility>
 
 namespace {
 using W = cModelFileWords;
-
-constexpr double kNewPosition = 200.0;
 
 const QRegularExpression &elementKeys()
 {
@@ -91,16 +79,17 @@ cResType *homogType(const cNode *node)
 }
 } // namespace
 
-cModelFileReader::cModelFileReader(const cModelFileContext &context)
-    : m_context(context)
+cModelFileReader::cModelFileReader(cModelBuilder &builder, std::function<bool()> progress)
+    : m_builder(builder)
+    , m_network(builder.Network())
+    , m_progress(std::move(progress))
 { }
 
 bool cModelFileReader::Read(QTextStream &stream)
 {
     int lines = 0;
     while (!stream.atEnd()) {
-        if (m_context.progress && ++lines % cModelFileContext::ProgressLines == 0 &&
-            !m_context.progress())
+        if (m_progress && ++lines % ProgressLines == 0 && !m_progress())
             return false;
         const QString line = stream.readLine();
         ++m_lineNumber;
@@ -159,19 +148,18 @@ void cModelFileReader::SetExpression(cNetworkElement &element, const std::string
     } catch (const cException &e) {
         const QString reason = QString::fromStdString(e.GetMessage());
         Bad(words[1], reason);
-        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element))
-            item->markRefused(key, value, reason);
+        m_builder.Refused(element, key, value, reason);
     }
 }
 
 template <typename T> T *cModelFileReader::Find(const QString &name) const
 {
-    return dynamic_cast<T *>(m_context.network.FindElement(text(name)));
+    return dynamic_cast<T *>(m_network.FindElement(text(name)));
 }
 
-cTQNode *cModelFileReader::NodeItem(const QString &name) const
+cNode *cModelFileReader::FindNode(const QString &name) const
 {
-    return Find<cTQNode>(name);
+    return Find<cNode>(name);
 }
 
 void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
@@ -180,7 +168,7 @@ void cModelFileReader::ReadLine(const QString &line, QTextStream &stream)
     if (words.isEmpty())
         return;
     // The planner's records contain nothing the steps below look for.
-    if (cPlannerRecords::Read(words, m_context.network.PlannerSettings()))
+    if (cPlannerRecords::Read(words, m_network.PlannerSettings()))
         return;
     CountRecord(words, line);
     Definitions(words, line);
@@ -216,7 +204,7 @@ void cModelFileReader::Definitions(const QStringList &words, const QString &line
 {
     if (isOneOf(words[0], {"GENTYPE", "CHARTYPE", "COMPTYPE"})) {
         if (words.size() >= 2)
-            m_context.resDialog.addType(words[1], words[0]);
+            m_builder.AddType(words[1], words[0]);
         else
             Bad({}, tr("%1 without a name").arg(words[0]));
         return;
@@ -240,45 +228,26 @@ void cModelFileReader::CreateNode(const QStringList &words)
         return;
     }
     if (isOneOf(key, {"COMBI", "NORMAL", "CONSOLIDATOR"})) {
-        std::shared_ptr<cTQNode> node;
-        if (key == "COMBI")
-            node = std::make_shared<cTQCombi>();
-        else if (key == "NORMAL")
-            node = std::make_shared<cTQNormal>();
-        else
-            node = std::make_shared<cTQConsolidator>();
-        Enter(node, *node, words[1]);
+        Enter(m_builder.MakeNode(key, nullptr), words[1]);
         return;
     }
-    cResType *type = words.size() >= 3 ? m_context.network.FindResType(text(words[2])) : nullptr;
+    cResType *type = words.size() >= 3 ? m_network.FindResType(text(words[2])) : nullptr;
     if (!type) {
         Bad(words[1], words.size() >= 3 ? tr("no resource type %1 was defined before").arg(words[2])
                                         : tr("the resource type is missing"));
         return;
     }
-    std::shared_ptr<cTQNode> node;
-    if (key == "QUEUE")
-        node = std::make_shared<cTQQueue>(type);
-    else if (key == "ASSEMBLER")
-        node = std::make_shared<cTQAssembler>(type);
-    else if (key == "DISASSEMBLER")
-        node = std::make_shared<cTQDisassembler>(type);
-    else if (key == "FORK")
-        node = std::make_shared<cTQFork>(type);
-    else
-        node = std::make_shared<cTQDynafork>(type);
-    Enter(node, *node, words[1]);
+    Enter(m_builder.MakeNode(key, type), words[1]);
 }
 
 void cModelFileReader::CreateFusionQueue(const QStringList &words)
 {
-    if (words.size() < 3 || !Find<cTQQueue>(words[2])) {
+    if (words.size() < 3 || !Find<cNodeQueue>(words[2])) {
         Bad(words.value(1), words.size() < 3 ? tr("the queue it stands for is missing")
                                              : tr("no queue %1 was defined before").arg(words[2]));
         return;
     }
-    auto fusionQueue = std::make_shared<cTQFusionQueue>(text(words[1]), text(words[2]));
-    Enter(fusionQueue, *fusionQueue, words[1]);
+    Enter(m_builder.MakeFusionQueue(text(words[1]), text(words[2])), words[1]);
 }
 
 void cModelFileReader::CreateLink(const QStringList &words)
@@ -287,9 +256,9 @@ void cModelFileReader::CreateLink(const QStringList &words)
         Bad(words.value(1), tr("the link needs a name and both ends"));
         return;
     }
-    cTQNode *from = NodeItem(words[2]);
-    cTQNode *to = NodeItem(words[3]);
-    cResType *named = words.size() == 5 ? m_context.network.FindResType(text(words[4])) : nullptr;
+    cNode *from = FindNode(words[2]);
+    cNode *to = FindNode(words[3]);
+    cResType *named = words.size() == 5 ? m_network.FindResType(text(words[4])) : nullptr;
     if (!from || !to) {
         Bad(words[1], tr("no node %1 was defined before").arg(from ? words[3] : words[2]));
         return;
@@ -298,13 +267,13 @@ void cModelFileReader::CreateLink(const QStringList &words)
         Bad(words[1], tr("no resource type %1 was defined before").arg(words[4]));
         return;
     }
-    auto link = std::make_shared<cTQLink>(text(words[1]));
+    std::shared_ptr<cLink> link = m_builder.MakeLink(text(words[1]));
     // The type goes on before the ends: a link between two activities takes its type from
     // the link itself, and one without a type could not be attached.
     if (named)
         link->SetResType(named);
-    link->connectStart(from);
-    link->connectEnd(to);
+    m_builder.Connect(*link, *from, true);
+    m_builder.Connect(*link, *to, false);
     if (named) {
         link->SetResType(named);
     } else if (words.size() == 4) {
@@ -314,25 +283,23 @@ void cModelFileReader::CreateLink(const QStringList &words)
             link->SetResType(type);
     }
     link->SetKind(linkKind(words[0]));
-    Enter(link, *link, words[1]);
+    Enter(link, words[1]);
 }
 
-void cModelFileReader::Enter(const std::shared_ptr<cNetworkElement> &element,
-                             cTQNetworkElement &item, const QString &name)
+void cModelFileReader::Enter(const std::shared_ptr<cNetworkElement> &element, const QString &name)
 {
     // A refused name leaves the default one, which the report gives.
     if (!element->Rename(text(name)))
-        Bad(name, m_context.network.HasElement(text(name))
+        Bad(name, m_network.HasElement(text(name))
                       ? tr("the name is already used; the element is named %1")
                             .arg(QString::fromStdString(element->GetName()))
                       : tr("the name is refused; the element is named %1")
                             .arg(QString::fromStdString(element->GetName())));
-    if (!m_context.network.AddElement(element)) {
+    if (!m_network.AddElement(element)) {
         Bad(name, tr("the element could not be entered in the model"));
         return;
     }
-    m_context.scene.addItem(&item);
-    item.setPos(kNewPosition, kNewPosition);
+    m_builder.Entered(*element);
 }
 
 void cModelFileReader::ReadCode(QTextStream &stream)
@@ -345,9 +312,7 @@ void cModelFileReader::ReadCode(QTextStream &stream)
             break;
         code += line + QLatin1Char('\n');
     }
-    m_context.codeEditor.setPlainText(code);
-    if (m_context.applyCode)
-        m_context.applyCode();
+    m_builder.SetCode(code);
 }
 
 void cModelFileReader::SaveProps(const QStringList &words)
@@ -357,7 +322,7 @@ void cModelFileReader::SaveProps(const QStringList &words)
     QString props;
     for (const QString &word : words.mid(2))
         props += word + QLatin1Char(' ');
-    m_context.resDialog.setTypeSaveProps(words[1], props);
+    m_builder.SetTypeSaveProps(words[1], props);
 }
 
 bool cModelFileReader::HasTarget(const QStringList &words, bool found, const char *kind)
@@ -369,7 +334,7 @@ bool cModelFileReader::HasTarget(const QStringList &words, bool found, const cha
     if (!hasValue(words))
         return false; // the writer's form of an empty text: the element keeps its own
     if (!found) {
-        Bad(words[1], m_context.network.HasElement(text(words[1]))
+        Bad(words[1], m_network.HasElement(text(words[1]))
                           ? tr("%1 is not %2").arg(words[1], tr(kind))
                           : tr("no element %1 was defined before").arg(words[1]));
         return false;
@@ -407,7 +372,7 @@ void cModelFileReader::ConsolidationCondition(const QStringList &words)
 
 void cModelFileReader::InitialContent(const QStringList &words)
 {
-    auto *queue = words.size() >= 2 ? Find<cTQQueue>(words[1]) : nullptr;
+    auto *queue = words.size() >= 2 ? Find<cNodeQueue>(words[1]) : nullptr;
     if (HasTarget(words, queue, "a Queue"))
         SetExpression(*queue, "MKINITIALCONTENT", words,
                       [queue](const std::string &t) { queue->SetInitialContentText(t); });
@@ -433,19 +398,18 @@ void cModelFileReader::Position(const QStringList &words)
 
 void cModelFileReader::PlaceNode(const QStringList &words)
 {
-    cTQNode *node = words.size() >= 4 ? NodeItem(words[1]) : nullptr;
+    cNode *node = words.size() >= 4 ? FindNode(words[1]) : nullptr;
     if (!node) {
         Bad(words.value(1), words.size() < 4 ? tr("a position needs a node name and two numbers")
                                              : tr("no node %1 was defined before").arg(words[1]));
         return;
     }
-    node->setPos(words[2].toDouble(), words[3].toDouble());
-    node->placeLinkEnds();
+    m_builder.PlaceNode(*node, words[2].toDouble(), words[3].toDouble());
 }
 
 void cModelFileReader::PlaceLinkEnds(const QStringList &words)
 {
-    auto *link = words.size() >= 4 ? Find<cTQLink>(words[1]) : nullptr;
+    auto *link = words.size() >= 4 ? Find<cLink>(words[1]) : nullptr;
     if (!link) {
         Bad(words.value(1), words.size() < 4
                                 ? tr("link ends need a link name and two connection points")
@@ -455,15 +419,8 @@ void cModelFileReader::PlaceLinkEnds(const QStringList &words)
     const int start = int(words[2].toDouble());
     const int end = int(words[3].toDouble());
     // Both points must exist, so a marker is never placed while the other cannot be.
-    cTQNode *from = link->startNode();
-    cTQNode *to = link->endNode();
-    if (!from || !to || !from->connectionPointByIndex(start) || !to->connectionPointByIndex(end)) {
+    if (!m_builder.PlaceLinkEnds(*link, start, end))
         Bad(words[1], tr("the link has no connection points %1 and %2").arg(words[2], words[3]));
-        return;
-    }
-    link->placeStartAt(start);
-    link->placeEndAt(end);
-    link->update();
 }
 
 void cModelFileReader::Counter(const QStringList &words)
@@ -481,8 +438,5 @@ void cModelFileReader::Counter(const QStringList &words)
 
 void cModelFileReader::Finish()
 {
-    for (const auto &[key, element] : m_context.network.GetElements())
-        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
-            item->writeTabs();
-    m_context.scene.update();
+    m_builder.Finish();
 }

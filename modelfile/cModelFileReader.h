@@ -5,26 +5,33 @@
 // type that no earlier line defined, gives a connection point that does not exist, has a key
 // the format does not know or an expression the language refuses is skipped whole and noted
 // as a bad line; the rest of the file still loads. A refused expression stays, marked, in its
-// element's field.
-#include "modelfile/cModelFile.h"
+// element's field. The model is made through a builder: the editor's items or plain engine
+// elements.
+#include "modelfile/cModelFileRead.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class QTextStream;
+class cModelBuilder;
 class cNetworkElement;
-class cTQNetworkElement;
-class cTQNode;
+class cNetwork;
+class cNode;
 
 class cModelFileReader
 {
 public:
-    explicit cModelFileReader(const cModelFileContext &context);
+    static constexpr int ProgressLines = 1000;
 
-    // Applies every line of the stream, then fills every property field from the model;
-    // false when the context's progress canceled it.
+    // progress, when set, is called every ProgressLines lines; false cancels the reading.
+    explicit cModelFileReader(cModelBuilder &builder, std::function<bool()> progress = {});
+
+    // Applies every line of the stream, then tells the builder it is finished; false when
+    // progress canceled it.
     bool Read(QTextStream &stream);
     const std::vector<tBadLine> &BadLines() const { return m_badLines; }
     // Lines with a key of the format (the code block counts as one).
@@ -47,8 +54,7 @@ private:
     void CreateNode(const QStringList &words);
     void CreateFusionQueue(const QStringList &words);
     void CreateLink(const QStringList &words);
-    void Enter(const std::shared_ptr<cNetworkElement> &element, cTQNetworkElement &item,
-               const QString &name);
+    void Enter(const std::shared_ptr<cNetworkElement> &element, const QString &name);
     void ReadCode(QTextStream &stream);
     void SaveProps(const QStringList &words);
     void ActivityExpression(const QStringList &words);
@@ -59,10 +65,12 @@ private:
     void PlaceNode(const QStringList &words);
     void PlaceLinkEnds(const QStringList &words);
     void Counter(const QStringList &words);
-    cTQNode *NodeItem(const QString &name) const;
+    cNode *FindNode(const QString &name) const;
     template <typename T> T *Find(const QString &name) const;
 
-    const cModelFileContext &m_context;
+    cModelBuilder &m_builder;
+    cNetwork &m_network;
+    std::function<bool()> m_progress;
     std::vector<tBadLine> m_badLines;
     int m_lineNumber = 0;
     int m_records = 0;

@@ -120,6 +120,13 @@ void tst_Autosave::theCopyIsWrittenWhileModifiedOnly()
     w->undo(); // clean again: the file, if any, holds the model
     w->autosave();
     QVERIFY(f.copies().isEmpty());
+
+    // A link without ends is left out without the save's question.
+    dropTool(*w, QStringLiteral("Link"), QPoint(300, 250));
+    ModalAnswerer none;
+    w->autosave();
+    QVERIFY(!none.seen());
+    QCOMPARE(f.copies().size(), 1);
 }
 
 void tst_Autosave::theCopyGoesWithTheChanges_data()

@@ -5,6 +5,7 @@
 #include "app/cChartsWindow.h"
 #include "app/cPlannerReport.h"
 #include "app/cProductionDialog.h"
+#include "app/cReplicationsTable.h"
 #include "app/tfApp.h"
 #include "language/cResults.h"
 
@@ -13,14 +14,20 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedBarSeries>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +39,37 @@
 namespace {
 
 const QString kEarthmoving = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet");
+const QString kFleet = QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/fleet_matching.tfnet");
+const QString kProgram = QStringLiteral(TALLYFLOW_PROGRAM);
+
+struct tOutcome
+{
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The program as a planner runs it from a shell: no display, no platform chosen.
+tOutcome runProgram(const QStringList &args)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    program.setProcessEnvironment(env);
+    program.start(kProgram, args);
+    if (!program.waitForFinished(240000))
+        qFatal("the program did not finish");
+    return {program.exitCode(), program.readAllStandardOutput(),
+            QString::fromUtf8(program.readAllStandardError())};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Earthmoving with cost rates: loads are the production, the model counts in minutes.
 void plan(cNetwork &network)
@@ -128,6 +166,10 @@ private slots:
     void chartsWindowOfAnExperiment();
     void windowActions();
     void productionDialogIsAnUndoableEdit();
+    void fleetExampleWritesBackByteForByte();
+    void reportCommandAgreesWithTheExperiment();
+    void reportCommandRefusesBadInput_data();
+    void reportCommandRefusesBadInput();
 };
 
 void tst_Report::seriesChartsAreStepsOfTheRecord()
@@ -478,6 +520,114 @@ void tst_Report::productionDialogIsAnUndoableEdit()
     dialog = w.showProductionDialog();
     dialog->accept();
     QCOMPARE(w.undoStack()->count(), edits + 2);
+}
+
+void tst_Report::fleetExampleWritesBackByteForByte()
+{
+    WindowFixture f;
+    QString error;
+    QVERIFY2(f.window->loadModelQuietly(kFleet, error), qPrintable(error));
+    const tPlannerSettings &settings = f.window->PlannerSettings();
+    QCOMPARE(settings.FindCost("Truck")->perHour, 85.0);
+    QCOMPARE(settings.productionName, std::string("Load"));
+    QTemporaryDir dir;
+    QVERIFY(f.window->saveModelTo(dir.filePath("fleet.tfnet")));
+    QCOMPARE(readFile(dir.filePath("fleet.tfnet")), readFile(kFleet));
+}
+
+void tst_Report::reportCommandAgreesWithTheExperiment()
+{
+    QTemporaryDir dir;
+    const QStringList experiment{kFleet,   "--reps",     "4",      "--seed", "11",
+                                 "--vary", "Trucks=2,7", "--jobs", "2"};
+    const tOutcome plain = runProgram(QStringList{"experiment"} << experiment);
+    QCOMPARE(plain.code, 0);
+    const tOutcome report =
+        runProgram(QStringList{"report"} << experiment << "-o" << dir.filePath("r.html") << "--out"
+                                         << dir.filePath("csv"));
+    QVERIFY2(report.code == 0, qPrintable(report.err));
+    // The same experiment: the same summary, bit for bit.
+    QCOMPARE(report.out, plain.out);
+
+    const QString html = QString::fromUtf8(readFile(dir.filePath("r.html")));
+    QVERIFY(html.contains("<svg"));
+    // Every mean, spread and interval of the summary is in the report's statistics table.
+    const QJsonObject summary = QJsonDocument::fromJson(plain.out).object();
+    const QJsonArray scenarios = summary.value("scenarios").toArray();
+    QCOMPARE(scenarios.size(), 2);
+    for (const QJsonValue &scenario : scenarios) {
+        const QString trucks = QString::number(scenario["values"]["Trucks"].toDouble(), 'g', 10);
+        for (const QJsonValue &column : scenario["summary"].toArray()) {
+            const QString name = column["column"].toString();
+            const auto cell = [](const QJsonValue &v) {
+                return v.isNull() ? cReplicationsTable::Cell(std::nan(""))
+                                  : cReplicationsTable::Cell(v.toDouble());
+            };
+            const QString row =
+                QString("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                        "<td>%6</td>")
+                    .arg(trucks, name.toHtmlEscaped())
+                    .arg(column["n"].toInt())
+                    .arg(cell(column["mean"]), cell(column["sd"]), cell(column["ci95"]));
+            QVERIFY2(html.contains(row), qPrintable(row));
+        }
+    }
+    // Production per hour from the replication rows by hand: loads over hours of 60 minutes.
+    const QStringList lines = QString::fromUtf8(readFile(dir.filePath("csv/replications.csv")))
+                                  .split('\n', Qt::SkipEmptyParts);
+    const QStringList header = lines.first().split(',');
+    const qsizetype loads = header.indexOf("Load.TotInst"), time = header.indexOf("SimTime");
+    for (const QString &trucks : {QString("2"), QString("7")}) {
+        std::vector<double> perHour;
+        for (const QString &line : lines.mid(1)) {
+            const QStringList cells = line.split(',');
+            if (cells[0] == trucks)
+                perHour.push_back(cells[loads].toDouble() * 60.0 / cells[time].toDouble());
+        }
+        QCOMPARE(perHour.size(), std::size_t(4));
+        const tColumnSummary expected = SummarizeColumn("p", perHour);
+        const QString cells = QString("<tr><td>%1</td><td>4</td><td>%2 &plusmn; %3</td>")
+                                  .arg(trucks)
+                                  .arg(expected.mean, 0, 'f', 2)
+                                  .arg(expected.halfWidth, 0, 'f', 2);
+        QVERIFY2(html.contains(cells), qPrintable(cells));
+    }
+}
+
+void tst_Report::reportCommandRefusesBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString out = QDir::temp().filePath("tallyflow-report-never.html");
+    QTest::newRow("no -o") << QStringList{kFleet, "--reps", "2"} << 2
+                           << "tallyflow report: -o REPORT.html is required";
+    QTest::newRow("-o without a name") << QStringList{kFleet, "--reps", "2", "-o"} << 2
+                                       << "tallyflow report: -o needs a file name";
+    QTest::newRow("unknown option") << QStringList{kFleet, "--reps", "2", "--fast", "-o", out} << 2
+                                    << "tallyflow report: unknown option \"--fast\"";
+    QTest::newRow("experiment's own error")
+        << QStringList{kFleet, "-o", out} << 2 << "tallyflow report: --reps N is required";
+    QTest::newRow("no such model") << QStringList{"/nonexistent/m.tfnet", "--reps", "2", "-o", out}
+                                   << 1 << "tallyflow report: /nonexistent/m.tfnet: ";
+    QTest::newRow("a replication fails")
+        << QStringList{kFleet, "--reps", "2", "--seed", "1", "-o", out} << 1
+        << "GET(\"Trucks\") has no value: give it with --set or --vary.";
+    QTest::newRow("cannot write")
+        << QStringList{kFleet, "--reps", "1", "--set", "Trucks=3", "-o", "/nonexistent/r.html"} << 1
+        << "tallyflow report: /nonexistent/r.html: ";
+}
+
+void tst_Report::reportCommandRefusesBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const tOutcome outcome = runProgram(QStringList{"report"} << args);
+    QCOMPARE(outcome.code, code);
+    QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
+    QVERIFY(outcome.out.isEmpty());
+    QVERIFY(!QFile::exists(QDir::temp().filePath("tallyflow-report-never.html")));
 }
 
 QTEST_MAIN(tst_Report)

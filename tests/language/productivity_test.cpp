@@ -22,6 +22,7 @@ protected:
         cNodeQueue &ldrIdle = Queue("LdrIdle", loader);
         cNodeQueue &trkWait = Queue("TrkWait", truck);
         cNodeActCombi &load = Make<cNodeActCombi>("Load");
+        loadNode = &load;
         cNodeActNormal &travel = Make<cNodeActNormal>("Travel");
         load.SetDurationText(loadDuration);
         travel.SetDurationText("10");
@@ -55,6 +56,7 @@ protected:
     }
 
     tPlannerSettings settings;
+    cNodeActCombi *loadNode = nullptr;
 };
 
 TEST_F(Productivity, DeterministicCycleByHand)
@@ -94,6 +96,21 @@ TEST_F(Productivity, DeterministicCycleByHand)
                                   "wait longest for it in LdrIdle (average wait 1.74).");
     EXPECT_DOUBLE_EQ(summary.Find("UnitCost")->mean, 355.0 / 15.0);
     EXPECT_TRUE(std::isnan(summary.Find("UnitCost")->halfWidth)); // one replication
+}
+
+TEST_F(Productivity, BottleneckWaitsAreOfTheOtherEquipment)
+{
+    // A soil pile drawn by the same Combi waits far longer than the loader, but it is a
+    // material, not equipment.
+    Cycle();
+    cNodeQueue &pile = Queue("Pile", Generic("Soil"));
+    pile.SetInitialContentText("1000");
+    Connect(pile, *loadNode, "D3");
+    Run("SIMULATECONDITION SimTime>=120;");
+    const tProductivitySummary summary =
+        SummarizeProductivity(tProductivityModel::From(net), Replications());
+    EXPECT_EQ(summary.bottleneck, "The bottleneck is Truck, busy 98% of the time; the others "
+                                  "wait longest for it in LdrIdle (average wait 1.74).");
 }
 
 TEST_F(Productivity, ResultEntryAsProductionAndNoProduction)

@@ -1,0 +1,133 @@
+#include "modelfile/cEditorModelBuilder.h"
+
+#include "editor/cDialogRes.h"
+#include "editor/cTQAssembler.h"
+#include "editor/cTQCombi.h"
+#include "editor/cTQConsolidator.h"
+#include "editor/cTQDisassembler.h"
+#include "editor/cTQDynafork.h"
+#include "editor/cTQFork.h"
+#include "editor/cTQFusionQueue.h"
+#include "editor/cTQLink.h"
+#include "editor/cTQNormal.h"
+#include "editor/cTQQueue.h"
+#include "engine/cNetwork.h"
+#include "modelfile/cModelFile.h"
+
+#include <QGraphicsScene>
+#include <QTextEdit>
+
+namespace {
+constexpr double kNewPosition = 200.0;
+} // namespace
+
+cEditorModelBuilder::cEditorModelBuilder(const cModelFileContext &context)
+    : m_context(context)
+{ }
+
+cNetwork &cEditorModelBuilder::Network()
+{
+    return m_context.network;
+}
+
+void cEditorModelBuilder::AddType(const QString &name, const QString &kind)
+{
+    m_context.resDialog.addType(name, kind);
+}
+
+void cEditorModelBuilder::SetTypeSaveProps(const QString &name, const QString &props)
+{
+    m_context.resDialog.setTypeSaveProps(name, props);
+}
+
+std::shared_ptr<cNode> cEditorModelBuilder::MakeNode(const QString &key, cResType *type)
+{
+    if (key == QLatin1String("COMBI"))
+        return std::make_shared<cTQCombi>();
+    if (key == QLatin1String("NORMAL"))
+        return std::make_shared<cTQNormal>();
+    if (key == QLatin1String("CONSOLIDATOR"))
+        return std::make_shared<cTQConsolidator>();
+    if (key == QLatin1String("QUEUE"))
+        return std::make_shared<cTQQueue>(type);
+    if (key == QLatin1String("ASSEMBLER"))
+        return std::make_shared<cTQAssembler>(type);
+    if (key == QLatin1String("DISASSEMBLER"))
+        return std::make_shared<cTQDisassembler>(type);
+    if (key == QLatin1String("FORK"))
+        return std::make_shared<cTQFork>(type);
+    return std::make_shared<cTQDynafork>(type);
+}
+
+std::shared_ptr<cNode> cEditorModelBuilder::MakeFusionQueue(const std::string &name,
+                                                            const std::string &queueName)
+{
+    return std::make_shared<cTQFusionQueue>(name, queueName);
+}
+
+std::shared_ptr<cLink> cEditorModelBuilder::MakeLink(const std::string &name)
+{
+    return std::make_shared<cTQLink>(name);
+}
+
+void cEditorModelBuilder::Connect(cLink &link, cNode &node, bool start)
+{
+    auto &item = dynamic_cast<cTQLink &>(link);
+    auto *nodeItem = dynamic_cast<cTQNode *>(&node);
+    if (start)
+        item.connectStart(nodeItem);
+    else
+        item.connectEnd(nodeItem);
+}
+
+void cEditorModelBuilder::Entered(cNetworkElement &element)
+{
+    cTQNetworkElement *item = cTQNetworkElement::fromElement(&element);
+    if (!item)
+        return;
+    m_context.scene.addItem(item);
+    item->setPos(kNewPosition, kNewPosition);
+}
+
+void cEditorModelBuilder::SetCode(const QString &code)
+{
+    m_context.codeEditor.setPlainText(code);
+    if (m_context.applyCode)
+        m_context.applyCode();
+}
+
+void cEditorModelBuilder::Refused(cNetworkElement &element, const std::string &key,
+                                  const QString &text, const QString &reason)
+{
+    if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element))
+        item->markRefused(key, text, reason);
+}
+
+void cEditorModelBuilder::PlaceNode(cNode &node, double x, double y)
+{
+    if (auto *item = dynamic_cast<cTQNode *>(&node)) {
+        item->setPos(x, y);
+        item->placeLinkEnds();
+    }
+}
+
+bool cEditorModelBuilder::PlaceLinkEnds(cLink &link, int start, int end)
+{
+    auto *item = dynamic_cast<cTQLink *>(&link);
+    cTQNode *from = item ? item->startNode() : nullptr;
+    cTQNode *to = item ? item->endNode() : nullptr;
+    if (!from || !to || !from->connectionPointByIndex(start) || !to->connectionPointByIndex(end))
+        return false;
+    item->placeStartAt(start);
+    item->placeEndAt(end);
+    item->update();
+    return true;
+}
+
+void cEditorModelBuilder::Finish()
+{
+    for (const auto &[key, element] : m_context.network.GetElements())
+        if (cTQNetworkElement *item = cTQNetworkElement::fromElement(element.get()))
+            item->writeTabs();
+    m_context.scene.update();
+}

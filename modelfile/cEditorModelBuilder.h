@@ -1,0 +1,31 @@
+#pragma once
+// The window's model builder: the elements are the editor's items, entered in the scene; the
+// resource types go through the resources dialog and the code through the code editor.
+#include "modelfile/cModelBuilder.h"
+
+struct cModelFileContext;
+
+class cEditorModelBuilder : public cModelBuilder
+{
+public:
+    explicit cEditorModelBuilder(const cModelFileContext &context);
+
+    cNetwork &Network() override;
+    void AddType(const QString &name, const QString &kind) override;
+    void SetTypeSaveProps(const QString &name, const QString &props) override;
+    std::shared_ptr<cNode> MakeNode(const QString &key, cResType *type) override;
+    std::shared_ptr<cNode> MakeFusionQueue(const std::string &name,
+                                           const std::string &queueName) override;
+    std::shared_ptr<cLink> MakeLink(const std::string &name) override;
+    void Connect(cLink &link, cNode &node, bool start) override;
+    void Entered(cNetworkElement &element) override;
+    void SetCode(const QString &code) override;
+    void Refused(cNetworkElement &element, const std::string &key, const QString &text,
+                 const QString &reason) override;
+    void PlaceNode(cNode &node, double x, double y) override;
+    bool PlaceLinkEnds(cLink &link, int start, int end) override;
+    void Finish() override;
+
+private:
+    const cModelFileContext &m_context;
+};
