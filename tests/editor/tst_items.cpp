@@ -14,7 +14,9 @@
 #include "editor/tNodeCP.h"
 #include "engine/cResType.h"
 
+#include <QGraphicsEllipseItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 
 #include <QtTest>
 
@@ -22,6 +24,17 @@ namespace {
 QPointF scenePointOf(const tNodeCP &point)
 {
     return point.node()->scenePos() + point.position();
+}
+
+// The scene around a node at (100, 100), four times enlarged, as a view shows it.
+QImage shown(QGraphicsScene &scene)
+{
+    QGraphicsView view(&scene);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.resize(320, 320);
+    view.scale(4, 4);
+    view.centerOn(100, 100);
+    return view.grab().toImage();
 }
 } // namespace
 
@@ -41,6 +54,7 @@ private slots:
     void shortenedDurationText_data();
     void shortenedDurationText();
     void highlightStatesSetTheOutlinePen();
+    void connectionPointsLookAndHitAsPenlessEllipses();
 };
 
 void tst_Items::everyKindIsItsOwnItemType()
@@ -230,6 +244,34 @@ void tst_Items::highlightStatesSetTheOutlinePen()
     queue.setHighlight(2);
     QCOMPARE(queue.outlinePen(), QPen(Qt::black, 3));
     QCOMPARE(queue.highlightState(), 2);
+}
+
+// A connection point is drawn and hit-tested as the cached ellipse item without a pen, at 1 %
+// opacity, that it once was: the same pixels, bounds and shape.
+void tst_Items::connectionPointsLookAndHitAsPenlessEllipses()
+{
+    cEditorModel model;
+    model.add<cTQQueue>({100, 100}, model.defaultType());
+    cEditorModel reference;
+    cTQQueue &plain = reference.add<cTQQueue>({100, 100}, reference.defaultType());
+    std::vector<QGraphicsEllipseItem *> ellipses;
+    for (tNodeCP *point : plain.connectionPoints()) {
+        point->setVisible(false);
+        auto *ellipse = new QGraphicsEllipseItem(point->boundingRect(), &plain);
+        ellipse->setPen(Qt::NoPen);
+        ellipse->setBrush(QBrush(Qt::green, Qt::SolidPattern));
+        ellipse->setOpacity(0.01);
+        ellipse->setZValue(100);
+        ellipse->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        QCOMPARE(point->shape(), ellipse->shape());
+        QCOMPARE(point->opaqueArea(), ellipse->opaqueArea());
+        ellipses.push_back(ellipse);
+    }
+    const QImage drawn = shown(model.scene);
+    QCOMPARE(drawn, shown(reference.scene));
+    for (QGraphicsEllipseItem *ellipse : ellipses)
+        ellipse->setVisible(false);
+    QVERIFY(drawn != shown(reference.scene)); // the faint points are in the picture
 }
 
 QTEST_MAIN(tst_Items)
