@@ -4,13 +4,14 @@
 The model is the earthmoving example with MULTISIM N (64 by default) and its soil pile grown
 until one replication takes about --target seconds. The program runs it headless, the way a
 user runs a model file without a display, once per job count (TALLYFLOW_JOBS=1 keeps every
-replication in the program; 2, 4, ... worker processes otherwise), interleaved round by round.
+replication in the program; 2, 4, ... worker processes otherwise; unset, the program's own
+choice), interleaved round by round.
 Prints the median wall time and CPU time (the program and its workers) per job count and the
 speed-up over one process. (The figures themselves differ from run to run: without a display
 every multiple run takes fresh clock seeds. tests/app/tst_multisim.cpp compares both ways on
 the same seeds.)
 
-    python3 bench/multisim.py [build/bin/tallyflow] [--runs 64] [--jobs 1,2,4,8,15]
+    python3 bench/multisim.py [build/bin/tallyflow] [--runs 64] [--jobs 1,2,4,8,15,0]
                               [--target 0.25] [--rounds 3]
 """
 
@@ -42,7 +43,9 @@ def run(program, model, jobs):
     """Wall seconds, CPU seconds of the program and its workers, and how they ran."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["TALLYFLOW_JOBS"] = str(jobs)
+    env.pop("TALLYFLOW_JOBS", None)
+    if jobs:  # 0: the program's own choice (one worker per core, if worth it)
+        env["TALLYFLOW_JOBS"] = str(jobs)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     done = subprocess.run([program, model], env=env, check=True, capture_output=True, text=True)
@@ -58,11 +61,12 @@ def main():
     parser.add_argument("program", nargs="?",
                         default=os.path.join(HERE, "..", "build", "bin", "tallyflow"))
     parser.add_argument("--runs", type=int, default=64)
-    parser.add_argument("--jobs", default="1,2,4,8,%d" % os.cpu_count())
+    parser.add_argument("--jobs", default="1,2,4,8,%d,0" % os.cpu_count(),
+                        help="worker counts; 0 leaves TALLYFLOW_JOBS unset")
     parser.add_argument("--target", type=float, default=0.25, help="seconds per replication")
     parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
-    jobs = sorted({int(j) for j in args.jobs.split(",")})
+    jobs = sorted({int(j) for j in args.jobs.split(",")}, key=lambda j: (j == 0, j))
     with tempfile.TemporaryDirectory() as folder:
         soil = 400
         # Grow the pile until one replication alone takes the target.
@@ -88,7 +92,7 @@ def main():
         print("%5s %9s %9s %8s  %s" % ("jobs", "wall s", "CPU s", "speed-up", "how they ran"))
         for j in jobs:
             wall = statistics.median(walls[j])
-            print("%5d %9.2f %9.2f %8.2f  %s" % (j, wall, statistics.median(cpus[j]),
+            print("%5s %9.2f %9.2f %8.2f  %s" % (j or "unset", wall, statistics.median(cpus[j]),
                                                  base / wall, notes[j]))
 
 
