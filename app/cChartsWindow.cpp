@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QMessageBox>
@@ -176,6 +177,8 @@ void cChartsWindow::fillNames()
         }
     }
     m_names->blockSignals(signalsWere);
+    if (layout()) // the chart takes the list's room at once, not at the next event
+        layout()->activate();
 }
 
 QChart *cChartsWindow::makeChart() const

@@ -134,6 +134,9 @@ bool cParallelReplications::Run(const tReplicationPlan &plan,
         stopPoll.start(kStopPollMs);
         loop.exec();
     }
+    // The loop also ends when the program is told to quit.
+    if (!workers.isFinished())
+        workers.fail(QStringLiteral("the run was stopped"));
     if (!workers.error().isEmpty()) {
         failure = workers.error().toStdString();
         return false;

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kChartWidth = 760;
 constexpr int kChartHeight = 380;
+// On an A4 page at the writer's 96 dots per inch, inside its margins.
+constexpr int kPdfChartWidth = 600;
+constexpr int kPdfChartHeight = 300;
 
 QString tr(const char *text)
 {
@@ -350,8 +353,8 @@ QString tPlannerReport::Html() const
 
 bool tPlannerReport::WritePdf(const QString &path, QString &error) const
 {
-    // QTextDocument draws no SVG: the charts go in as images at twice their size, so that
-    // they stay sharp on paper.
+    // QTextDocument draws no SVG: the charts go in as images, which it lays out at their
+    // pixel size (whatever the img element says), so they are drawn at the size they take.
     QTextDocument document;
     std::vector<QChart *> charts = Charts();
     const QString html =
@@ -362,14 +365,10 @@ bool tPlannerReport::WritePdf(const QString &path, QString &error) const
                 QChart *chart = charts[i];
                 charts[i] = nullptr;
                 QImage image;
-                image.loadFromData(cCharts::ToPng(chart, kChartWidth * 2, kChartHeight * 2), "PNG");
+                image.loadFromData(cCharts::ToPng(chart, kPdfChartWidth, kPdfChartHeight), "PNG");
                 const QString name = QStringLiteral("chart%1.png").arg(i);
                 document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-                return QStringLiteral("<p><img src=\"%1\" width=\"%2\" "
-                                      "height=\"%3\"></p>\n")
-                    .arg(name)
-                    .arg(kChartWidth)
-                    .arg(kChartHeight);
+                return QStringLiteral("<p><img src=\"%1\"></p>\n").arg(name);
             },
             charts.size()) +
         QStringLiteral("</body></html>\n");

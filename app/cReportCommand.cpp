@@ -53,10 +53,15 @@ int RunReport(int argc, char *argv[])
     // Charts are drawn by widgets, which need a platform but never a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(2);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        Print(stdout, Usage());
+        return 0;
+    }
     QString error;
     QStringList rest;
     const std::optional<tExperimentOptions> options =
-        cExperimentOptions::Parse(app.arguments().mid(2), error, &rest);
+        cExperimentOptions::Parse(arguments, error, &rest);
     const std::optional<QString> path = options ? ReportPath(rest, error) : std::nullopt;
     if (!options || !path) {
         Print(stderr, QStringLiteral("tallyflow report: %1\n%2").arg(error, Usage()));

@@ -14,8 +14,10 @@
 #include "engine/cNetworkElement.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -199,6 +201,31 @@ struct Planner : WindowFixture
             const QRect cell = dialog->typeList()->visualItemRect(found.first());
             QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseClick(dialog->compoundButton(), Qt::LeftButton);
+        }
+        if (beforeOk)
+            beforeOk(dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // The resource types dialog again: each type's cost per unit and hour, marked as equipment.
+    void setCosts(const QList<QPair<QString, double>> &costs,
+                  const std::function<void(QWidget *)> &beforeOk = {})
+    {
+        action("resourcesAction")->trigger();
+        cDialogRes *dialog = w.resourcesDialog();
+        QVERIFY(dialog->isVisible());
+        for (const auto &[name, cost] : costs) {
+            const QList<QListWidgetItem *> found =
+                dialog->typeList()->findItems(name, Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            const QRect cell = dialog->typeList()->visualItemRect(found.first());
+            QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());
+            dialog->costEdit()->selectAll();
+            QTest::keyClicks(dialog->costEdit(), QString::number(cost));
+            QTest::keyClick(dialog->costEdit(), Qt::Key_Tab);
+            QTest::mouseClick(dialog->equipmentBox(), Qt::LeftButton);
         }
         if (beforeOk)
             beforeOk(dialog);

@@ -216,8 +216,11 @@ void tst_Experiment::commandLine()
     QVERIFY(program.readAllStandardError().startsWith("tallyflow experiment: --reps must be"));
 
     // "experiment --help" is the help a user types after seeing the command in the usage.
-    const QList<QStringList> helpForms = {
-        {"--help"}, {"--version"}, {"experiment", "--help"}, {"experiment", kModel, "-h"}};
+    const QList<QStringList> helpForms = {{"--help"},
+                                          {"--version"},
+                                          {"experiment", "--help"},
+                                          {"experiment", kModel, "-h"},
+                                          {"report", "--help"}};
     for (const QStringList &form : helpForms) {
         const QString flag = form.contains("--version") ? "--version" : "--help";
         program.start(kProgram, form);

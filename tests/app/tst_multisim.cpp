@@ -6,14 +6,18 @@
 #include "appTestSupport.h"
 
 #include "support/cRecordingWindow.h"
+#include "remote/cPipe.h"
 
 #include "app/cExperimentWorker.h"
 #include "app/cHeadlessRun.h"
+#include "app/cResultsWindow.h"
 #include "app/cWorkerProcesses.h"
 #include "app/tfApp.h"
 #include "engine/cRunOutput.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -97,6 +101,8 @@ private slots:
     void initTestCase();
     void sameAsOneAfterAnother_data();
     void sameAsOneAfterAnother();
+    void resultsWindowSaysHowTheyRan();
+    void remoteRepliesAsOneAfterAnother();
 
 private:
     // The example with code lines added after the code section's start and texts replaced.
@@ -215,6 +221,63 @@ void tst_Multisim::sameAsOneAfterAnother()
                                   ? note
                                   : QStringLiteral("Replications ran one after another: one "
                                                    "process was asked for (TALLYFLOW_JOBS=1)."));
+}
+
+// The window's run: the results window shows the line under the end reason. With
+// TALLYFLOW_PICTURES=DIR the window is also saved as DIR/multisim_results.png.
+void tst_Multisim::resultsWindowSaysHowTheyRan()
+{
+    qputenv("TALLYFLOW_JOBS", "2");
+    tfApp window(m_dir.filePath(QStringLiteral("window/demosettings.ini")));
+    QString error;
+    QVERIFY(window.loadModelQuietly(
+        variant(QStringLiteral("precast_erection"), QStringLiteral("MULTISIM 6;\n")), error));
+    window.startRun();
+    qunsetenv("TALLYFLOW_JOBS");
+    cResultsWindow *results = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *shown = qobject_cast<cResultsWindow *>(widget))
+            results = shown;
+    QVERIFY(results);
+    auto *note = results->findChild<QLabel *>(QStringLiteral("replicationsNote"));
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Replications ran in parallel on 2 processes."));
+    if (const QString dir = qEnvironmentVariable("TALLYFLOW_PICTURES"); !dir.isEmpty())
+        QVERIFY(results->grab().save(dir + QStringLiteral("/multisim_results.png")));
+    delete results;
+}
+
+// Through the protocol: every reply of the controller's commands after the run is the same.
+void tst_Multisim::remoteRepliesAsOneAfterAnother()
+{
+    const QString model =
+        variant(QStringLiteral("precast_erection"), QStringLiteral("ADDTORESULTS Two 2;\n"));
+    QString note;
+    auto replies = [&](int jobs) {
+        qputenv("TALLYFLOW_JOBS", QByteArray::number(jobs));
+        tfApp window(m_dir.filePath(QStringLiteral("remote/demosettings.ini")));
+        window.setReplicationSeedBase(99);
+        cPipe input;
+        cPipe output;
+        window.startRemoteChannel(input.readEnd, output.writeEnd);
+        QByteArray got;
+        input.write("SETANIMATE false;\nLOAD " + model.toUtf8() + "\nMULTISIM 6;\nRUNMODEL;\n");
+        const bool finished = QTest::qWaitFor(
+            [&] { return (got += output.readAvailable()).contains("FINISHED_RUN\n"); }, 60000);
+        input.write("GETRESULTS;\nGETREPLICATIONS;\nGETTRACE erection\n");
+        const bool answered = QTest::qWaitFor(
+            [&] { return (got += output.readAvailable()).contains("\nTRACE "); }, 60000);
+        QTest::qWait(100); // the rest of the print buffer's text
+        got += output.readAvailable();
+        note = QString::fromStdString(window.GetRunOutput().ReplicationsNote());
+        qunsetenv("TALLYFLOW_JOBS");
+        return finished && answered ? got : QByteArray();
+    };
+    const QByteArray serial = replies(1);
+    QVERIFY(!serial.isEmpty());
+    QVERIFY(serial.contains("REPLICATIONS {"));
+    QCOMPARE(replies(3), serial);
+    QCOMPARE(note, QStringLiteral("Replications ran in parallel on 3 processes."));
 }
 
 QTEST_MAIN(tst_Multisim)

@@ -289,6 +289,12 @@ void tst_Report::reportOfARun()
     QVERIFY(std::isnan(perHour->halfWidth)); // one replication: no interval
 
     const QString html = report.Html();
+    if (const QString folder = qEnvironmentVariable("TALLYFLOW_REPORT_PICTURES");
+        !folder.isEmpty()) {
+        QFile out(folder + "/report-run.html");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(html.toUtf8());
+    }
     // One file: nothing is fetched from elsewhere.
     QVERIFY(!html.contains("<script"));
     QVERIFY(!html.contains("<link"));

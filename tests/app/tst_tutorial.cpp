@@ -4,9 +4,17 @@
 // folder, every step's picture of the window is written there (scripts/guide-pictures.sh).
 #include "planner.h"
 
+#include "app/cChartsWindow.h"
+#include "app/cExperimentDialog.h"
+#include "app/cExperimentResultsWindow.h"
+#include "app/cExperimentRunner.h"
+#include "app/cPlannerReport.h"
+#include "app/cProductionDialog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 namespace {
@@ -42,17 +50,19 @@ QString cellByHeader(QTableWidget *table, const QString &row, const QString &col
 
 // The tutorial's ```figures box: summary lines, then "ROW  COLUMN  VALUE" lines, split at runs
 // of two or more spaces.
-QStringList figuresBox()
+QStringList figuresBox(const QString &kind = QStringLiteral("figures"))
 {
     QFile file(QStringLiteral(TALLYFLOW_SOURCE_DIR "/docs/guide/tutorial.md"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
-    const qsizetype start = text.indexOf(QLatin1String("```figures\n"));
+    const QString opening = QStringLiteral("```") + kind + QLatin1Char('\n');
+    const qsizetype start = text.indexOf(opening);
     if (start < 0)
         return {};
-    const qsizetype end = text.indexOf(QLatin1String("```"), start + 11);
-    return text.mid(start + 11, end - start - 11).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype from = start + opening.size();
+    const qsizetype end = text.indexOf(QLatin1String("```"), from);
+    return text.mid(from, end - from).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -152,6 +162,64 @@ void tst_Tutorial::theTutorialGivesTheFiguresItPrints()
             shown = cellByHeader(results->activityTable(), parts[0], parts[1]);
         QCOMPARE(shown + QLatin1String(" (") + line + QLatin1Char(')'),
                  parts[2] + QLatin1String(" (") + line + QLatin1Char(')'));
+    }
+
+    // Step 8: how many trucks? The fleet as a parameter, a shift instead of a pile, the cost
+    // rates and the production, then the experiment and its report.
+    p.setUp(trkWait, QStringLiteral("TrkWait"), "initialContentEdit",
+            QStringLiteral("GET(\"Trucks\")"), QStringLiteral("Truck"));
+    p.setUp(soilPile, QStringLiteral("SoilPile"), "initialContentEdit", QStringLiteral("100000"),
+            QStringLiteral("Soil"));
+    p.writeCode({QStringLiteral("SEED 2024;"), QStringLiteral("SIMULATECONDITION SimTime>=480;"),
+                 QStringLiteral("ADDTORESULTS Loads Load.TotInst;")});
+    p.setCosts({{QStringLiteral("Loader"), 120}, {QStringLiteral("Truck"), 85}},
+               [](QWidget *dialog) { picture(dialog, "tutorial_8_costs"); });
+    p.action("productionAction")->trigger();
+    auto *production = p.w.findChild<cProductionDialog *>();
+    QVERIFY(production);
+    production->kindBox()->setCurrentIndex(2); // an activity's instances
+    production->nameBox()->setCurrentText(QStringLiteral("Load"));
+    production->unitField()->setText(QStringLiteral("load"));
+    production->perHourField()->setValue(60);
+    picture(production, "tutorial_8_production");
+    production->accept();
+
+    p.action("experimentAction")->trigger();
+    auto *experiment = p.w.findChild<cExperimentDialog *>();
+    QVERIFY(experiment);
+    experiment->replicationsBox()->setValue(20);
+    experiment->seedField()->setText(QStringLiteral("2024"));
+    auto *parameters = experiment->parameterTable();
+    parameters->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Trucks")));
+    parameters->setItem(0, 1, new QTableWidgetItem(QStringLiteral("2,3,4,5,6,7,8,9,10,11,12")));
+    picture(experiment, "tutorial_8_experiment");
+    QSignalSpy finished(experiment, &cExperimentDialog::experimentFinished);
+    QVERIFY(experiment->startExperiment());
+    QVERIFY(finished.wait(300000));
+    QVERIFY2(experiment->runner()->error().isEmpty(), qPrintable(experiment->runner()->error()));
+    auto *statistics = qobject_cast<cExperimentResultsWindow *>(experiment->resultsWindow());
+    QVERIFY(statistics);
+
+    // The tutorial's ```fleet box: rows of the report's production and cost table.
+    const tPlannerReport report = tPlannerReport::FromExperiment(
+        p.w, statistics->results(), QStringLiteral("earthmoving"), QStringLiteral("2024"));
+    const QString html = report.Html();
+    const QStringList fleet = figuresBox(QStringLiteral("fleet"));
+    QVERIFY2(!fleet.isEmpty(), "no ```fleet box in the tutorial");
+    for (const QString &line : fleet) {
+        const QString cells = line.split(columns).join(QLatin1String("</td><td>"));
+        const QString row =
+            QStringLiteral("<tr><td>") +
+            QString(cells).replace(QStringLiteral("±"), QStringLiteral("&plusmn;")) +
+            QStringLiteral("</td></tr>");
+        QVERIFY2(html.contains(row), qPrintable(line));
+    }
+    if (!qEnvironmentVariableIsEmpty("TALLYFLOW_GUIDE_PICTURES")) {
+        cChartsWindow charts(&p.w, report);
+        charts.showKind(cChartsWindow::eKind::Experiment);
+        charts.resize(1000, 560);
+        charts.show();
+        picture(&charts, "tutorial_9_fleet_chart");
     }
 }
 
