@@ -125,6 +125,7 @@ tMultisimJob MultisimJob(const QJsonObject &setup)
         job.plan.saveValues[it.key().toStdString()] =
             cExperimentWorker::ParseNumber(it.value().toString().toStdString());
     job.plan.runs = multisim.value(QLatin1String("runs")).toInt();
+    job.plan.first = multisim.value(QLatin1String("first")).toInt();
     for (const QJsonValue &seed : multisim.value(QLatin1String("seeds")).toArray())
         job.plan.seeds.push_back(std::int32_t(seed.toInteger()));
     const QJsonObject serials = multisim.value(QLatin1String("serials")).toObject();
@@ -147,7 +148,8 @@ QJsonObject MultisimAnswer(cBatchModel &model, const tMultisimJob &job, qint64 i
     for (const auto &[name, serial] : job.serials)
         if (cNetworkElement *element = model.FindElement(name))
             element->RestoreSerial(serial);
-    if (replication < 0 || replication >= qint64(job.plan.seeds.size())) {
+    if (replication < job.plan.first ||
+        replication >= job.plan.first + qint64(job.plan.seeds.size())) {
         answer.insert(QLatin1String("error"), QStringLiteral("No such replication."));
         return answer;
     }

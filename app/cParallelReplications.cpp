@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kStopPollMs = 50;
+constexpr double kWorthSeconds = 0.5;
 
 QJsonArray TextArray(const std::vector<std::string> &lines)
 {
@@ -59,6 +60,14 @@ std::string cParallelReplications::Refusal() const
     return m_host.refusal ? m_host.refusal() : std::string();
 }
 
+std::string cParallelReplications::TooQuick(double firstSeconds, int count) const
+{
+    if (qEnvironmentVariableIsSet("TALLYFLOW_JOBS") || firstSeconds * count >= kWorthSeconds)
+        return {};
+    return "they are quick (the first took " +
+           std::to_string(std::max(1, int(firstSeconds * 1000.0 + 0.5))) + " ms)";
+}
+
 int cParallelReplications::Processes(int count) const
 {
     return std::clamp(Jobs(), 1, std::max(1, count));
@@ -87,6 +96,7 @@ bool cParallelReplications::Run(const tReplicationPlan &plan,
     multisim.insert(QLatin1String("code"), QString::fromStdString(plan.codeText));
     multisim.insert(QLatin1String("saveValues"), saveValues);
     multisim.insert(QLatin1String("runs"), plan.runs);
+    multisim.insert(QLatin1String("first"), plan.first);
     multisim.insert(QLatin1String("seeds"), seeds);
     multisim.insert(QLatin1String("serials"), serials);
     QJsonObject setup;
@@ -95,7 +105,7 @@ bool cParallelReplications::Run(const tReplicationPlan &plan,
 
     std::vector<QJsonObject> requests;
     for (std::size_t i = 0; i < plan.seeds.size(); ++i)
-        requests.push_back({{QLatin1String("replication"), qint64(i)}});
+        requests.push_back({{QLatin1String("replication"), qint64(plan.first) + qint64(i)}});
     outcomes.assign(plan.seeds.size(), {});
     auto take = [&outcomes](std::size_t i, const QJsonObject &answer) -> QString {
         if (answer.contains(QLatin1String("error")))
@@ -119,16 +129,16 @@ bool cParallelReplications::Run(const tReplicationPlan &plan,
     QEventLoop loop;
     QTimer stopPoll;
     QObject::connect(&workers, &cWorkerProcesses::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&workers, &cWorkerProcesses::progress, [this](int done, int total) {
+    QObject::connect(&workers, &cWorkerProcesses::progress, [this, &plan](int done, int) {
         if (m_host.progress)
-            m_host.progress(done, total);
+            m_host.progress(plan.first + done, plan.runs);
     });
     QObject::connect(&stopPoll, &QTimer::timeout, [&] {
         if (m_host.stopPending && m_host.stopPending())
             workers.fail(QStringLiteral("the run was stopped"));
     });
     if (m_host.progress)
-        m_host.progress(0, int(plan.seeds.size()));
+        m_host.progress(plan.first, plan.runs);
     workers.start(Processes(int(plan.seeds.size())), setup, std::move(requests), take, name);
     if (!workers.isFinished()) {
         stopPoll.start(kStopPollMs);

@@ -23,8 +23,8 @@ public:
         std::function<std::string()> refusal;
         // True once the user stopped the run or the program is ending.
         std::function<bool()> stopPending;
-        // Replications done of those given to the workers.
-        std::function<void(int done, int total)> progress;
+        // Replications done of the multiple run's, while the workers run theirs.
+        std::function<void(int done, int runs)> progress;
     };
 
     cParallelReplications(cNetwork &network, tHost host);
@@ -35,6 +35,9 @@ public:
     static int Jobs();
 
     std::string Refusal() const override;
+    // Unless TALLYFLOW_JOBS asks for workers, replications that would take less than half a
+    // second one after another stay here: a worker's start costs about a tenth of a second.
+    std::string TooQuick(double firstSeconds, int count) const override;
     int Processes(int count) const override;
     bool Run(const tReplicationPlan &plan, std::vector<tFarmedReplication> &outcomes,
              std::string &failure) override;

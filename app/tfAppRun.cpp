@@ -111,11 +111,11 @@ bool tfApp::runSimulation()
                            [this](const QString &path) { return writeModelCopy(path); },
                            [this] { return replicationsRefusal(); },
                            [this] { return m_userStop || IsStopRequested(); },
-                           [this](int done, int total) {
+                           [this](int done, int runs) {
                                setRunActions(RunActions::Running); // several: no pause
                                m_statusLabel->setText(
                                    tr("Status: Simulating multiple runs in parallel: %1 of %2 done")
-                                       .arg(QString::number(done), QString::number(total + 1)));
+                                       .arg(QString::number(done), QString::number(runs)));
                            }});
         options.farm = m_replicationFarm.get();
     }

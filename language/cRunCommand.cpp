@@ -12,6 +12,7 @@
 #include "language/cStatement.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -66,6 +67,8 @@ public:
                 variables.emplace(name, std::make_unique<cExpression>(expression));
     }
 
+    const std::map<std::string, double, std::less<>> &SaveValues() const { return m_saveValues; }
+
 private:
     std::map<std::string, int, std::less<>> m_named;
     std::map<std::string, double, std::less<>> m_saveValues;
@@ -74,7 +77,8 @@ private:
 
 // The stream-0 seeds of the replications in the order the serial loop takes them: from the
 // fixed base of the options, else fresh clock seeds. Seeds taken ahead (for the worker
-// processes) are given again after Rewind, so a serial run after all uses the same ones.
+// processes) are given again after Rewind, so the replications run here after all use the
+// same ones.
 class cReplicationSeeds
 {
 public:
@@ -88,7 +92,8 @@ public:
             m_taken.push_back(Take());
         return m_taken[m_next++];
     }
-    void Rewind() { m_next = 0; }
+    // The seed of replication `next` comes next.
+    void Rewind(std::size_t next) { m_next = next; }
 
 private:
     std::int32_t Take()
@@ -155,24 +160,37 @@ std::string CodeSerialReason(const std::vector<std::string> &statements)
     return {};
 }
 
-// Runs replications 0 to runs-2 in the farm's processes and collects them in order, as the
-// serial loop would have; returns the replication to go on with here (0 when every one runs
-// here). Notes which way they ran.
-int RunElsewhere(cNetwork &net, const tRunOptions &options,
-                 const std::vector<std::string> &remoteLines, const std::string &codeText,
-                 cReplicationSeeds &seeds)
+// Why the replications of the run command stay in this process, as far as is known before the
+// first one runs; empty when replications 1 to runs-2 may go to the farm after it.
+std::string SerialReasonBeforeFirst(cNetwork &net, const tRunOptions &options,
+                                    const std::vector<std::string> &remoteLines,
+                                    const std::string &codeText)
 {
-    const int runs = net.GetNumRuns();
-    cRunOutput &out = net.GetRunOutput();
     std::vector<std::string> statements = ExtractStatements(remoteLines);
     for (std::string &text : ExtractStatements(SplitLines(codeText)))
         statements.push_back(std::move(text));
-    std::string reason = ReplicationsSerialReason(net, statements, options);
+    if (std::string reason = ReplicationsSerialReason(net, statements, options); !reason.empty())
+        return reason;
+    if (net.GetNumRuns() < 3) // the first and the last run here
+        return "there are only two";
+    return {};
+}
+
+// After the first replication, which took firstSeconds: runs replications 1 to runs-2 in the
+// farm's processes and collects them in order, as the serial loop would have; returns the
+// replication to go on with here (1 when they all run here). Notes which way they ran.
+int RunElsewhere(cNetwork &net, const tRunOptions &options,
+                 const std::vector<std::string> &remoteLines, const std::string &codeText,
+                 const cReplicationStart &start, cReplicationSeeds &seeds, double firstSeconds)
+{
+    const int runs = net.GetNumRuns();
+    cRunOutput &out = net.GetRunOutput();
+    std::string reason = options.farm->TooQuick(firstSeconds, runs - 2);
     if (reason.empty()) {
-        tReplicationPlan plan{remoteLines, codeText, net.SaveValues(), runs, {}};
-        for (int i = 0; i + 1 < runs; ++i)
+        tReplicationPlan plan{remoteLines, codeText, start.SaveValues(), runs, 1, {}};
+        for (int i = 1; i + 1 < runs; ++i)
             plan.seeds.push_back(seeds.Next());
-        const int processes = options.farm->Processes(runs - 1);
+        const int processes = options.farm->Processes(runs - 2);
         std::vector<tFarmedReplication> outcomes;
         if (options.farm->Run(plan, outcomes, reason) && outcomes.size() == plan.seeds.size()) {
             for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -183,15 +201,15 @@ int RunElsewhere(cNetwork &net, const tRunOptions &options,
                     cRunRecord::tUnits(outcomes[i].units.begin(), outcomes[i].units.end()));
                 AddReplicationRow(net, std::move(outcomes[i].row));
             }
-            out.ReplicationsNote() =
-                "Replications ran in parallel on " + std::to_string(processes) + " processes.";
-            net.ResetRun(); // as after the replication before the last
+            out.ReplicationsNote() = "Replications ran in parallel on " +
+                                     std::to_string(processes) +
+                                     (processes == 1 ? " process." : " processes.");
             return runs - 1;
         }
-        seeds.Rewind();
+        seeds.Rewind(1);
     }
     out.ReplicationsNote() = "Replications ran one after another: " + reason + ".";
-    return 0;
+    return 1;
 }
 
 void RunReplications(cNetwork &net, const tRunOptions &options,
@@ -200,12 +218,23 @@ void RunReplications(cNetwork &net, const tRunOptions &options,
     cRandomStreams &streams = net.GetContext().GetStreams();
     const cReplicationStart start(net);
     cReplicationSeeds seeds(options);
-    int first = 0;
-    if (net.GetNumRuns() > 1 && !net.IsStopRequested())
-        first = RunElsewhere(net, options, remoteLines, codeText, seeds);
+    bool farmable = false;
+    if (net.GetNumRuns() > 1) {
+        const std::string reason = SerialReasonBeforeFirst(net, options, remoteLines, codeText);
+        farmable = reason.empty();
+        if (!farmable)
+            net.GetRunOutput().ReplicationsNote() =
+                "Replications ran one after another: " + reason + ".";
+    }
+    const auto started = std::chrono::steady_clock::now();
     // A stop requested during a run (the window closing, the controller gone) ends every
     // replication still to come, not only the current one.
-    for (int i = first; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
+    for (int i = 0; i < net.GetNumRuns() && !net.IsStopRequested(); ++i) {
+        // The first replication ran here: the others but the last may run elsewhere now.
+        if (i == 1 && farmable && net.GetNumRuns() > 2) {
+            const std::chrono::duration<double> first = std::chrono::steady_clock::now() - started;
+            i = RunElsewhere(net, options, remoteLines, codeText, start, seeds, first.count());
+        }
         const int runs = net.GetNumRuns();
         if (runs > 1)
             streams.SetSeed(seeds.Next());
@@ -329,7 +358,7 @@ tFarmedReplication RunFarmedReplication(cNetwork &network, const tReplicationPla
     cRandomStreams &streams = network.GetContext().GetStreams();
     if (index > 0)
         network.ResetRun(); // as after the replication before
-    streams.SetSeed(plan.seeds.at(std::size_t(index)));
+    streams.SetSeed(plan.seeds.at(std::size_t(index - plan.first)));
     if (index > 0)
         start.Restore(network);
     cRunOutput &out = network.GetRunOutput();

@@ -14,14 +14,16 @@ class cNetwork;
 
 // What a replication of a multiple run needs to run in another process exactly as the serial
 // loop would run it there: the run command's code, the SAVEVALUE values its plain statements
-// left (they may have drawn or asked for them), and the stream-0 seed of every replication.
+// left (they may have drawn or asked for them), and the stream-0 seeds of the replications to
+// run there: first, first + 1, ...
 struct tReplicationPlan
 {
     std::vector<std::string> remoteLines;
     std::string codeText;
     std::map<std::string, double, std::less<>> saveValues;
     int runs = 0;
-    std::vector<std::int32_t> seeds; // of replications 0, 1, ...
+    int first = 1;
+    std::vector<std::int32_t> seeds;
 };
 
 // What such a replication gives back: its row, the PRINT text it added to each buffer and the
@@ -41,11 +43,14 @@ public:
     virtual ~cReplicationFarm() = default;
     // Why no replication may leave this process now (empty when they may).
     virtual std::string Refusal() const = 0;
+    // Why count replications that take about firstSeconds each are not worth the processes'
+    // start (empty when they are).
+    virtual std::string TooQuick(double firstSeconds, int count) const = 0;
     // The worker processes that count replications would be spread over.
     virtual int Processes(int count) const = 0;
-    // Runs every replication of the plan (plan.seeds.size() of them) and returns their
-    // outcomes in replication order; false with the reason when any could not run there. A
-    // stop of the user passes as its cException.
+    // Runs every replication of the plan (plan.seeds.size() of them, from plan.first) and
+    // returns their outcomes in replication order; false with the reason when any could not run
+    // there. A stop of the user passes as its cException.
     virtual bool Run(const tReplicationPlan &plan, std::vector<tFarmedReplication> &outcomes,
                      std::string &failure) = 0;
 };
@@ -77,10 +82,11 @@ struct tRunOptions
 //  2. the remote lines (taken and emptied, so they are used once even when they fail) are
 //     parsed, their plain statements run and the initialisation list is emptied;
 //  3. the same for the code text, split at line feeds;
-//  4. when the replications may run in parallel (ReplicationsSerialReason), all but the last
-//     run in the farm's processes and their rows, print texts and units are collected in
-//     order, as if they had run here; the rest run here (the last one, or all of them after
-//     any trouble in the farm), so the end state and the trace are the serial loop's;
+//  4. when the replications may run in parallel (ReplicationsSerialReason) and the first one,
+//     run here, took long enough to be worth it, all but the first and the last run in the
+//     farm's processes and their rows, print texts and units are collected in order, as if
+//     they had run here; the rest run here (the last one, or all of them after any trouble in
+//     the farm), so the end state and the trace are the serial loop's;
 //     per replication: a fresh seed when there are several (see
 //     clockSeconds); from the second on, the
 //     SAVEVALUE and VARIABLE values as steps 2 and 3 left them; AddInitialContents (so a
@@ -100,7 +106,8 @@ void RunModel(cNetwork &network, std::vector<std::string> &remoteLines, const st
 std::string ReplicationsSerialReason(cNetwork &network, const std::vector<std::string> &statements,
                                      const tRunOptions &options);
 
-// In a worker process: replication `index` of the plan on the freshly loaded model, as the
+// In a worker process: replication `index` (from plan.first on) of the plan on the freshly
+// loaded model, as the
 // serial loop runs it in the parent (the same code, SAVEVALUE values, seed and resets). The
 // model returns to editing afterwards. A cException passes on.
 tFarmedReplication RunFarmedReplication(cNetwork &network, const tReplicationPlan &plan, int index);

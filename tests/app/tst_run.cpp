@@ -187,12 +187,11 @@ void tst_Run::multisimCountsTheReplications_data()
                         "Status: Simulating multiple runs: 2 of 3",
                         "Status: Simulating multiple runs: 3 of 3"})
         << "Replications ran one after another: one process was asked for (TALLYFLOW_JOBS=1).";
-    // The workers' progress, then the last replication here.
+    // The first replication here, the workers' progress, then the last replication here.
     QTest::newRow("in parallel") << QByteArray("2")
-                                 << QStringList({"Status: Simulating multiple runs in parallel: "
-                                                 "0 of 3 done",
+                                 << QStringList({"Status: Simulating multiple runs: 1 of 3",
                                                  "Status: Simulating multiple runs: 3 of 3"})
-                                 << "Replications ran in parallel on 2 processes.";
+                                 << "Replications ran in parallel on 1 process.";
 }
 
 void tst_Run::multisimCountsTheReplications()

@@ -22,6 +22,7 @@ public:
     std::vector<tReplicationPlan> plans;
 
     std::string Refusal() const override { return refusal; }
+    std::string TooQuick(double, int) const override { return {}; }
     int Processes(int count) const override { return std::min(count, 4); }
     bool Run(const tReplicationPlan &plan, std::vector<tFarmedReplication> &out,
              std::string &failure) override
@@ -31,7 +32,8 @@ public:
             failure = "no worker started";
             return false;
         }
-        out.assign(outcomes.begin(), outcomes.begin() + std::ptrdiff_t(plan.seeds.size()));
+        const auto from = outcomes.begin() + plan.first;
+        out.assign(from, from + std::ptrdiff_t(plan.seeds.size()));
         return true;
     }
 };
@@ -90,7 +92,7 @@ TEST_F(ParallelReplications, CollectedRowsGiveTheSerialLoopsFigures)
     EXPECT_EQ(serial.note, "Replications ran one after another: this run has no worker processes.");
 
     cStubFarm farm;
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 5; ++i) // those of the first and the last are not taken
         farm.outcomes.push_back(
             {serial.rows[i], {}, {serial.units[i].begin(), serial.units[i].end()}});
     Run(kCode, Options(&farm));
@@ -98,10 +100,11 @@ TEST_F(ParallelReplications, CollectedRowsGiveTheSerialLoopsFigures)
     ASSERT_EQ(farm.plans.size(), 1u);
     const tReplicationPlan &plan = farm.plans.front();
     EXPECT_EQ(plan.runs, 5);
-    EXPECT_EQ(plan.seeds, (std::vector<std::int32_t>{500, 501, 502, 503}));
+    EXPECT_EQ(plan.first, 1);
+    EXPECT_EQ(plan.seeds, (std::vector<std::int32_t>{501, 502, 503}));
     EXPECT_EQ(plan.saveValues,
               (std::map<std::string, double, std::less<>>{{"base", 7}, {"trips", 0}}));
-    EXPECT_EQ(parallel.note, "Replications ran in parallel on 4 processes.");
+    EXPECT_EQ(parallel.note, "Replications ran in parallel on 3 processes.");
     EXPECT_EQ(parallel.log, serial.log);
     EXPECT_EQ(parallel.rows, serial.rows);
     EXPECT_EQ(parallel.seeds, serial.seeds);
@@ -124,6 +127,11 @@ TEST_F(ParallelReplications, AFailingFarmLeavesEveryReplicationHere)
     EXPECT_EQ(after.log, serial.log);
     EXPECT_EQ(after.rows, serial.rows);
     EXPECT_EQ(after.seeds, serial.seeds);
+    // Two replications leave the farm nothing: the first and the last run here.
+    farm.plans.clear();
+    Run("MULTISIM 2;", Options(&farm));
+    EXPECT_TRUE(farm.plans.empty());
+    EXPECT_EQ(Record().note, "Replications ran one after another: there are only two.");
 }
 
 TEST_F(ParallelReplications, EveryReasonToStayHere)
