@@ -159,8 +159,12 @@ bool cAutosave::write(const QString &modelPath,
     const QString copy = m_folder + u'/' + name + u'~' + m_id + CopySuffix;
     const QString origin =
         modelPath.isEmpty() ? QString() : QFileInfo(modelPath).absoluteFilePath();
-    if (!writeWhole(originOf(copy), origin.toUtf8() + '\n', error) || !writeModel(copy, error))
+    QDir().mkpath(m_folder); // the user may have cleared the folder since
+    if (!writeWhole(originOf(copy), origin.toUtf8() + '\n', error) || !writeModel(copy, error)) {
+        if (copy != m_copyPath) // no path file without its copy
+            removeFile(originOf(copy));
         return false;
+    }
     if (!m_copyPath.isEmpty() && m_copyPath != copy)
         remove();
     m_copyPath = copy;

@@ -17,7 +17,10 @@
 #include "modelfile/cEngineModelBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -142,6 +145,8 @@ private slots:
     void initTestCase() { initAppTests(); }
     void bothBuildersGiveTheSameModelAndResults();
     void connectionPointsAreTheEditors();
+    void programRunsAsTheWindowDoes_data();
+    void programRunsAsTheWindowDoes();
 };
 
 void tst_BatchModel::bothBuildersGiveTheSameModelAndResults()
@@ -201,6 +206,60 @@ void tst_BatchModel::connectionPointsAreTheEditors()
         QVERIFY2(cEngineModelBuilder::ConnectionPoints(keyword) ==
                      int(nodeConnectionPoints(kind).size()),
                  keyword);
+}
+
+void tst_BatchModel::programRunsAsTheWindowDoes_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("clean") << QString() << QString();
+    // Handed to the window program, with the same arguments.
+    QTest::newRow("bad lines") << QStringLiteral("RANKCOUNT")
+                               << QStringLiteral("DURATION Nowhere 3;\nRANKCOUNT");
+    QTest::newRow("code fault") << QStringLiteral("SEED 2024;") << QStringLiteral("SEED;");
+}
+
+// The program's headless run (in itself, or in the window program for a model with faults)
+// prints what the window's own headless run prints, and leaves no private folder behind.
+void tst_BatchModel::programRunsAsTheWindowDoes()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QTemporaryDir dir;
+    QFile example(QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(example.readAll());
+    if (!from.isEmpty()) {
+        QVERIFY(text.contains(from));
+        text.replace(from, to);
+    }
+    const QString path = dir.filePath(QStringLiteral("model.tfnet"));
+    QFile model(path);
+    QVERIFY(model.open(QIODevice::WriteOnly) && model.write(text.toUtf8()) > 0);
+    model.close();
+
+    tOutcome window;
+    {
+        WindowFixture f;
+        QTextStream out(&window.out);
+        QTextStream err(&window.err);
+        window.code = cHeadlessRun::Run(*f.window, path, out, err);
+    }
+    QTemporaryDir tmpdir;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(variable));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("TMPDIR"), tmpdir.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TALLYFLOW_PROGRAM), {path});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), window.code);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), window.err);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), window.out);
+    QCOMPARE(QDir(tmpdir.path()).entryList({QStringLiteral("tallyflow-*")}, QDir::Dirs),
+             QStringList());
 }
 
 QTEST_MAIN(tst_BatchModel)
