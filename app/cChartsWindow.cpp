@@ -62,6 +62,9 @@ cChartsWindow::cChartsWindow(QWidget *parent, tPlannerReport report)
     , m_report(std::move(report))
 {
     setWindowTitle(tr("Charts: %1").arg(m_report.modelName));
+    // An experiment's answer is the result against its parameter: that chart comes first.
+    if (m_report.HasExperimentChart())
+        m_kinds.push_back(eKind::Experiment);
     if (!m_report.record.Queues().empty())
         m_kinds.push_back(eKind::QueueContent);
     if (!m_report.record.Activities().empty()) {
@@ -70,8 +73,6 @@ cChartsWindow::cChartsWindow(QWidget *parent, tPlannerReport report)
     }
     if (!m_report.equipment.empty())
         m_kinds.push_back(eKind::BusyIdle);
-    if (m_report.HasExperimentChart())
-        m_kinds.push_back(eKind::Experiment);
 
     m_kindBox = new QComboBox(this);
     m_kindBox->setObjectName(QStringLiteral("chartKind"));

@@ -416,8 +416,8 @@ void tst_Report::chartsWindowOfAnExperiment()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     using eKind = cChartsWindow::eKind;
-    QCOMPARE(window.kinds(), std::vector<eKind>({eKind::BusyIdle, eKind::Experiment}));
-    window.showKind(eKind::Experiment);
+    QCOMPARE(window.kinds(), std::vector<eKind>({eKind::Experiment, eKind::BusyIdle}));
+    QCOMPARE(window.kind(), eKind::Experiment); // shown first
     QVERIFY(window.parameterBox()->isHidden()); // one parameter: nothing to choose
     QCOMPARE(window.figureBox()->currentText(), QString("ProductionPerHour"));
     QLineSeries *line = lineNamed(window.chart(), "ProductionPerHour");
