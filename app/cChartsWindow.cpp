@@ -80,8 +80,10 @@ cChartsWindow::cChartsWindow(QWidget *parent, tPlannerReport report)
         m_kindBox->addItem(kindName(kind));
     m_figureBox = new QComboBox(this);
     m_figureBox->setObjectName(QStringLiteral("chartFigure"));
-    m_figureBox->addItems(m_report.PointFigures());
-    m_figureBox->setCurrentText(QStringLiteral("ProductionPerHour"));
+    for (const QString &figure : m_report.PointFigures())
+        m_figureBox->addItem(tPlannerReport::FigureLabel(figure), figure);
+    m_figureBox->setCurrentIndex(
+        std::max(0, m_figureBox->findData(QStringLiteral("ProductionPerHour"))));
     m_parameterBox = new QComboBox(this);
     m_parameterBox->setObjectName(QStringLiteral("chartParameter"));
     m_parameterBox->addItems(m_report.parameters);
@@ -212,9 +214,10 @@ QChart *cChartsWindow::makeChart() const
         return chart;
     }
     const std::size_t parameter = std::size_t(std::max(0, m_parameterBox->currentIndex()));
-    const QString figure = m_figureBox->currentText();
+    const QString figure = m_figureBox->currentData().toString();
     return cCharts::Experiment(m_report.Points(parameter, figure.toStdString()),
-                               m_report.parameters.value(int(parameter)), figure);
+                               m_report.parameters.value(int(parameter)),
+                               m_figureBox->currentText());
 }
 
 void cChartsWindow::rebuild()

@@ -173,6 +173,29 @@ QStringList tPlannerReport::PointFigures() const
     return names;
 }
 
+QString tPlannerReport::FigureLabel(const QString &figure)
+{
+    static const QList<QPair<QString, QString>> whole{
+        {QStringLiteral("Production"), tr("Production")},
+        {QStringLiteral("ProductionPerHour"), tr("Production per hour")},
+        {QStringLiteral("TotalCostPerHour"), tr("Total cost per hour")},
+        {QStringLiteral("UnitCost"), tr("Unit cost")}};
+    for (const auto &[key, label] : whole)
+        if (figure == key)
+            return label;
+    // An equipment type's figures: "Truck.Busy" is the trucks' busy share.
+    static const QList<QPair<QString, QString>> perType{
+        {QStringLiteral(".Units"), tr("%1 units")},
+        {QStringLiteral(".Busy"), tr("%1 busy share")},
+        {QStringLiteral(".Idle"), tr("%1 idle share")},
+        {QStringLiteral(".CostPerHour"), tr("%1 cost per hour")}};
+    for (const auto &[suffix, label] : perType)
+        if (figure.endsWith(suffix) &&
+            figure.indexOf(QLatin1Char('.')) == figure.size() - suffix.size())
+            return label.arg(figure.left(figure.size() - suffix.size()));
+    return figure;
+}
+
 std::vector<tExperimentPoint> tPlannerReport::Points(std::size_t p, const std::string &name) const
 {
     std::vector<tExperimentPoint> points;

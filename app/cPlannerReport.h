@@ -63,6 +63,9 @@ struct tPlannerReport
     std::vector<tExperimentPoint> Points(std::size_t p, const std::string &figure) const;
     // The figures Points can give: the productivity figures, then the results columns.
     QStringList PointFigures() const;
+    // How a figure of PointFigures reads in a chart ("Production per hour"); a results column
+    // reads as its own name.
+    static QString FigureLabel(const QString &figure);
 
     // The whole report as HTML with the charts as inline SVG.
     QString Html() const;

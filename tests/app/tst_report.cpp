@@ -419,8 +419,8 @@ void tst_Report::chartsWindowOfAnExperiment()
     QCOMPARE(window.kinds(), std::vector<eKind>({eKind::Experiment, eKind::BusyIdle}));
     QCOMPARE(window.kind(), eKind::Experiment); // shown first
     QVERIFY(window.parameterBox()->isHidden()); // one parameter: nothing to choose
-    QCOMPARE(window.figureBox()->currentText(), QString("ProductionPerHour"));
-    QLineSeries *line = lineNamed(window.chart(), "ProductionPerHour");
+    QCOMPARE(window.figureBox()->currentText(), QString("Production per hour"));
+    QLineSeries *line = lineNamed(window.chart(), "Production per hour");
     QVERIFY(line);
     QCOMPARE(line->count(), 3);
     QCOMPARE(line->at(0).x(), 2.0);
@@ -429,6 +429,13 @@ void tst_Report::chartsWindowOfAnExperiment()
     savePicture(window, "charts-experiment");
 
     // Any result column against the parameter: the experiment's own statistics.
+    // Productivity figures read as words; a results column as its name.
+    const QStringList labels = {tPlannerReport::FigureLabel("UnitCost"),
+                                tPlannerReport::FigureLabel("Truck.Busy"),
+                                tPlannerReport::FigureLabel("Truck.CostPerHour"),
+                                tPlannerReport::FigureLabel("Load.TotInst")};
+    QCOMPARE(labels,
+             QStringList({"Unit cost", "Truck busy share", "Truck cost per hour", "Load.TotInst"}));
     window.figureBox()->setCurrentText("Load.TotInst");
     line = lineNamed(window.chart(), "Load.TotInst");
     QVERIFY(line);
