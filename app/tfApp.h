@@ -104,6 +104,7 @@ public:
     // Modified while the undo history is away from where the model was saved or opened.
     bool isModelModified() const;
     void setModelModified();
+    void showModified();
     QString currentModelPath() const { return m_currentPath; }
 
     cTQScene *scene() const { return m_scene; }

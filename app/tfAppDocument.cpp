@@ -213,6 +213,7 @@ bool tfApp::saveModelTo(const QString &path)
     statusBar()->showMessage(tr("File saved"), TransientMessageMs);
     m_modified = false;
     m_undoStack->setClean();
+    showModified();
     m_autosave->remove();
     return true;
 }

@@ -154,6 +154,13 @@ void tfApp::updateEditActions()
     m_redoAction->setEnabled(editing && m_undoStack->canRedo());
     for (QAction *action : {m_cutAction, m_pasteAction, m_duplicateAction, m_deleteAction})
         action->setEnabled(editing);
+    showModified();
+}
+
+// The title's "[*]" shows an asterisk while the model has changes the file lacks.
+void tfApp::showModified()
+{
+    setWindowModified(isModelModified());
 }
 
 bool tfApp::isModelModified() const
@@ -164,6 +171,7 @@ bool tfApp::isModelModified() const
 void tfApp::setModelModified()
 {
     m_modified = true;
+    showModified();
 }
 
 void tfApp::resetHistory()
@@ -172,6 +180,7 @@ void tfApp::resetHistory()
     m_state = takeModelState(modelFileContext());
     m_modified = false;
     m_lastPasted.clear();
+    showModified();
 }
 
 void tfApp::recordEdit(const QString &text)

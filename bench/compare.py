@@ -2,7 +2,7 @@
 """Runs TALLYFLOW on the earthmoving benchmark side by side with its peers and prints the ratios.
 
     python3 bench/compare.py [--rounds 3] [--loads 200000] [--peers DIR] [--no-build]
-                             [--huge] [--jobs N]
+                             [--huge] [--jobs N] [--cpu] [--display :N]
 
 Builds build/bin (the program and tallyflow_bench) and the bare C++ peer, writes the model
 sizes with the peers' model writer, then runs every program on every size, interleaved round by
@@ -13,6 +13,8 @@ round, so that a noisy machine affects all of them alike:
 - headless: the program itself without a display, as a user runs a model file;
 - remote:   the program driven through the protocol (--from-python on the offscreen platform,
             the window made but never on a screen);
+- window:   with --display, the same on a real X display (the xcb platform, an Xvfb is
+            enough): the window shown and painted while it runs, as a user runs a model;
 - simpy2, simpy3: SimPy 2.3 and SimPy 3 (Debian's python3-simpy and python3-simpy3, under
             Debian's own interpreter);
 - bare_cpp: the bare C++ loop.
@@ -115,6 +117,13 @@ def remote_env():
     return env
 
 
+def window_env(display):
+    env = headless_env()
+    env["DISPLAY"] = display
+    env["QT_QPA_PLATFORM"] = "xcb"
+    return env
+
+
 
 
 def install_peers(python):
@@ -151,7 +160,11 @@ def main():
                     help="time the program's forms, the benchmark among them, by the processor "
                          "time of the process (T(loads) - T(1)) instead of the wall time: steadier "
                          "on a loaded machine")
+    ap.add_argument("--display", default="",
+                    help="an X display (for example an Xvfb's :90) on which to time the window "
+                         "form too")
     args = ap.parse_args()
+    forms = PROGRAM_FORMS + (("window",) if args.display else ())
     peers = os.path.abspath(args.peers)
     bindir = os.path.join(os.path.abspath(args.build_dir), "bin")
 
@@ -181,7 +194,7 @@ def main():
                                    "--loads", str(loads), "-o", model])
             models[(size, loads)] = model
         peer_args = [str(trucks), str(loaders), str(args.loads)]
-        programs[size] = {"bench": None, "headless": None, "remote": None}
+        programs[size] = {"bench": None, **{form: None for form in forms}}
         if size != "huge":
             programs[size].update({
                 "simpy2": [debian_python, os.path.join(peers, "simpy_earthmoving.py"), *peer_args],
@@ -203,7 +216,8 @@ def main():
         elif form == "headless":
             out, wall, rss = runner.launched([program, model], env=headless_env())
         else:
-            out, wall, rss = runner.launched([program, "--from-python"], env=remote_env(),
+            env = window_env(args.display) if form == "window" else remote_env()
+            out, wall, rss = runner.launched([program, "--from-python"], env=env,
                                              remote_model=model)
         return wall, rss
 
@@ -218,7 +232,7 @@ def main():
                     out, _, rss = runner.launched([bench, models[(size, args.loads)]])
                     result = last_json(out)
                     ns = result["wall_s"] * 1e9 / result["activity_ends"]
-                elif name in PROGRAM_FORMS or name == "bench":
+                elif name in forms or name == "bench":
                     whole, rss = run_form(name, models[(size, args.loads)])
                     one, _ = run_form(name, models[(size, 1)])
                     startup.setdefault(key, []).append(one)
@@ -243,8 +257,8 @@ def main():
     print()
     for size in programs:
         b = med[(size, "bench")]
-        line = "%s: per end, headless/bench %.2f, remote/bench %.2f" % (
-            size, med[(size, "headless")] / b, med[(size, "remote")] / b)
+        line = "%s: per end, %s" % (size, ", ".join(
+            "%s/bench %.2f" % (form, med[(size, form)] / b) for form in forms))
         if (size, "simpy3") in med:
             fast = min(med[(size, "simpy2")], med[(size, "simpy3")])
             line += "; faster SimPy/bench %.1fx, /headless %.1fx, /remote %.1fx; bench/bare C++ %.2f" % (
@@ -262,6 +276,9 @@ def main():
         for form in PROGRAM_FORMS:
             targets.append(("%s within 5%% of bench, %s" % (form, size),
                             med[(size, form)] <= 1.05 * b))
+        if "window" in forms:
+            targets.append(("window within 15%% of bench, %s" % size,
+                            med[(size, "window")] <= 1.15 * b))
         if (size, "simpy3") in med:
             fast = min(med[(size, "simpy2")], med[(size, "simpy3")])
             targets.append(("remote >= 25x faster SimPy, " + size, fast >= 25 * med[(size, "remote")]))

@@ -195,12 +195,15 @@ void tst_Document::saveAndReloadGiveTheSameModel()
     WindowFixture f;
     tfApp &w = *f.window;
     QVERIFY(w.loadModel(WorkedExample));
+    QVERIFY(!w.isWindowModified());
     w.setModelModified();
+    QVERIFY(w.isWindowModified()); // the title's asterisk
     const QString path = f.dir.filePath(QStringLiteral("copy.tfnet"));
     QVERIFY(w.saveModelTo(path));
     QCOMPARE(statusMessage(w), QStringLiteral("File saved"));
     QCOMPARE(w.windowTitle(), QStringLiteral("copy.tfnet[*] - TALLYFLOW"));
     QVERIFY(!w.isModelModified());
+    QVERIFY(!w.isWindowModified());
     QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
 
     std::vector<std::string> names;
@@ -224,6 +227,7 @@ void tst_Document::failedSaveKeepsTitleAndModifiedFlag()
     QVERIFY(!w.saveModelTo(f.dir.filePath(QStringLiteral("no/such/dir/model.tfnet"))));
     QCOMPARE(statusMessage(w), QStringLiteral("Saving canceled"));
     QVERIFY(w.isModelModified());
+    QVERIFY(w.isWindowModified());
     QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - TALLYFLOW"));
 }
 
@@ -242,6 +246,11 @@ void tst_Document::movingAnElementMakesNewAskToSave()
     QTest::mouseMove(w.view()->viewport(), from + QPoint(60, 40));
     QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(60, 40));
     QVERIFY(w.isModelModified());
+    QVERIFY(w.isWindowModified());
+    w.findChild<QAction *>(QStringLiteral("undoAction"))->trigger();
+    QVERIFY(!w.isWindowModified()); // undone back to the file
+    w.findChild<QAction *>(QStringLiteral("redoAction"))->trigger();
+    QVERIFY(w.isWindowModified());
 
     {
         ModalAnswerer cancel(QMessageBox::Cancel);
