@@ -63,7 +63,7 @@ int cBatchRun::Run(cNetwork &model, const tSteps &steps, const QString &path, QT
         model.ResetModel();
         return status;
     }
-    out << cResultsText::Format(cResultsTables::Build(cResultsSource::FromNetwork(model)));
+    out << cResultsText::Format(cResultsTables::Build(tResultsSource::FromNetwork(model)));
     printBuffers(model, out);
     out.flush();
     model.ResetModel();

@@ -116,7 +116,7 @@ tPlannerReport tPlannerReport::FromRun(cNetwork &network, const QString &modelNa
     report.modelName = modelName;
     report.settings = network.PlannerSettings();
     report.equipment = equipmentOf(report.settings, network);
-    report.results = cResultsTables::Build(cResultsSource::FromNetwork(network));
+    report.results = cResultsTables::Build(tResultsSource::FromNetwork(network));
     report.record = network.GetRunRecord();
     tReportScenario scenario;
     scenario.summary = ProductivityOfRun(network);
@@ -330,7 +330,7 @@ QString body(const tPlannerReport &report, const std::function<QString(std::size
     }
 
     if (report.results) {
-        const cResultsContent &results = *report.results;
+        const tResultsContent &results = *report.results;
         html += heading(2, results.title) + QStringLiteral("<pre>") + escaped(results.summary) +
                 QStringLiteral("</pre>\n");
         html += table(cResultsTables::QueueHeaders(), results.queueRows, false);

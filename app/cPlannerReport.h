@@ -37,7 +37,7 @@ struct tPlannerReport
     QStringList parameters;
     std::vector<tReportScenario> scenarios;
     // A run's results tables and its series; an experiment has neither.
-    std::optional<cResultsContent> results;
+    std::optional<tResultsContent> results;
     cRunRecord record;
     // The statistics over replications: a multiple run's, or the experiment's.
     std::optional<tExperimentResults> statistics;

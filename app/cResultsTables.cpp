@@ -52,7 +52,7 @@ QString csvLine(const QStringList &cells)
 
 // For several runs: the figures averaged over fewer runs than there were, one line per
 // element with the count, e.g. "LateA (AveDur, MinDur): 11 of 20 runs".
-QString partialCounts(const cResultsSource &source)
+QString partialCounts(const tResultsSource &source)
 {
     QString text;
     QString element;
@@ -84,7 +84,7 @@ QString partialCounts(const cResultsSource &source)
            text;
 }
 
-QStringList queueRow(const cResultsSource::Element &element, cMeansCursor &cursor)
+QStringList queueRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
 {
     QStringList row{element.name, element.typeName};
     for (int k = 0; k < kQueueValues; ++k)
@@ -92,7 +92,7 @@ QStringList queueRow(const cResultsSource::Element &element, cMeansCursor &curso
     return row;
 }
 
-QStringList activityRow(const cResultsSource::Element &element, cMeansCursor &cursor)
+QStringList activityRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
 {
     QStringList row{element.name, general(cursor.Next()), QStringLiteral("0")};
     for (int k = 1; k < kActivityValues; ++k)
@@ -100,7 +100,7 @@ QStringList activityRow(const cResultsSource::Element &element, cMeansCursor &cu
     return row;
 }
 
-QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cursor)
+QString summaryText(const tResultsSource &source, bool single, cMeansCursor &cursor)
 {
     QString text = single ? tr("Simulation has ended. \nSimTime = ")
                           : tr("The following results are the averages of multiple simulation "
@@ -114,9 +114,9 @@ QString summaryText(const cResultsSource &source, bool single, cMeansCursor &cur
 }
 } // namespace
 
-cResultsSource cResultsSource::FromNetwork(cNetwork &network)
+tResultsSource tResultsSource::FromNetwork(cNetwork &network)
 {
-    cResultsSource source;
+    tResultsSource source;
     source.runs = network.GetNumRuns();
     source.means = network.GetRunOutput().Means();
     source.columns = network.GetRunOutput().ColumnNames();
@@ -141,9 +141,9 @@ cResultsSource cResultsSource::FromNetwork(cNetwork &network)
     return source;
 }
 
-cResultsContent cResultsTables::Build(const cResultsSource &source)
+tResultsContent cResultsTables::Build(const tResultsSource &source)
 {
-    cResultsContent content;
+    tResultsContent content;
     content.single = source.runs == 1;
     content.title =
         content.single ? tr("Single Simulation Results") : tr("Multiple Simulation Results");
@@ -151,7 +151,7 @@ cResultsContent cResultsTables::Build(const cResultsSource &source)
     content.summary = summaryText(source, content.single, cursor);
     content.endReason = source.endReason;
     content.replicationsNote = source.replicationsNote;
-    for (const cResultsSource::Element &element : source.elements) {
+    for (const tResultsSource::tElement &element : source.elements) {
         if (element.queue) {
             content.queueRows.push_back(queueRow(element, cursor));
             content.queueCsv += csvLine(content.queueRows.back());

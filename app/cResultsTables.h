@@ -12,9 +12,9 @@
 
 class cNetwork;
 
-struct cResultsSource
+struct tResultsSource
 {
-    struct Element
+    struct tElement
     {
         QString name;
         bool queue = false; // else an activity (Combi, Normal, Consolidator)
@@ -29,17 +29,17 @@ struct cResultsSource
     std::vector<std::string> columns;
     std::vector<int> definedCounts;
     int replications = 0;
-    QStringList resultNames;       // ADDTORESULTS entries, in name order
-    std::vector<Element> elements; // queues and activities, in registry order
-    tReplications replicationRows; // every replication's row, seed and the statistics
-    QString endReason;             // why the (last) run ended; empty when unknown
-    QString replicationsNote;      // how several runs ran (in parallel or not); else empty
+    QStringList resultNames;        // ADDTORESULTS entries, in name order
+    std::vector<tElement> elements; // queues and activities, in registry order
+    tReplications replicationRows;  // every replication's row, seed and the statistics
+    QString endReason;              // why the (last) run ended; empty when unknown
+    QString replicationsNote;       // how several runs ran (in parallel or not); else empty
 
     // The model's number of runs, its means row, result names and queues and activities.
-    static cResultsSource FromNetwork(cNetwork &network);
+    static tResultsSource FromNetwork(cNetwork &network);
 };
 
-struct cResultsContent
+struct tResultsContent
 {
     bool single = true;
     QString title;
@@ -57,7 +57,7 @@ class cResultsTables
 public:
     // What a cell shows for a figure that has no value (not a number); a CSV cell is empty.
     static const QString &NoValue();
-    static cResultsContent Build(const cResultsSource &source);
+    static tResultsContent Build(const tResultsSource &source);
     static const QStringList &QueueHeaders();
     static const QStringList &ActivityHeaders();
     static const QString &QueueCsvHeader();

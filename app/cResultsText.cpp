@@ -38,7 +38,7 @@ QString table(const QStringList &headers, const std::vector<QStringList> &body)
 
 } // namespace
 
-QString cResultsText::Format(const cResultsContent &content)
+QString cResultsText::Format(const tResultsContent &content)
 {
     const QString endReason = content.endReason.isEmpty() ? QString() : content.endReason + '\n';
     const QString note =

@@ -8,5 +8,5 @@
 class cResultsText
 {
 public:
-    static QString Format(const cResultsContent &content);
+    static QString Format(const tResultsContent &content);
 };

@@ -18,7 +18,7 @@ constexpr int kMinimumWidth = 1200;
 constexpr int kMinimumHeight = 600;
 } // namespace
 
-cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
+cResultsWindow::cResultsWindow(QWidget *parent, const tResultsSource &source,
                                QStringList *resultsText, const QString &runLogPath)
     : QDialog(parent)
     , m_content(cResultsTables::Build(source))
@@ -59,7 +59,7 @@ cResultsWindow::cResultsWindow(QWidget *parent, const cResultsSource &source,
 }
 
 cResultsWindow::cResultsWindow(QWidget *parent, cNetwork &network, QStringList *resultsText)
-    : cResultsWindow(parent, cResultsSource::FromNetwork(network), resultsText,
+    : cResultsWindow(parent, tResultsSource::FromNetwork(network), resultsText,
                      QString::fromStdString(network.GetRunOutput().GetFilePath().string()))
 { }
 

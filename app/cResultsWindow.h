@@ -17,13 +17,13 @@ class cResultsWindow : public QDialog
 
 public:
     // Appends this run's five blocks to resultsText; runLogPath is the multiple-run log.
-    cResultsWindow(QWidget *parent, const cResultsSource &source, QStringList *resultsText,
+    cResultsWindow(QWidget *parent, const tResultsSource &source, QStringList *resultsText,
                    const QString &runLogPath);
     // The window of the model's last run command, with the model's run log.
     cResultsWindow(QWidget *parent, cNetwork &network, QStringList *resultsText);
 
     bool isSingle() const { return m_content.single; }
-    const cResultsContent &content() const { return m_content; }
+    const tResultsContent &content() const { return m_content; }
     QTableWidget *queueTable() const { return m_queueTable; }
     QTableWidget *activityTable() const { return m_activityTable; }
     // The statistics over the replications; null for a single run.
@@ -47,7 +47,7 @@ private:
     bool moveRunLog(const QString &path);
     void addStatistics(class QVBoxLayout *layout);
 
-    cResultsContent m_content;
+    tResultsContent m_content;
     QStringList *m_resultsText;
     QString m_runLogPath;
     QTableWidget *m_queueTable = nullptr;

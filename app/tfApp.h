@@ -2,7 +2,7 @@
 // The main window, which is at the same time the one model (cNetwork): menus, tool bars, the
 // palette, the drawing area, the status strip, the settings, document handling and simulation
 // control. Created once by main; everything runs on the user-interface thread.
-#include "app/cAppSettings.h"
+#include "app/tAppSettings.h"
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "modelfile/cModelState.h"
@@ -42,7 +42,7 @@ class cTQScene;
 class cTQView;
 class cAutosave;
 class cDialogRes;
-struct cModelFileContext;
+struct tModelFileContext;
 struct tRecoveryCopy;
 struct tBadLine;
 class traceDialog;
@@ -60,7 +60,7 @@ class tfApp
 {
     Q_OBJECT
 public:
-    explicit tfApp(const QString &settingsPath = cAppSettings::defaultPath());
+    explicit tfApp(const QString &settingsPath = tAppSettings::defaultPath());
     ~tfApp() override;
 
     // Document handling.
@@ -110,7 +110,7 @@ public:
     cTQScene *scene() const { return m_scene; }
     cTQView *view() const { return m_view; }
     cDialogRes *resourcesDialog() const { return m_resDialog; }
-    const cAppSettings &settings() const { return m_settings; }
+    const tAppSettings &settings() const { return m_settings; }
 
     // Remote control: started once the event loop runs when the program is driven by a script.
     void startPythonReceiver();
@@ -241,7 +241,7 @@ private:
     void remoteRun() override;
     bool remoteRunInProgress() const override;
     QString remoteRunEnd() override;
-    cResultsDocument::Layout remoteResults() override;
+    cResultsDocument::tLayout remoteResults() override;
     tReplications remoteReplications() override;
     std::optional<QString> remotePrintBuffer(const QString &name) override;
     void remoteClose() override;
@@ -313,7 +313,7 @@ private:
     // A kind switch replaces a type object, so it waits while a run holds resources of it.
     void lockResourceKinds();
     void removeAllElements();
-    cModelFileContext modelFileContext();
+    tModelFileContext modelFileContext();
     bool readModel(const QString &path, QString *quietError);
     bool cancelLoading();
     void reportBadLines(const QString &path, const std::vector<tBadLine> &badLines,
@@ -321,7 +321,7 @@ private:
     void createAutosave();
     bool recoverCopy(const tRecoveryCopy &copy);
 
-    cAppSettings m_settings;
+    tAppSettings m_settings;
     QString m_settingsPath;
     double m_screenFactor = 1.0;
     bool m_modified = false;

@@ -121,7 +121,7 @@ bool tfApp::readModel(const QString &path, QString *quietError)
     } historyReset{*this};
     try {
         std::vector<tBadLine> badLines;
-        cModelFileContext context = modelFileContext();
+        tModelFileContext context = modelFileContext();
         context.quietError = quietError;
         if (readModelFile(path, context, &badLines)) {
             setCurrentModelPath(path);
@@ -168,9 +168,9 @@ bool tfApp::cancelLoading()
     return false;
 }
 
-cModelFileContext tfApp::modelFileContext()
+tModelFileContext tfApp::modelFileContext()
 {
-    cModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); },
+    tModelFileContext context{*this, *m_resDialog, *m_scene, *m_codeEditor, [this] { applyCode(); },
                               this,  nullptr,      {}};
     // Under remote control the channel keeps being served during a long load, so that CLOSE;
     // is answered (the handler holds the other lines back until the load is done); a close

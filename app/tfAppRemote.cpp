@@ -123,9 +123,9 @@ tReplications tfApp::remoteReplications()
     return GetReplications(*this);
 }
 
-cResultsDocument::Layout tfApp::remoteResults()
+cResultsDocument::tLayout tfApp::remoteResults()
 {
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
     layout.means = GetRunOutput().Means();
     for (const auto &entry : Results())
         layout.resultNames << QString::fromStdString(entry.first);

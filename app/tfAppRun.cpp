@@ -194,7 +194,7 @@ void tfApp::startRun()
     try {
         runSimulation();
         // The field shows where the run ended (the mean end of several runs), as the results do.
-        const cResultsSource ended = cResultsSource::FromNetwork(*this);
+        const tResultsSource ended = tResultsSource::FromNetwork(*this);
         if (!ended.means.empty())
             m_simTimeField->setText(clockText(ended.means.front()));
         m_lastReport =

@@ -209,12 +209,12 @@ void tfApp::createOptionsToolBar()
 void tfApp::createSizeToolBar()
 {
     QToolBar *size = addToolBar(tr("Size"));
-    m_zoomSlider = makeSlider(size, cAppSettings::MinZoom, cAppSettings::MaxZoom, "zoomSlider");
+    m_zoomSlider = makeSlider(size, tAppSettings::MinZoom, tAppSettings::MaxZoom, "zoomSlider");
     m_zoomSlider->setPageStep(2);
     m_zoomSlider->setFixedWidth(SizeSliderWidth);
     m_zoomSlider->setValue(m_settings.zoom);
     m_textSizeSlider =
-        makeSlider(size, cAppSettings::MinTextSize, cAppSettings::MaxTextSize, "textSizeSlider");
+        makeSlider(size, tAppSettings::MinTextSize, tAppSettings::MaxTextSize, "textSizeSlider");
     m_textSizeSlider->setPageStep(1);
     m_textSizeSlider->setFixedWidth(SizeSliderWidth);
     m_textSizeSlider->setValue(m_settings.textSize);

@@ -47,7 +47,7 @@ void tfApp::zoomStep(int steps, const QPoint *anchor)
 {
     const double shown = m_view->zoomValue();
     const int from = steps > 0 ? int(std::floor(shown)) : int(std::ceil(shown));
-    const int to = std::clamp(from + steps, cAppSettings::MinZoom, cAppSettings::MaxZoom);
+    const int to = std::clamp(from + steps, tAppSettings::MinZoom, tAppSettings::MaxZoom);
     if (double(to) == shown)
         return;
     if (anchor)
@@ -60,7 +60,7 @@ void tfApp::setZoomShown(double zoomValue)
 {
     m_view->applyZoom(zoomValue);
     const int step =
-        std::clamp(int(std::lround(zoomValue)), cAppSettings::MinZoom, cAppSettings::MaxZoom);
+        std::clamp(int(std::lround(zoomValue)), tAppSettings::MinZoom, tAppSettings::MaxZoom);
     const QSignalBlocker quiet(m_zoomSlider);
     m_zoomSlider->setValue(step);
     m_settings.zoom = step;
@@ -88,7 +88,7 @@ void tfApp::fitRect(const QRectF &model)
 {
     if (model.isEmpty())
         return;
-    setZoomShown(std::min(m_view->fittingZoom(model), double(cAppSettings::MaxZoom)));
+    setZoomShown(std::min(m_view->fittingZoom(model), double(tAppSettings::MaxZoom)));
     m_view->centerOn(model.center());
 }
 

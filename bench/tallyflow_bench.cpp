@@ -45,7 +45,7 @@ struct cLoadedModel
     cDialogRes dialog{network};
     cBenchScene scene;
     QTextEdit code;
-    cModelFileContext context{network, dialog,  scene, code, [this] { applyCode(); },
+    tModelFileContext context{network, dialog,  scene, code, [this] { applyCode(); },
                               nullptr, nullptr, {}};
 
     // As the code dialog applies its text when it closes: declarations only.

@@ -159,7 +159,7 @@ bool cDialogRes::isAcceptableName(const QString &name)
     return !name.isEmpty() && !name.contains(separators) && !name.contains("<CODE>");
 }
 
-const cResRecord *cDialogRes::findRecord(const QString &name) const
+const tResRecord *cDialogRes::findRecord(const QString &name) const
 {
     auto found = m_records.find(key(name));
     return found == m_records.end() ? nullptr : found->second.get();
@@ -184,11 +184,11 @@ void cDialogRes::addType(const QString &name, const QString &kind)
 {
     if (kind.isEmpty() || !isAcceptableName(name) || findRecord(name))
         return;
-    auto record = std::make_unique<cResRecord>();
+    auto record = std::make_unique<tResRecord>();
     record->serial = ++m_lastSerial;
     record->name = name;
     record->kind = kind;
-    cResRecord *added = record.get();
+    tResRecord *added = record.get();
     m_records[key(name)] = std::move(record);
     m_current = added;
     m_typeList->addItem(name);
@@ -216,7 +216,7 @@ void cDialogRes::typeClicked(QListWidgetItem *item)
         showRecord(found->second.get());
 }
 
-void cDialogRes::showRecord(cResRecord *record)
+void cDialogRes::showRecord(tResRecord *record)
 {
     m_current = record;
     m_nameEdit->setText(record->name);
@@ -290,7 +290,7 @@ void cDialogRes::kindClicked()
         replaceType(*m_current);
 }
 
-void cDialogRes::replaceType(cResRecord &record)
+void cDialogRes::replaceType(tResRecord &record)
 {
     std::unique_ptr<cResType> old = m_network.TakeResType(key(record.name));
     std::unique_ptr<cResType> type = makeType(record.name, record.kind);
@@ -320,7 +320,7 @@ void cDialogRes::setTypeSaveProps(const QString &name, const QString &text)
     applySaveProps(*found->second);
 }
 
-void cDialogRes::applySaveProps(const cResRecord &record)
+void cDialogRes::applySaveProps(const tResRecord &record)
 {
     if (auto *type = dynamic_cast<cResTypeCompound *>(m_network.FindResType(key(record.name))))
         type->SetSaveProps(splitSaveProps(record.saveProps));
@@ -338,7 +338,7 @@ void cDialogRes::refresh()
     m_current = nullptr;
     if (m_records.empty())
         return;
-    cResRecord *record = m_records.begin()->second.get();
+    tResRecord *record = m_records.begin()->second.get();
     if (QListWidgetItem *item = m_typeList->currentItem())
         if (auto found = m_records.find(key(item->text())); found != m_records.end())
             record = found->second.get();

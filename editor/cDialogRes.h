@@ -25,7 +25,7 @@ class QPushButton;
 class QRadioButton;
 
 // One type as the dialog and the model file know it.
-struct cResRecord
+struct tResRecord
 {
     int serial = 0;
     QString name;
@@ -38,7 +38,7 @@ class cDialogRes : public QDialog
     Q_OBJECT
 
 public:
-    using tRecords = std::map<std::string, std::unique_ptr<cResRecord>>;
+    using tRecords = std::map<std::string, std::unique_ptr<tResRecord>>;
 
     explicit cDialogRes(cNetwork &network, QWidget *parent = nullptr);
     ~cDialogRes() override;
@@ -50,8 +50,8 @@ public:
 
     // The records by name (byte order), as the model file writer lists them.
     const tRecords &records() const { return m_records; }
-    const cResRecord *findRecord(const QString &name) const;
-    const cResRecord *currentRecord() const { return m_current; }
+    const tResRecord *findRecord(const QString &name) const;
+    const tResRecord *currentRecord() const { return m_current; }
     // True for a name that can be a type: not empty, no blank or semicolon (the model file
     // splits there) and no "<CODE>" (it opens the code block).
     static bool isAcceptableName(const QString &name);
@@ -89,16 +89,16 @@ private:
     QWidget *buildFieldsPart();
     QWidget *buildKindPart();
     void connectWidgets();
-    void showRecord(cResRecord *record);
+    void showRecord(tResRecord *record);
     void showKind(const QString &kind);
     QListWidgetItem *listItem(const QString &name) const;
     std::unique_ptr<cResType> makeType(const QString &name, const QString &kind) const;
-    void replaceType(cResRecord &record);
-    void applySaveProps(const cResRecord &record);
+    void replaceType(tResRecord &record);
+    void applySaveProps(const tResRecord &record);
 
     cNetwork &m_network;
     tRecords m_records;
-    cResRecord *m_current = nullptr;
+    tResRecord *m_current = nullptr;
     int m_lastSerial = 0;
 
     QLineEdit *m_newNameEdit = nullptr;

@@ -59,7 +59,7 @@ cTQNode::cTQNode(NodeKind kind)
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setAcceptDrops(true);
     setAcceptHoverEvents(true);
-    const std::vector<NodeConnectionPoint> points = nodeConnectionPoints(kind);
+    const std::vector<tNodeConnectionPoint> points = nodeConnectionPoints(kind);
     for (size_t i = 0; i < points.size(); ++i)
         m_connectionPoints.push_back(new tNodeCP(this, points[i].pos, int(i), points[i].side));
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Corners = std::vector<RouteCorner>;
+using Corners = std::vector<tRouteCorner>;
 
 constexpr double kStub = 20.0;       // corner rectangle length along the travel at a node
 constexpr double kFacingRoom = 40.0; // room for two corners between facing sides
@@ -15,17 +15,17 @@ constexpr double kArrowSide = 10.0;
 constexpr double kArrowHeight = 8.66025403784;
 
 // An axis-aligned orthogonal map, actual = M * canonical; each one used is its own inverse.
-struct Frame
+struct tFrame
 {
     int xx, xy, yx, yy;
 };
-constexpr Frame kIdentity{1, 0, 0, 1};
-constexpr Frame kMirrorX{-1, 0, 0, 1};
-constexpr Frame kMirrorY{1, 0, 0, -1};
-constexpr Frame kSwap{0, 1, 1, 0};
-constexpr Frame kAntiSwap{0, -1, -1, 0};
+constexpr tFrame kIdentity{1, 0, 0, 1};
+constexpr tFrame kMirrorX{-1, 0, 0, 1};
+constexpr tFrame kMirrorY{1, 0, 0, -1};
+constexpr tFrame kSwap{0, 1, 1, 0};
+constexpr tFrame kAntiSwap{0, -1, -1, 0};
 
-QPointF map(Frame f, QPointF p)
+QPointF map(tFrame f, QPointF p)
 {
     return {f.xx * p.x() + f.xy * p.y(), f.yx * p.x() + f.yy * p.y()};
 }
@@ -42,7 +42,7 @@ int directionIndex(QPointF dir)
     return 0;
 }
 
-double mapAngle(Frame f, double degrees)
+double mapAngle(tFrame f, double degrees)
 {
     const int quarter = ((int(std::lround(degrees / 90)) % 4) + 4) % 4;
     return kAngles[directionIndex(map(f, kAngleDirections[quarter]))];
@@ -50,7 +50,7 @@ double mapAngle(Frame f, double degrees)
 
 // The ellipse centre is mapped; the half-axes keep their signs and swap with the axes, so a
 // corner of negative width stays the same curve.
-RouteCorner map(Frame f, const RouteCorner &corner)
+tRouteCorner map(tFrame f, const tRouteCorner &corner)
 {
     const QPointF centre = map(f, corner.rect.center());
     const bool swapped = f.xx == 0;
@@ -61,7 +61,7 @@ RouteCorner map(Frame f, const RouteCorner &corner)
             det * corner.sweep};
 }
 
-ConnectionSide mapSide(Frame f, ConnectionSide side)
+ConnectionSide mapSide(tFrame f, ConnectionSide side)
 {
     static const QPointF directions[] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
     const QPointF mapped = map(f, directions[int(side)]);
@@ -73,10 +73,10 @@ ConnectionSide mapSide(Frame f, ConnectionSide side)
 
 // Runs a canonical route computation on the points seen through the frame and maps the
 // corners back.
-template <typename Fn> Corners inFrame(Frame f, QPointF s, QPointF e, Fn route)
+template <typename Fn> Corners inFrame(tFrame f, QPointF s, QPointF e, Fn route)
 {
     Corners corners = route(map(f, s), map(f, e));
-    for (RouteCorner &c : corners)
+    for (tRouteCorner &c : corners)
         c = map(f, c);
     return corners;
 }
@@ -160,7 +160,7 @@ Corners rightStart(QPointF s, QPointF e, ConnectionSide endSide)
 
 // Starts on other sides are the Right start seen through a reflection that maps Right onto
 // them (Left: mirrored in x; Bottom and Top: reflected about a diagonal).
-Frame startFrame(ConnectionSide side)
+tFrame startFrame(ConnectionSide side)
 {
     switch (side) {
     case ConnectionSide::Left: return kMirrorX;
@@ -173,10 +173,10 @@ Frame startFrame(ConnectionSide side)
 
 } // namespace
 
-std::vector<RouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
-                                      ConnectionSide endSide)
+std::vector<tRouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
+                                       ConnectionSide endSide)
 {
-    const Frame f = startFrame(startSide);
+    const tFrame f = startFrame(startSide);
     const ConnectionSide canonicalEnd = mapSide(f, endSide);
     return inFrame(f, start, end,
                    [canonicalEnd](QPointF s, QPointF e) { return rightStart(s, e, canonicalEnd); });
@@ -185,7 +185,7 @@ std::vector<RouteCorner> routeCorners(QPointF start, ConnectionSide startSide, Q
 QPainterPath linkRoute(QPointF start, ConnectionSide startSide, QPointF end, ConnectionSide endSide)
 {
     QPainterPath path(start);
-    for (const RouteCorner &c : routeCorners(start, startSide, end, endSide))
+    for (const tRouteCorner &c : routeCorners(start, startSide, end, endSide))
         path.arcTo(c.rect, c.startAngle, c.sweep);
     path.lineTo(end);
     return path;

@@ -10,18 +10,18 @@
 
 // One rounded corner: a quarter of the ellipse inscribed in rect, as QPainterPath::arcTo takes
 // it (degrees, counter-clockwise).
-struct RouteCorner
+struct tRouteCorner
 {
     QRectF rect;
     double startAngle;
     double sweep;
 
-    bool operator==(const RouteCorner &) const = default;
+    bool operator==(const tRouteCorner &) const = default;
 };
 
 // Leaves start in the direction of startSide and enters end against the direction of endSide.
-std::vector<RouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
-                                      ConnectionSide endSide);
+std::vector<tRouteCorner> routeCorners(QPointF start, ConnectionSide startSide, QPointF end,
+                                       ConnectionSide endSide);
 // Start, the corners (each joined by a straight segment) and a final segment to end.
 QPainterPath linkRoute(QPointF start, ConnectionSide startSide, QPointF end,
                        ConnectionSide endSide);

@@ -248,9 +248,9 @@ ConnectionSide connectionSide(NodeKind kind, int index, QPointF pos)
     return pos.x() == -30 ? ConnectionSide::Left : ConnectionSide::Right;
 }
 
-std::vector<NodeConnectionPoint> nodeConnectionPoints(NodeKind kind)
+std::vector<tNodeConnectionPoint> nodeConnectionPoints(NodeKind kind)
 {
-    std::vector<NodeConnectionPoint> result;
+    std::vector<tNodeConnectionPoint> result;
     const std::vector<QPointF> positions = connectionPositions(kind);
     for (size_t i = 0; i < positions.size(); ++i)
         result.push_back({positions[i], connectionSide(kind, int(i), positions[i])});

@@ -26,7 +26,7 @@ enum class NodeKind {
     Dynafork
 };
 
-struct NodeConnectionPoint
+struct tNodeConnectionPoint
 {
     QPointF pos;
     ConnectionSide side;
@@ -50,7 +50,7 @@ QPointF snapToGrid(QPointF pos);
 QPainterPath nodeOutline(NodeKind kind);
 QPainterPath nodeHitShape(NodeKind kind);
 // In creation order: the vector index is the connection point's index.
-std::vector<NodeConnectionPoint> nodeConnectionPoints(NodeKind kind);
+std::vector<tNodeConnectionPoint> nodeConnectionPoints(NodeKind kind);
 ConnectionSide connectionSide(NodeKind kind, int index, QPointF pos);
 
 // Draws the kind's outline with the pen (dotted for a fusion queue) and the node fill colour.

@@ -27,7 +27,7 @@ public:
     void remoteAddCode(const QString &) override { }
     void remoteRun() override { }
     bool remoteRunInProgress() const override { return false; }
-    cResultsDocument::Layout remoteResults() override { return layout; }
+    cResultsDocument::tLayout remoteResults() override { return layout; }
     tReplications remoteReplications() override { return {}; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {
@@ -37,13 +37,13 @@ public:
     }
     void remoteClose() override { }
 
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
 };
 
 // The results layout comes from the input's first bytes, so that mismatched rows are tried.
-cResultsDocument::Layout MakeLayout(const QByteArray &bytes)
+cResultsDocument::tLayout MakeLayout(const QByteArray &bytes)
 {
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
     for (qsizetype i = 0; i < qMin<qsizetype>(bytes.size(), 4); ++i) {
         const int b = static_cast<unsigned char>(bytes[i]);
         layout.elements.append({QStringLiteral("E%1").arg(i), cResultsDocument::Kind(b % 3)});

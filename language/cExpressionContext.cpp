@@ -10,14 +10,14 @@ constexpr double kBracketPrecedence = 100;
 constexpr double kFunctionPrecedence = 120;
 
 void AddOperator(tOperatorTable &table, const char *name, int arguments, double precedence,
-                 eOperation operation, int kind = cOperatorEntry::Operator)
+                 eOperation operation, int kind = tOperatorEntry::Operator)
 {
-    table.emplace(name, cOperatorEntry{name, arguments, precedence, kind, operation});
+    table.emplace(name, tOperatorEntry{name, arguments, precedence, kind, operation});
 }
 
 void AddFunction(tOperatorTable &table, const char *name, int arguments, eOperation operation)
 {
-    AddOperator(table, name, arguments, kFunctionPrecedence, operation, cOperatorEntry::Function);
+    AddOperator(table, name, arguments, kFunctionPrecedence, operation, tOperatorEntry::Function);
 }
 
 void AddOperators(tOperatorTable &t)
@@ -44,7 +44,7 @@ void AddOperators(tOperatorTable &t)
     AddOperator(t, ">", 2, 50, Greater);
     AddOperator(t, "&", 2, 45, And);
     AddOperator(t, "|", 2, 40, Or);
-    AddOperator(t, ",", 0, 0, Separator, cOperatorEntry::Separator);
+    AddOperator(t, ",", 0, 0, Separator, tOperatorEntry::Separator);
 }
 
 void AddFunctions(tOperatorTable &t)

@@ -65,7 +65,7 @@ enum class eOperation : std::uint8_t {
     sUniform
 };
 
-struct cOperatorEntry
+struct tOperatorEntry
 {
     enum { Operator = 0, Function = 1, Separator = 2 };
 
@@ -77,7 +77,7 @@ struct cOperatorEntry
 };
 
 // Ordered by the byte order of the names: the tokenizer depends on that order.
-using tOperatorTable = std::map<std::string, cOperatorEntry, std::less<>>;
+using tOperatorTable = std::map<std::string, tOperatorEntry, std::less<>>;
 
 class cExpressionContext
 {

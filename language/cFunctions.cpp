@@ -23,7 +23,7 @@ constexpr double kSmallNormalRadius = 0.0001;
 }
 
 // One stream of the set, drawn from in order.
-struct cDraw
+struct tDraw
 {
     cRandomStreams &streams;
     std::int32_t stream;
@@ -45,7 +45,7 @@ void CheckPert(double min, double mode, double max)
 }
 
 // Steps 2 to 4 of Pert, after the parameters are checked.
-double PertSample(double min, double mode, double max, const cDraw &draw)
+double PertSample(double min, double mode, double max, const tDraw &draw)
 {
     // A zero-width range has one possible value; the shape parameters would be 0/0.
     if (max == min)
@@ -58,7 +58,7 @@ double PertSample(double min, double mode, double max, const cDraw &draw)
     return g1 / (g1 + g2) * range + min;
 }
 
-double GammaBelowOne(double alpha, const cDraw &draw)
+double GammaBelowOne(double alpha, const tDraw &draw)
 {
     for (int i = 0; i < kMaxGammaRejections; ++i) {
         const double u1 = draw();
@@ -78,7 +78,7 @@ double GammaBelowOne(double alpha, const cDraw &draw)
     Fail("Gamma distribution sampling did not converge.");
 }
 
-double GammaProduct(double alpha, const cDraw &draw)
+double GammaProduct(double alpha, const tDraw &draw)
 {
     double x = draw();
     for (int i = 1; i < int(alpha); ++i)
@@ -86,7 +86,7 @@ double GammaProduct(double alpha, const cDraw &draw)
     return -std::log(x);
 }
 
-double GammaTangent(double alpha, const cDraw &draw)
+double GammaTangent(double alpha, const tDraw &draw)
 {
     const double root = std::sqrt(2 * alpha - 1);
     for (int i = 0; i < kMaxGammaRejections; ++i) {
@@ -202,7 +202,7 @@ double cFunctions::ApplyFunction(const std::string &name, std::span<const double
 {
     const tOperatorTable &table = cExpressionContext::OperatorTable();
     const auto it = table.find(name);
-    if (it == table.end() || it->second.kind != cOperatorEntry::Function)
+    if (it == table.end() || it->second.kind != tOperatorEntry::Function)
         Fail("Operator or Function not recognized.");
     if (values.size() != std::size_t(it->second.argumentCount))
         Fail("Incorrect number of arguments.");
@@ -232,7 +232,7 @@ double cFunctions::Pert(double min, double mode, double max, cRandomStreams &str
                         std::int32_t stream)
 {
     CheckPert(min, mode, max);
-    return PertSample(min, mode, max, cDraw{streams, stream});
+    return PertSample(min, mode, max, tDraw{streams, stream});
 }
 
 double cFunctions::Pertpg(double low, double mode, double high, cRandomStreams &streams,
@@ -244,7 +244,7 @@ double cFunctions::Pertpg(double low, double mode, double high, cRandomStreams &
         lo = 0;
     const double hi = high + d;
     CheckPert(lo, mode, hi);
-    return PertSample(lo, mode, hi, cDraw{streams, stream});
+    return PertSample(lo, mode, hi, tDraw{streams, stream});
 }
 
 double cFunctions::Exponential(double rate, cRandomStreams &streams, std::int32_t stream)
@@ -257,7 +257,7 @@ double cFunctions::Gamma(double shape, double scale, cRandomStreams &streams, st
     // The sampling loops below have no defined end for such shapes.
     if (!(shape > 0) || std::isinf(shape))
         Fail("Gamma distribution shape must be a finite number greater than 0.");
-    const cDraw draw{streams, stream};
+    const tDraw draw{streams, stream};
     if (shape < 1)
         return GammaBelowOne(shape, draw) * scale;
     if (shape == 1)
@@ -269,7 +269,7 @@ double cFunctions::Gamma(double shape, double scale, cRandomStreams &streams, st
 
 double cFunctions::Normal(double mean, double sd, cRandomStreams &streams, std::int32_t stream)
 {
-    const cDraw draw{streams, stream};
+    const tDraw draw{streams, stream};
     double x = 0;
     double y = 0;
     double s = 0;

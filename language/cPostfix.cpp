@@ -21,22 +21,22 @@ namespace {
 struct tRawToken
 {
     std::string_view text;
-    const cOperatorEntry *entry = nullptr;
+    const tOperatorEntry *entry = nullptr;
 };
 
-bool IsOpening(const cOperatorEntry *entry)
+bool IsOpening(const tOperatorEntry *entry)
 {
     return entry->operation == eOperation::OpenParen || entry->operation == eOperation::OpenBracket;
 }
 
-bool IsSkipped(const cOperatorEntry &entry, std::string_view rest, std::size_t position)
+bool IsSkipped(const tOperatorEntry &entry, std::string_view rest, std::size_t position)
 {
     const std::string &name = entry.name;
     const std::size_t end = position + name.size();
     if (name.size() == 1 && (name[0] == '<' || name[0] == '>' || name[0] == '!') &&
         end < rest.size() && rest[end] == '=')
         return true;
-    if (entry.kind == cOperatorEntry::Function)
+    if (entry.kind == tOperatorEntry::Function)
         return position != 0 || !(end == rest.size() || rest[end] == '(');
     return false;
 }
@@ -88,7 +88,7 @@ public:
                 Fail("The expression is too long: it has more than " +
                      std::to_string(cPostfix::kMaxTokens) + " operands and operators.");
             std::size_t position = 0;
-            const cOperatorEntry *winner = FindWinner(position);
+            const tOperatorEntry *winner = FindWinner(position);
             const std::string_view rest = m_text.substr(m_start);
             if (!winner) {
                 tokens.push_back({rest, nullptr});
@@ -129,10 +129,10 @@ private:
     }
 
     // The table row that occurs first; at equal positions the first in table order.
-    const cOperatorEntry *FindWinner(std::size_t &position)
+    const tOperatorEntry *FindWinner(std::size_t &position)
     {
         const std::string_view rest = m_text.substr(m_start);
-        const cOperatorEntry *winner = nullptr;
+        const tOperatorEntry *winner = nullptr;
         position = std::string_view::npos;
         std::size_t index = 0;
         for (const auto &[name, entry] : cExpressionContext::OperatorTable()) {
@@ -158,7 +158,7 @@ private:
 struct tPostfixItem
 {
     const tRawToken *operand = nullptr;
-    const cOperatorEntry *entry = nullptr;
+    const tOperatorEntry *entry = nullptr;
 };
 
 // Operator-precedence conversion. A stack that runs empty where an entry is needed means a
@@ -168,12 +168,12 @@ class cPostfixBuilder
 public:
     void Add(const tRawToken &token)
     {
-        const cOperatorEntry *entry = token.entry;
+        const tOperatorEntry *entry = token.entry;
         if (!entry)
             m_output.push_back({&token, nullptr});
-        else if (entry->kind == cOperatorEntry::Function || IsOpening(entry))
+        else if (entry->kind == tOperatorEntry::Function || IsOpening(entry))
             m_stack.push_back(entry);
-        else if (entry->kind == cOperatorEntry::Separator)
+        else if (entry->kind == tOperatorEntry::Separator)
             PopToOpening();
         else if (entry->operation == eOperation::CloseParen)
             Close(eOperation::OpenParen);
@@ -197,7 +197,7 @@ private:
         m_stack.pop_back();
     }
 
-    const cOperatorEntry *Top() const
+    const tOperatorEntry *Top() const
     {
         if (m_stack.empty())
             Fail(std::string());
@@ -216,18 +216,18 @@ private:
         while (Top()->operation != opening)
             PopToOutput();
         m_stack.pop_back();
-        if (!m_stack.empty() && m_stack.back()->kind == cOperatorEntry::Function)
+        if (!m_stack.empty() && m_stack.back()->kind == tOperatorEntry::Function)
             PopToOutput();
     }
 
-    static bool Yields(const cOperatorEntry *top, double precedence)
+    static bool Yields(const tOperatorEntry *top, double precedence)
     {
         if (precedence > 0)
             return top->precedence >= precedence;
         return precedence < 0 && std::fabs(top->precedence) > std::fabs(precedence);
     }
 
-    void PushOperator(const cOperatorEntry *entry)
+    void PushOperator(const tOperatorEntry *entry)
     {
         while (!m_stack.empty() && Yields(m_stack.back(), entry->precedence) &&
                !IsOpening(m_stack.back()))
@@ -235,7 +235,7 @@ private:
         m_stack.push_back(entry);
     }
 
-    std::vector<const cOperatorEntry *> m_stack;
+    std::vector<const tOperatorEntry *> m_stack;
     std::vector<tPostfixItem> m_output;
 };
 
@@ -309,9 +309,9 @@ private:
         }
         std::size_t position = 0;
         for (const tRawToken &token : tokens) {
-            const cOperatorEntry *entry = token.entry;
+            const tOperatorEntry *entry = token.entry;
             const bool known = !entry || IsBinary(entry->operation) ||
-                               entry->kind == cOperatorEntry::Separator || IsOpening(entry) ||
+                               entry->kind == tOperatorEntry::Separator || IsOpening(entry) ||
                                entry->operation == eOperation::CloseParen ||
                                entry->operation == eOperation::CloseBracket ||
                                (IsFunction(entry->operation) && cFunctions::Find(entry->operation));

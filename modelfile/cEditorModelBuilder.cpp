@@ -21,7 +21,7 @@ namespace {
 constexpr double kNewPosition = 200.0;
 } // namespace
 
-cEditorModelBuilder::cEditorModelBuilder(const cModelFileContext &context)
+cEditorModelBuilder::cEditorModelBuilder(const tModelFileContext &context)
     : m_context(context)
 { }
 

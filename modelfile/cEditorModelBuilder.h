@@ -3,12 +3,12 @@
 // resource types go through the resources dialog and the code through the code editor.
 #include "modelfile/cModelBuilder.h"
 
-struct cModelFileContext;
+struct tModelFileContext;
 
 class cEditorModelBuilder : public cModelBuilder
 {
 public:
-    explicit cEditorModelBuilder(const cModelFileContext &context);
+    explicit cEditorModelBuilder(const tModelFileContext &context);
 
     cNetwork &Network() override;
     void AddType(const QString &name, const QString &kind) override;
@@ -27,5 +27,5 @@ public:
     void Finish() override;
 
 private:
-    const cModelFileContext &m_context;
+    const tModelFileContext &m_context;
 };

@@ -59,7 +59,7 @@ std::set<std::string> elementNames(const cNetwork &network)
 class cPaste
 {
 public:
-    cPaste(const cModelFileContext &context, QPointF offset)
+    cPaste(const tModelFileContext &context, QPointF offset)
         : m_context(context)
         , m_offset(offset)
         , m_builder(context)
@@ -74,7 +74,7 @@ private:
     void Define(const QStringList &words);
     void Feed(const QStringList &words);
 
-    const cModelFileContext &m_context;
+    const tModelFileContext &m_context;
     QPointF m_offset;
     cEditorModelBuilder m_builder;
     cModelFileReader m_reader;
@@ -164,7 +164,7 @@ void cPaste::Feed(const QStringList &words)
 
 // The markers are children of the link: a pasted link sits at its start node, so that its
 // bounds cover the nodes it joins wherever they are.
-void placeLinks(const cModelFileContext &context, const std::vector<std::string> &names)
+void placeLinks(const tModelFileContext &context, const std::vector<std::string> &names)
 {
     for (const std::string &name : names) {
         auto *link = dynamic_cast<cTQLink *>(context.network.FindElement(name));
@@ -180,7 +180,7 @@ void placeLinks(const cModelFileContext &context, const std::vector<std::string>
 
 namespace modelClipboard {
 
-QString copyRecords(const cModelFileContext &context,
+QString copyRecords(const tModelFileContext &context,
                     const std::vector<cNetworkElement *> &elements)
 {
     std::set<const cNetworkElement *> scope;
@@ -200,7 +200,7 @@ QString copyRecords(const cModelFileContext &context,
     return cModelFileWriter(context, only).Text();
 }
 
-std::vector<std::string> pasteRecords(const QString &text, const cModelFileContext &context,
+std::vector<std::string> pasteRecords(const QString &text, const tModelFileContext &context,
                                       QPointF offset)
 {
     const std::vector<std::string> created = cPaste(context, offset).Run(text);

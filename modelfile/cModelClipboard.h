@@ -19,13 +19,13 @@ inline constexpr const char *MimeType = "application/x-tallyflow-records";
 
 // The records of the nodes among the elements and of every complete link drawn between two
 // of them (selected or not); empty when no node is among them.
-QString copyRecords(const cModelFileContext &context,
+QString copyRecords(const tModelFileContext &context,
                     const std::vector<cNetworkElement *> &elements);
 // Adds the records to the model with the nodes moved by offset. An element whose name is
 // taken gets a default name, as when a model file names it twice, and the records after it
 // follow it there; a type that exists already is kept as it is. Records the language
 // refuses are skipped. Returns the names of the new elements.
-std::vector<std::string> pasteRecords(const QString &text, const cModelFileContext &context,
+std::vector<std::string> pasteRecords(const QString &text, const tModelFileContext &context,
                                       QPointF offset);
 
 } // namespace modelClipboard

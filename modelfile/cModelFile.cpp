@@ -14,7 +14,7 @@
 #include <utility>
 
 namespace {
-void report(const cModelFileContext &context, const char *title, const QString &error)
+void report(const tModelFileContext &context, const char *title, const QString &error)
 {
     if (context.quietError) {
         *context.quietError =
@@ -26,7 +26,7 @@ void report(const cModelFileContext &context, const char *title, const QString &
 }
 } // namespace
 
-bool readModelFile(const QString &path, const cModelFileContext &context,
+bool readModelFile(const QString &path, const tModelFileContext &context,
                    std::vector<tBadLine> *badLines)
 {
     cEditorModelBuilder builder(context);
@@ -41,14 +41,14 @@ bool readModelFile(const QString &path, const cModelFileContext &context,
     return true;
 }
 
-void readModelText(QString text, const cModelFileContext &context)
+void readModelText(QString text, const tModelFileContext &context)
 {
     QTextStream stream(&text, QIODevice::ReadOnly);
     cEditorModelBuilder builder(context);
     cModelFileReader(builder, context.progress).Read(stream);
 }
 
-bool writeModelFile(const QString &path, const cModelFileContext &context)
+bool writeModelFile(const QString &path, const tModelFileContext &context)
 {
     cReplacingFile file(path);
     if (!file.Open()) {

@@ -16,7 +16,7 @@ class QTextEdit;
 class QWidget;
 
 // What the operations use of the main window; nothing here is owned.
-struct cModelFileContext
+struct tModelFileContext
 {
     cNetwork &network;
     cDialogRes &resDialog;
@@ -36,11 +36,11 @@ struct cModelFileContext
 // cannot be opened, is not a regular file or holds no model records, and without one when
 // progress canceled it. A bad line is skipped and noted in badLines (when given); the rest of
 // the file loads.
-bool readModelFile(const QString &path, const cModelFileContext &context,
+bool readModelFile(const QString &path, const tModelFileContext &context,
                    std::vector<tBadLine> *badLines = nullptr);
 // Adds the records of a text in the file's format to the model, as readModelFile does; a
 // record whose expression the language refuses is skipped (and its text marked).
-void readModelText(QString text, const cModelFileContext &context);
+void readModelText(QString text, const tModelFileContext &context);
 // Writes the model to path + ".new" and replaces path with it once it is complete and on
 // disk. False, after a message box, when any step fails; the old file is then untouched.
-bool writeModelFile(const QString &path, const cModelFileContext &context);
+bool writeModelFile(const QString &path, const tModelFileContext &context);

@@ -82,7 +82,7 @@ QString fusionName(bool atFusionQueue, const cTQFusionQueue *fusionQueue)
 }
 } // namespace
 
-cModelFileWriter::cModelFileWriter(const cModelFileContext &context, cModelFileScope scope)
+cModelFileWriter::cModelFileWriter(const tModelFileContext &context, cModelFileScope scope)
     : m_context(context)
     , m_scope(scope)
 { }

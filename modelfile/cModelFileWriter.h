@@ -24,7 +24,7 @@ struct cModelFileScope
 class cModelFileWriter
 {
 public:
-    explicit cModelFileWriter(const cModelFileContext &context, cModelFileScope scope = {});
+    explicit cModelFileWriter(const tModelFileContext &context, cModelFileScope scope = {});
 
     // The whole file (or the scope's records).
     QString Text();
@@ -43,7 +43,7 @@ private:
     // The elements of the scope, by name.
     std::vector<cNetworkElement *> Elements() const;
 
-    const cModelFileContext &m_context;
+    const tModelFileContext &m_context;
     cModelFileScope m_scope;
     QString m_nodeText;
     QString m_fusionText;

@@ -48,20 +48,20 @@ bool isComplete(const cLink &link)
     return kind == cLink::KindDraw || kind == cLink::KindRelease || kind == cLink::KindFlow;
 }
 
-QString typeRecords(const cModelFileContext &context)
+QString typeRecords(const tModelFileContext &context)
 {
-    std::vector<const cResRecord *> records;
+    std::vector<const tResRecord *> records;
     for (const auto &[key, record] : context.resDialog.records())
         records.push_back(record.get());
-    auto made = [&context](const cResRecord *record) {
+    auto made = [&context](const tResRecord *record) {
         const cResType *type = context.network.FindResType(record->name.toStdString());
         return type ? type->Serial() : 0;
     };
     std::stable_sort(
         records.begin(), records.end(),
-        [&made](const cResRecord *a, const cResRecord *b) { return made(a) < made(b); });
+        [&made](const tResRecord *a, const tResRecord *b) { return made(a) < made(b); });
     QString text;
-    for (const cResRecord *record : records)
+    for (const tResRecord *record : records)
         text += line({QStringLiteral("TYPE"), record->name, record->kind});
     return text;
 }
@@ -84,7 +84,7 @@ QString openLinkRecord(const cTQLink &link)
     return line(words);
 }
 
-QString elementRecords(const cModelFileContext &context)
+QString elementRecords(const tModelFileContext &context)
 {
     QString open;
     QString places;
@@ -103,13 +103,13 @@ QString elementRecords(const cModelFileContext &context)
     return open + places + serials;
 }
 
-cTQNode *nodeNamed(const cModelFileContext &context, const QString &name)
+cTQNode *nodeNamed(const tModelFileContext &context, const QString &name)
 {
     return dynamic_cast<cTQNode *>(context.network.FindElement(name.toStdString()));
 }
 
 // words: node, index, side, x, y.
-void placeMarker(const cModelFileContext &context, tLinkCP *marker, const QStringList &words)
+void placeMarker(const tModelFileContext &context, tLinkCP *marker, const QStringList &words)
 {
     cTQNode *item = nodeNamed(context, words[0]);
     tNodeCP *point = item ? item->connectionPointByIndex(words[1].toInt()) : nullptr;
@@ -122,7 +122,7 @@ void placeMarker(const cModelFileContext &context, tLinkCP *marker, const QStrin
     marker->setPos(words[3].toDouble(), words[4].toDouble());
 }
 
-void restoreOpenLink(const QStringList &words, const cModelFileContext &context)
+void restoreOpenLink(const QStringList &words, const tModelFileContext &context)
 {
     if (words.size() != 15)
         return;
@@ -142,7 +142,7 @@ void restoreOpenLink(const QStringList &words, const cModelFileContext &context)
 }
 
 // The markers are the link's children: attached ones go back onto their points.
-void restoreLinkPos(const QStringList &words, const cModelFileContext &context)
+void restoreLinkPos(const QStringList &words, const tModelFileContext &context)
 {
     auto *link = words.size() == 4
                      ? dynamic_cast<cTQLink *>(context.network.FindElement(words[1].toStdString()))
@@ -155,7 +155,7 @@ void restoreLinkPos(const QStringList &words, const cModelFileContext &context)
             marker->moveOnto(*point);
 }
 
-void restoreExtra(const QStringList &words, const cModelFileContext &context)
+void restoreExtra(const QStringList &words, const tModelFileContext &context)
 {
     const QString &key = words[0];
     if (key == QLatin1String("OPENLINK")) {
@@ -179,7 +179,7 @@ QList<QStringList> extraRecords(const QString &extras)
 }
 } // namespace
 
-tModelState takeModelState(const cModelFileContext &context)
+tModelState takeModelState(const tModelFileContext &context)
 {
     cModelFileScope scope;
     scope.reportIncomplete = false;
@@ -196,7 +196,7 @@ tModelState takeModelState(const cModelFileContext &context)
 
 // Types first, in the order they were made (the file's GENTYPE lines then find them), then
 // the file, then what the file leaves out.
-void restoreModelState(const tModelState &state, const cModelFileContext &context)
+void restoreModelState(const tModelState &state, const tModelFileContext &context)
 {
     const QList<QStringList> extras = extraRecords(state.extras);
     for (const QStringList &words : extras)

@@ -14,6 +14,6 @@ struct tModelState
     bool operator==(const tModelState &) const = default;
 };
 
-tModelState takeModelState(const cModelFileContext &context);
+tModelState takeModelState(const tModelFileContext &context);
 // Rebuilds the state in a cleared model. A record the language refuses is skipped.
-void restoreModelState(const tModelState &state, const cModelFileContext &context);
+void restoreModelState(const tModelState &state, const tModelFileContext &context);

@@ -34,26 +34,26 @@ QString ArgumentText(const QString &line)
 }
 } // namespace
 
-struct cRemoteHandler::Command
+struct cRemoteHandler::tCommand
 {
-    enum Match { Prefix, WholeLine, FirstWord };
-    Match match;
+    enum eMatch { Prefix, WholeLine, FirstWord };
+    eMatch match;
     const char *text;
     void (cRemoteHandler::*action)(const QString &line);
 };
 
 // Tried in this order; the first match wins. Prefix is case-sensitive, the others compare the
 // upper-case whole line or first word (text before the first blank).
-const cRemoteHandler::Command cRemoteHandler::kCommands[] = {
-    {Command::Prefix, "RESPONSE_TO_GET", &cRemoteHandler::responseToGet},
-    {Command::WholeLine, "RESETMODEL;", &cRemoteHandler::resetModel},
-    {Command::FirstWord, "LOAD", &cRemoteHandler::load},
-    {Command::FirstWord, "SETANIMATE", &cRemoteHandler::setAnimate},
-    {Command::WholeLine, "RUNMODEL;", &cRemoteHandler::runModel},
-    {Command::WholeLine, "GETRESULTS;", &cRemoteHandler::getResults},
-    {Command::WholeLine, "GETREPLICATIONS;", &cRemoteHandler::getReplications},
-    {Command::FirstWord, "GETTRACE", &cRemoteHandler::getTrace},
-    {Command::WholeLine, "CLOSE;", &cRemoteHandler::close},
+const cRemoteHandler::tCommand cRemoteHandler::kCommands[] = {
+    {tCommand::Prefix, "RESPONSE_TO_GET", &cRemoteHandler::responseToGet},
+    {tCommand::WholeLine, "RESETMODEL;", &cRemoteHandler::resetModel},
+    {tCommand::FirstWord, "LOAD", &cRemoteHandler::load},
+    {tCommand::FirstWord, "SETANIMATE", &cRemoteHandler::setAnimate},
+    {tCommand::WholeLine, "RUNMODEL;", &cRemoteHandler::runModel},
+    {tCommand::WholeLine, "GETRESULTS;", &cRemoteHandler::getResults},
+    {tCommand::WholeLine, "GETREPLICATIONS;", &cRemoteHandler::getReplications},
+    {tCommand::FirstWord, "GETTRACE", &cRemoteHandler::getTrace},
+    {tCommand::WholeLine, "CLOSE;", &cRemoteHandler::close},
 };
 
 cRemoteHandler::cRemoteHandler(cRemoteTarget &target, QObject *parent)
@@ -84,11 +84,11 @@ void cRemoteHandler::handlePythonMessage(const QString &message)
         return;
     }
     const QString firstWord = message.left(message.indexOf(QLatin1Char(' '))).toUpper();
-    for (const Command &command : kCommands) {
+    for (const tCommand &command : kCommands) {
         const QLatin1String text(command.text);
-        const bool matches = command.match == Command::Prefix      ? message.startsWith(text)
-                             : command.match == Command::WholeLine ? upper == text
-                                                                   : firstWord == text;
+        const bool matches = command.match == tCommand::Prefix      ? message.startsWith(text)
+                             : command.match == tCommand::WholeLine ? upper == text
+                                                                    : firstWord == text;
         if (matches) {
             (this->*command.action)(message);
             return;

@@ -43,8 +43,8 @@ public slots:
 private:
     bool m_loading = false;       // a LOAD in progress serves the channel meanwhile
     QStringList m_heldDuringLoad; // the lines that came then, in order
-    struct Command;
-    static const Command kCommands[];
+    struct tCommand;
+    static const tCommand kCommands[];
 
     void responseToGet(const QString &line);
     void resetModel(const QString &line);

@@ -31,7 +31,7 @@ public:
     // True while a run started from the window is executing or paused (not the run mode).
     virtual bool remoteRunInProgress() const = 0;
     // GETRESULTS;: copies of the means row, the result names and the registry's elements.
-    virtual cResultsDocument::Layout remoteResults() = 0;
+    virtual cResultsDocument::tLayout remoteResults() = 0;
     // GETREPLICATIONS;: every replication's row and seed and the statistics of the last run.
     virtual tReplications remoteReplications() = 0;
     // GETTRACE: the named print buffer's text, or nothing when there is no such buffer.

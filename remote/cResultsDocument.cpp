@@ -38,10 +38,10 @@ void AddQueue(QJsonObject &doc, const QString &name, const double *values)
 }
 } // namespace
 
-qsizetype cResultsDocument::ColumnCount(const Layout &layout)
+qsizetype cResultsDocument::ColumnCount(const tLayout &layout)
 {
     qsizetype count = 1 + layout.resultNames.size();
-    for (const Element &element : layout.elements) {
+    for (const tElement &element : layout.elements) {
         if (element.kind == Kind::Activity)
             count += kActivityColumns;
         else if (element.kind == Kind::Queue)
@@ -50,7 +50,7 @@ qsizetype cResultsDocument::ColumnCount(const Layout &layout)
     return count;
 }
 
-QByteArray cResultsDocument::Make(const Layout &layout)
+QByteArray cResultsDocument::Make(const tLayout &layout)
 {
     QJsonObject doc;
     const qsizetype columns = ColumnCount(layout);
@@ -66,7 +66,7 @@ QByteArray cResultsDocument::Make(const Layout &layout)
     doc.insert(QLatin1String("SimTime"), Value(*values++));
     for (const QString &name : layout.resultNames)
         doc.insert(name, Value(*values++));
-    for (const Element &element : layout.elements) {
+    for (const tElement &element : layout.elements) {
         if (element.kind == Kind::Activity) {
             AddActivity(doc, element.name, values);
             values += kActivityColumns;

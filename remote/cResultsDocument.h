@@ -13,23 +13,23 @@ class cResultsDocument
 public:
     enum class Kind { Other, Activity, Queue };
 
-    struct Element
+    struct tElement
     {
         QString name;
         Kind kind = Kind::Other;
     };
 
     // Copies of what the document is made from.
-    struct Layout
+    struct tLayout
     {
         std::vector<double> means; // the collector's means row; empty before any run
         QStringList resultNames;   // the ADDTORESULTS entry names, in name order
-        QList<Element> elements;   // the element registry, in name order
+        QList<tElement> elements;  // the element registry, in name order
     };
 
     // Number of means the layout reads: SimTime, the results, 9 per activity, 6 per queue.
-    static qsizetype ColumnCount(const Layout &layout);
+    static qsizetype ColumnCount(const tLayout &layout);
 
     // Compact JSON with Qt's key order; "{}" when there is no means row or it does not fit.
-    static QByteArray Make(const Layout &layout);
+    static QByteArray Make(const tLayout &layout);
 };

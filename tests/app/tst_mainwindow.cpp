@@ -264,7 +264,7 @@ void tst_MainWindow::paletteShowsTheTenTools()
 
 void tst_MainWindow::settingsDefaultWithoutFile()
 {
-    const QString path = cAppSettings::defaultPath();
+    const QString path = tAppSettings::defaultPath();
     QVERIFY(path.endsWith(QStringLiteral("/tallyflow/demosettings.ini")));
     QVERIFY(
         path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));

@@ -101,7 +101,7 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
     QString error;
     QVERIFY2(f.window->loadModelQuietly(model("stats_start_values"), error), qPrintable(error));
     f.window->runSimulation();
-    const cResultsContent content = cResultsTables::Build(cResultsSource::FromNetwork(*f.window));
+    const tResultsContent content = cResultsTables::Build(tResultsSource::FromNetwork(*f.window));
     f.window->ResetModel();
     auto row = [&](const QString &name) {
         for (const QStringList &cells : content.activityRows)
@@ -130,7 +130,7 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
     lookAt(window, "results_no_value");
     QCOMPARE(window.activityTable()->item(0, 5)->text(), none); // Never's minimum duration
 
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     layout.means = {3, 1, 2, nan, 2, 2, nan, nan, nan, nan};
     layout.elements = {{QStringLiteral("A"), cResultsDocument::Kind::Activity}};
@@ -148,7 +148,7 @@ void tst_ModelFigures::severalRunsSayWhatTheyAveraged()
     f.window->runSimulation();
     QStringList resultsText;
     cResultsWindow window(nullptr, *f.window, &resultsText);
-    const cResultsContent content = window.content();
+    const tResultsContent content = window.content();
     f.window->ResetModel();
     lookAt(window, "results_several_runs");
     for (const QStringList &cells : content.activityRows)

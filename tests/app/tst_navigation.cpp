@@ -111,12 +111,12 @@ void tst_Navigation::zoomStepsAndFitMoveTheSlider()
     QVERIFY(fitsTheViewport(w));
     QVERIFY(w.view()->zoomValue() < 19);
     QCOMPARE(zoomSlider(w)->value(),
-             std::max(cAppSettings::MinZoom, int(std::lround(w.view()->zoomValue()))));
+             std::max(tAppSettings::MinZoom, int(std::lround(w.view()->zoomValue()))));
     // A step from a fitted value goes to the next slider step.
     const double fitted = w.view()->zoomValue();
     action(w, "zoomInAction")->trigger();
     QCOMPARE(w.view()->zoomValue(),
-             std::max(double(cAppSettings::MinZoom), std::floor(fitted) + 1));
+             std::max(double(tAppSettings::MinZoom), std::floor(fitted) + 1));
 }
 
 void tst_Navigation::aModelLargerThanTheViewOpensFitted()
@@ -125,7 +125,7 @@ void tst_Navigation::aModelLargerThanTheViewOpensFitted()
     tfApp &w = *f.window;
     w.show();
     const QString path = saveSpreadModel(w, f.dir.filePath(QStringLiteral("spread.tfnet")));
-    zoomSlider(w)->setValue(cAppSettings::MaxZoom);
+    zoomSlider(w)->setValue(tAppSettings::MaxZoom);
     QVERIFY(w.loadModel(path));
     QVERIFY(fitsTheViewport(w));
     // One that fits keeps the stored zoom.
@@ -217,7 +217,7 @@ void tst_Navigation::examplesOpenFittedWithTheirLabelsInside()
         examples.entryList({QStringLiteral("*.tfnet")}, QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
     for (const QString &file : files) {
-        zoomSlider(w)->setValue(cAppSettings::MaxZoom);
+        zoomSlider(w)->setValue(tAppSettings::MaxZoom);
         QVERIFY(w.loadModel(examples.filePath(file)));
         QVERIFY2(fitsTheViewport(w), qPrintable(file));
         for (const auto &[name, element] : w.GetElements()) {

@@ -13,7 +13,7 @@ private slots:
 
 void tst_ResultsText::printsTitleSummaryAndAlignedTables()
 {
-    cResultsSource source;
+    tResultsSource source;
     source.runs = 1;
     source.resultNames << QStringLiteral("Prod");
     source.elements.push_back({QStringLiteral("Load"), false, QString()});

@@ -20,9 +20,9 @@
 
 namespace {
 // One queue Q1 (type Soil) and one Combi C1 (registry order C1, Q1) with an entry Prod.
-cResultsSource oneQueueOneCombi(int runs, double simTime)
+tResultsSource oneQueueOneCombi(int runs, double simTime)
 {
-    cResultsSource source;
+    tResultsSource source;
     source.runs = runs;
     source.resultNames = {"Prod"};
     source.elements = {{"C1", false, {}}, {"Q1", true, "Soil"}};
@@ -179,7 +179,7 @@ void tst_ResultsWindow::multipleExportMovesTheRunLogOnce()
 // neither.
 void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
 {
-    cResultsSource source = oneQueueOneCombi(2, 115.5);
+    tResultsSource source = oneQueueOneCombi(2, 115.5);
     source.replicationRows.columns = {"SimTime", "Prod"};
     source.replicationRows.rows = {{100, 7}, {131, 7}};
     source.replicationRows.seeds = {5, 6};
@@ -225,7 +225,7 @@ void tst_ResultsWindow::multipleRunShowsStatisticsAndTidyExports()
 
 void tst_ResultsWindow::shortMeansRowReadsAsZero()
 {
-    cResultsSource source = oneQueueOneCombi(1, 0);
+    tResultsSource source = oneQueueOneCombi(1, 0);
     source.means.clear();
     QStringList resultsText;
     cResultsWindow window(nullptr, source, &resultsText, QString());

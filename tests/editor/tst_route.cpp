@@ -8,10 +8,10 @@ namespace {
 
 using S = ConnectionSide;
 
-QString describe(const std::vector<RouteCorner> &corners)
+QString describe(const std::vector<tRouteCorner> &corners)
 {
     QStringList parts;
-    for (const RouteCorner &c : corners) {
+    for (const tRouteCorner &c : corners) {
         QStringList numbers;
         for (double v :
              {c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height(), c.startAngle, c.sweep})

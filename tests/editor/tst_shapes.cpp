@@ -81,7 +81,7 @@ void tst_Shapes::connectionPoints()
     QFETCH(QPointF, pos);
     QFETCH(ConnectionSide, side);
 
-    const std::vector<NodeConnectionPoint> points = nodeConnectionPoints(kind);
+    const std::vector<tNodeConnectionPoint> points = nodeConnectionPoints(kind);
     QCOMPARE(int(points.size()), count);
     QCOMPARE(points[index].pos, pos);
     QCOMPARE(points[index].side, side);

@@ -74,7 +74,7 @@ public:
     cDialogRes dialog{network};
     cModelScene scene;
     QTextEdit code;
-    cModelFileContext context{network, dialog,  scene, code, [this] { applyCode(); },
+    tModelFileContext context{network, dialog,  scene, code, [this] { applyCode(); },
                               nullptr, nullptr, {}};
 
 private:

@@ -10,8 +10,8 @@
 #include "support/cRecordingWindow.h"
 
 #include "tallyflowResources.h"
-#include "app/cAppSettings.h"
 #include "app/cHeadlessRun.h"
+#include "app/tAppSettings.h"
 #include "app/tfApp.h"
 #include "engine/cRunOutput.h"
 
@@ -201,7 +201,7 @@ void tst_ExamplesResults::saveWindowPictures()
     QVERIFY(QDir().mkpath(dir));
     // Zoomed out so that each whole model fits the picture.
     const QString settingsPath = m_dir.filePath(QStringLiteral("pictures/demosettings.ini"));
-    cAppSettings settings;
+    tAppSettings settings;
     settings.zoom = kPictureZoom;
     settings.textSize = kPictureTextSize;
     settings.write(settingsPath);

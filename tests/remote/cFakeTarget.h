@@ -12,7 +12,7 @@ class cFakeTarget : public cRemoteTarget
 public:
     QStringList log;
     bool running = false; // a run started from the window
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
     tReplications replications;
     QMap<QString, QString> buffers;
     std::function<void()> onRun;
@@ -35,7 +35,7 @@ public:
             onRun();
     }
     bool remoteRunInProgress() const override { return running; }
-    cResultsDocument::Layout remoteResults() override { return layout; }
+    cResultsDocument::tLayout remoteResults() override { return layout; }
     tReplications remoteReplications() override { return replications; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {

@@ -56,7 +56,7 @@ public:
         m_replications.summary = SummarizeRows(m_replications.columns, m_replications.rows);
     }
     bool remoteRunInProgress() const override { return false; }
-    cResultsDocument::Layout remoteResults() override { return m_layout; }
+    cResultsDocument::tLayout remoteResults() override { return m_layout; }
     tReplications remoteReplications() override { return m_replications; }
     std::optional<QString> remotePrintBuffer(const QString &name) override
     {
@@ -89,7 +89,7 @@ private:
     QStringList m_pending;
     QMap<QString, QString> m_buffers;
     tReplications m_replications;
-    cResultsDocument::Layout m_layout;
+    cResultsDocument::tLayout m_layout;
 };
 } // namespace
 

@@ -38,10 +38,10 @@ struct Channel
     }
 };
 
-cResultsDocument::Layout SmallModel()
+cResultsDocument::tLayout SmallModel()
 {
     using K = cResultsDocument::Kind;
-    cResultsDocument::Layout layout;
+    cResultsDocument::tLayout layout;
     layout.resultNames = {QStringLiteral("Prod")};
     layout.elements = {{QStringLiteral("C1"), K::Activity},
                        {QStringLiteral("Link1"), K::Other},
@@ -262,10 +262,10 @@ void tst_RemoteHandler::failedLoadIsReportedWithoutBox()
 
 void tst_RemoteHandler::resultsDocument_data()
 {
-    QTest::addColumn<cResultsDocument::Layout>("layout");
+    QTest::addColumn<cResultsDocument::tLayout>("layout");
     QTest::addColumn<QString>("reply");
 
-    QTest::newRow("before any run") << cResultsDocument::Layout{} << "RESULTS {}\n";
+    QTest::newRow("before any run") << cResultsDocument::tLayout{} << "RESULTS {}\n";
     // Keys in Qt's ascending order, CurInst always 0, numbers in their shortest form.
     QTest::newRow("queue, combi and a result")
         << SmallModel()
@@ -274,22 +274,22 @@ void tst_RemoteHandler::resultsDocument_data()
            "\"C1.SDInt\":1.25,\"C1.TotInst\":7,\"Prod\":7,\"Q1.AveCont\":0.1,"
            "\"Q1.AveWait\":1e-07,\"Q1.CurCount\":0,\"Q1.MaxCont\":1e+21,\"Q1.MinCont\":0,"
            "\"Q1.TotCount\":7,\"SimTime\":120}\n";
-    cResultsDocument::Layout shorter = SmallModel();
+    cResultsDocument::tLayout shorter = SmallModel();
     shorter.means.pop_back();
     QTest::newRow("means of another model") << shorter << "RESULTS {}\n";
-    cResultsDocument::Layout lowerCase;
+    cResultsDocument::tLayout lowerCase;
     lowerCase.resultNames = {"b", "B", "a"};
     lowerCase.means = {1, 2, 3, 4};
     QTest::newRow("byte order of keys")
         << lowerCase << "RESULTS {\"B\":3,\"SimTime\":1,\"a\":4,\"b\":2}\n";
-    cResultsDocument::Layout notFinite;
+    cResultsDocument::tLayout notFinite;
     notFinite.means = {std::numeric_limits<double>::quiet_NaN()};
     QTest::newRow("not a number") << notFinite << "RESULTS {\"SimTime\":null}\n";
 }
 
 void tst_RemoteHandler::resultsDocument()
 {
-    QFETCH(cResultsDocument::Layout, layout);
+    QFETCH(cResultsDocument::tLayout, layout);
     QFETCH(QString, reply);
     Channel c;
     c.target.layout = layout;

@@ -1,4 +1,4 @@
-#include "app/cAppSettings.h"
+#include "app/tAppSettings.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -22,13 +22,13 @@ int readInt(const QSettings &file, const QString &key, int held, int low, int hi
 }
 } // namespace
 
-QString cAppSettings::defaultPath()
+QString tAppSettings::defaultPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/tallyflow/demosettings.ini");
 }
 
-void cAppSettings::read(const QString &path)
+void tAppSettings::read(const QString &path)
 {
     const QSettings file(path, QSettings::IniFormat);
     animate = file.value(AnimateKey, animate).toBool();
@@ -39,7 +39,7 @@ void cAppSettings::read(const QString &path)
     autosaveSeconds = readInt(file, AutosaveKey, autosaveSeconds, MinAutosave, MaxAutosave);
 }
 
-void cAppSettings::write(const QString &path) const
+void tAppSettings::write(const QString &path) const
 {
     QSettings file(path, QSettings::IniFormat);
     file.setValue(AnimateKey, animate);
@@ -49,7 +49,7 @@ void cAppSettings::write(const QString &path) const
     file.sync();
 }
 
-void cAppSettings::writeRecentFiles(const QString &path) const
+void tAppSettings::writeRecentFiles(const QString &path) const
 {
     QSettings file(path, QSettings::IniFormat);
     file.setValue(RecentKey, recentFiles);

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-struct cAppSettings
+struct tAppSettings
 {
     // The ranges of the sliders that show the values.
     static constexpr int MinDelay = 0, MaxDelay = 1000;
