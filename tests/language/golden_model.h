@@ -195,3 +195,20 @@ protected:
                "AFTERTIMEADVANCE ASSIGN steps steps+1;\n";
     }
 };
+
+// A GoldenRun made with the fast paths and again with the plain paths alone:
+// INSTANTIATE_TEST_SUITE_P(Paths, Fixture, ::testing::Values(true, false), PathName).
+class GoldenRunOnBothPaths
+    : public GoldenRun
+    , public ::testing::WithParamInterface<bool>
+{
+protected:
+    GoldenRunOnBothPaths() { SetFastPaths(GetParam()); }
+    ~GoldenRunOnBothPaths() override { SetFastPaths(true); }
+
+public:
+    static std::string PathName(const ::testing::TestParamInfo<bool> &info)
+    {
+        return info.param ? "Fast" : "Plain";
+    }
+};

@@ -8,17 +8,11 @@
 namespace {
 
 // Each run is made with the fast paths and again with the plain paths alone.
-class Golden
-    : public GoldenRun
-    , public ::testing::WithParamInterface<bool>
-{
-protected:
-    Golden() { SetFastPaths(GetParam()); }
-    ~Golden() override { SetFastPaths(true); }
-};
+class Golden : public GoldenRunOnBothPaths
+{ };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Golden, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
+                         GoldenRunOnBothPaths::PathName);
 
 // 5000 loads fill the trace: its limit is part of what is recorded.
 TEST_P(Golden, SmallEarthmoving)

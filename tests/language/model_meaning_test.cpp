@@ -15,14 +15,9 @@
 namespace {
 
 // Each case runs with the fast paths and again with the plain paths alone.
-class ModelMeaning
-    : public GoldenRun
-    , public ::testing::WithParamInterface<bool>
+class ModelMeaning : public GoldenRunOnBothPaths
 {
 protected:
-    ModelMeaning() { SetFastPaths(GetParam()); }
-    ~ModelMeaning() override { SetFastPaths(true); }
-
     static cException ErrorOfChoice(cNode &node)
     {
         try {
@@ -56,7 +51,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ModelMeaning, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
+                         GoldenRunOnBothPaths::PathName);
 
 // A successor that receives nothing from a Fork or Dynafork wave does not start: instances
 // and parts add up to what went in.

@@ -14,14 +14,9 @@
 namespace {
 
 // Each case runs with the fast paths and again with the plain paths alone.
-class Replications
-    : public GoldenRun
-    , public ::testing::WithParamInterface<bool>
+class Replications : public GoldenRunOnBothPaths
 {
 protected:
-    Replications() { SetFastPaths(GetParam()); }
-    ~Replications() override { SetFastPaths(true); }
-
     // Three parts wait for one crew; each cycle lasts 2 and puts a part into Done.
     cNodeActCombi &Cycle()
     {
@@ -42,7 +37,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Replications, ::testing::Values(true, false),
-                         [](const auto &info) { return info.param ? "Fast" : "Plain"; });
+                         GoldenRunOnBothPaths::PathName);
 
 // The same deterministic model gives the same means over three replications as in one run:
 // element hooks run in every replication, and named values start each one as the plain
