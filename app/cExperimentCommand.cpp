@@ -181,10 +181,8 @@ int RunExperiment(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(2);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        cExperimentCommand::Print(stdout, cExperimentCommand::Usage());
+    if (cExperimentCommand::PrintedHelp(arguments))
         return 0;
-    }
     QString error;
     const std::optional<tExperimentOptions> options = cExperimentOptions::Parse(arguments, error);
     if (!options) {
@@ -227,6 +225,14 @@ void DropMessage(QtMsgType type, const QMessageLogContext &, const QString &mess
 }
 
 } // namespace
+
+bool cExperimentCommand::PrintedHelp(const QStringList &arguments)
+{
+    if (!arguments.contains(QLatin1String("--help")) && !arguments.contains(QLatin1String("-h")))
+        return false;
+    Print(stdout, Usage());
+    return true;
+}
 
 void cExperimentCommand::SilenceQtMessages()
 {

@@ -2,6 +2,7 @@
 // The batch forms of the program that need no window: `tallyflow experiment MODEL ...`, the
 // hidden worker mode that serves it, `--help` and `--version`. main asks Dispatch first.
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -28,4 +29,6 @@ public:
                                    const tExperimentResults &results);
     static bool WriteOutputs(const QString &dir, const tExperimentResults &results, QString &error);
     static void RunAndWait(cExperimentRunner &runner);
+    // Prints the usage on standard output when the arguments hold --help or -h.
+    static bool PrintedHelp(const QStringList &arguments);
 };

@@ -54,10 +54,8 @@ int RunReport(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(2);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        Print(stdout, Usage());
+    if (cExperimentCommand::PrintedHelp(arguments))
         return 0;
-    }
     QString error;
     QStringList rest;
     const std::optional<tExperimentOptions> options =
