@@ -195,11 +195,7 @@ struct Planner : WindowFixture
             QTest::keyClick(dialog->newNameEdit(), Qt::Key_Return);
         }
         if (!compound.isEmpty()) {
-            const QList<QListWidgetItem *> found =
-                dialog->typeList()->findItems(compound, Qt::MatchExactly);
-            QVERIFY(!found.isEmpty());
-            const QRect cell = dialog->typeList()->visualItemRect(found.first());
-            QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());
+            clickType(dialog, compound);
             QTest::mouseClick(dialog->compoundButton(), Qt::LeftButton);
         }
         if (beforeOk)
@@ -207,6 +203,16 @@ struct Planner : WindowFixture
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
+    }
+
+    // A click on the type's row in the resource types dialog's list.
+    static void clickType(cDialogRes *dialog, const QString &name)
+    {
+        const QList<QListWidgetItem *> found =
+            dialog->typeList()->findItems(name, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        const QRect cell = dialog->typeList()->visualItemRect(found.first());
+        QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     // The resource types dialog again: each type's cost per unit and hour, marked as equipment.
@@ -217,11 +223,7 @@ struct Planner : WindowFixture
         cDialogRes *dialog = w.resourcesDialog();
         QVERIFY(dialog->isVisible());
         for (const auto &[name, cost] : costs) {
-            const QList<QListWidgetItem *> found =
-                dialog->typeList()->findItems(name, Qt::MatchExactly);
-            QVERIFY(!found.isEmpty());
-            const QRect cell = dialog->typeList()->visualItemRect(found.first());
-            QTest::mouseClick(dialog->typeList()->viewport(), Qt::LeftButton, {}, cell.center());
+            clickType(dialog, name);
             dialog->costEdit()->selectAll();
             QTest::keyClicks(dialog->costEdit(), QString::number(cost));
             QTest::keyClick(dialog->costEdit(), Qt::Key_Tab);
