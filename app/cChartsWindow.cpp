@@ -203,6 +203,7 @@ QChart *cChartsWindow::makeChart() const
         QChart *chart = cCharts::Series(m_report.record, seriesOf(shown), names);
         if (shown == eKind::CumulativeProduction)
             chart->setTitle(kindName(shown));
+        m_report.NameSeriesChart(chart);
         return chart;
     }
     if (shown == eKind::BusyIdle) {

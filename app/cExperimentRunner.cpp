@@ -23,6 +23,7 @@ cExperimentRunner::cExperimentRunner(tExperimentOptions options, QString program
             m_jobs.push_back({s, k, m_options.ReplicationSeed(k)});
     m_rows.resize(m_jobs.size());
     m_units.resize(m_jobs.size());
+    m_records.resize(m_scenarios.size());
     connect(&m_workers, &cWorkerProcesses::progress, this, &cExperimentRunner::progress);
     connect(&m_workers, &cWorkerProcesses::finished, this, &cExperimentRunner::finish);
 }
@@ -36,6 +37,9 @@ void cExperimentRunner::start()
     setup.insert(QLatin1String("model"), QFileInfo(m_options.model).absoluteFilePath());
     setup.insert(QLatin1String("code"), code);
     std::vector<QJsonObject> requests;
+    // The charts of an experiment show each scenario's first replication over time.
+    const std::vector<int> replications = m_options.Replications();
+    const int recorded = replications.empty() ? 0 : replications.front();
     for (const tJob &job : m_jobs) {
         QJsonObject gets;
         const std::vector<double> &values = m_scenarios[std::size_t(job.scenario)];
@@ -45,6 +49,8 @@ void cExperimentRunner::start()
         QJsonObject request;
         request.insert(QLatin1String("seed"), qint64(job.seed));
         request.insert(QLatin1String("get"), gets);
+        if (job.replication == recorded)
+            request.insert(QLatin1String("record"), true);
         requests.push_back(request);
     }
     m_workers.start(
@@ -69,6 +75,9 @@ QString cExperimentRunner::takeAnswer(std::size_t id, const QJsonObject &answer)
     for (auto it = units.begin(); it != units.end(); ++it)
         m_units[id][it.key().toStdString()] =
             cExperimentWorker::ParseNumber(it.value().toString().toStdString());
+    if (answer.contains(QLatin1String("record")))
+        m_records[std::size_t(job.scenario)] =
+            cExperimentWorker::RecordFromJson(answer.value(QLatin1String("record")).toObject());
     if (m_columns.empty())
         m_columns = columns;
     if (columns != m_columns || row.size() != columns.size())
@@ -109,6 +118,7 @@ void cExperimentRunner::finish()
         for (std::size_t i = 0; i < m_jobs.size(); ++i)
             m_results.rows.push_back({m_jobs[i].scenario, m_jobs[i].replication, m_jobs[i].seed,
                                       std::move(m_rows[i]), std::move(m_units[i])});
+        m_results.records = std::move(m_records);
         m_results.Summarize();
     }
     emit finished();

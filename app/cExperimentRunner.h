@@ -61,6 +61,7 @@ private:
     std::vector<tJob> m_jobs;
     std::vector<std::vector<double>> m_rows; // by job index
     std::vector<std::map<std::string, double, std::less<>>> m_units;
+    std::vector<cRunRecord> m_records; // by scenario: its first replication's series
     std::vector<std::string> m_columns;
     cWorkerProcesses m_workers;
     bool m_finished = false;

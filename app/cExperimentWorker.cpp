@@ -42,8 +42,11 @@ tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
     model.PendingLines() = job.code;
     model.SetGetAnswers(job.gets);
     model.SetReplicationSeed(job.seed);
+    model.GetRunRecord().SetEnabled(job.record);
     try {
         model.Run();
+        if (job.record)
+            outcome.record = model.GetRunRecord();
         const tReplications replications = GetReplications(model);
         outcome.columns = replications.columns;
         if (!model.GetRunRecord().UnitsByReplication().empty())
@@ -57,8 +60,74 @@ tReplicationOutcome cExperimentWorker::RunReplication(cBatchModel &model,
     }
     model.SetGetAnswers(std::nullopt);
     model.SetReplicationSeed(std::nullopt);
+    model.GetRunRecord().SetEnabled(false);
+    model.GetRunRecord().Clear();
     model.ResetModel();
     return outcome;
+}
+
+namespace {
+
+QJsonArray PointsJson(const cSeries &series)
+{
+    QJsonArray points;
+    for (const tSeriesPoint &point : series.Points()) {
+        points.append(QString::fromStdString(cExperimentWorker::NumberText(point.time)));
+        points.append(QString::fromStdString(cExperimentWorker::NumberText(point.value)));
+    }
+    return points;
+}
+
+cSeries PointsFromJson(const QJsonValue &json)
+{
+    const QJsonArray numbers = json.toArray();
+    std::vector<tSeriesPoint> points;
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2)
+        points.push_back({cExperimentWorker::ParseNumber(numbers[i].toString().toStdString()),
+                          cExperimentWorker::ParseNumber(numbers[i + 1].toString().toStdString())});
+    return cSeries::FromPoints(std::move(points));
+}
+
+} // namespace
+
+QJsonObject cExperimentWorker::RecordJson(const cRunRecord &record)
+{
+    QJsonObject queues;
+    for (const auto &[name, series] : record.Queues())
+        queues.insert(QString::fromStdString(name), PointsJson(series));
+    QJsonObject activities;
+    for (const auto &[name, activity] : record.Activities()) {
+        QJsonObject series;
+        series.insert(QLatin1String("inProgress"), PointsJson(activity.inProgress));
+        series.insert(QLatin1String("ends"), PointsJson(activity.ends));
+        activities.insert(QString::fromStdString(name), series);
+    }
+    QJsonObject json;
+    json.insert(QLatin1String("end"), QString::fromStdString(NumberText(record.EndTime())));
+    json.insert(QLatin1String("queues"), queues);
+    json.insert(QLatin1String("activities"), activities);
+    return json;
+}
+
+cRunRecord cExperimentWorker::RecordFromJson(const QJsonObject &json)
+{
+    std::map<std::string, cSeries> queues;
+    const QJsonObject queuesJson = json.value(QLatin1String("queues")).toObject();
+    for (auto it = queuesJson.begin(); it != queuesJson.end(); ++it)
+        queues.emplace(it.key().toStdString(), PointsFromJson(it.value()));
+    std::map<std::string, tActivityRecord> activities;
+    const QJsonObject activitiesJson = json.value(QLatin1String("activities")).toObject();
+    for (auto it = activitiesJson.begin(); it != activitiesJson.end(); ++it) {
+        const QJsonObject series = it.value().toObject();
+        activities.emplace(
+            it.key().toStdString(),
+            tActivityRecord{PointsFromJson(series.value(QLatin1String("inProgress"))),
+                            PointsFromJson(series.value(QLatin1String("ends")))});
+    }
+    cRunRecord record;
+    record.Restore(ParseNumber(json.value(QLatin1String("end")).toString().toStdString()),
+                   std::move(queues), std::move(activities));
+    return record;
 }
 
 namespace {
@@ -80,7 +149,7 @@ QJsonObject UnitsJson(const std::map<std::string, double, std::less<>> &amounts)
     return units;
 }
 
-QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
+QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome, bool wantRecord)
 {
     QJsonObject answer;
     answer.insert(QLatin1String("id"), id);
@@ -94,6 +163,8 @@ QJsonObject Answer(qint64 id, const tReplicationOutcome &outcome)
     answer.insert(QLatin1String("columns"), columns);
     answer.insert(QLatin1String("values"), NumbersJson(outcome.values));
     answer.insert(QLatin1String("units"), UnitsJson(outcome.units));
+    if (wantRecord)
+        answer.insert(QLatin1String("record"), cExperimentWorker::RecordJson(outcome.record));
     return answer;
 }
 
@@ -193,11 +264,12 @@ int cExperimentWorker::Serve(cBatchModel &model)
         }
         const qint64 id = request.value(QLatin1String("id")).toInteger(-1);
         job.seed = std::int32_t(request.value(QLatin1String("seed")).toInteger(1));
+        job.record = request.value(QLatin1String("record")).toBool(false);
         job.gets.clear();
         const QJsonObject gets = request.value(QLatin1String("get")).toObject();
         for (auto it = gets.begin(); it != gets.end(); ++it)
             job.gets[it.key().toStdString()] = ParseNumber(it.value().toString().toStdString());
-        Send(Answer(id, RunReplication(model, job)));
+        Send(Answer(id, RunReplication(model, job), job.record));
     }
     return 0;
 }

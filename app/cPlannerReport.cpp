@@ -155,6 +155,19 @@ tPlannerReport tPlannerReport::FromExperiment(const cNetwork &network,
         report.scenarios.push_back({scenarioLabel(results.parameters, results.scenarios[s]),
                                     results.scenarios[s], summaries[s]});
     report.statistics = results;
+    const std::size_t charted = report.ChartedScenario();
+    if (charted < results.records.size() && charted < report.scenarios.size()) {
+        report.record = results.records[charted];
+        const auto first =
+            std::find_if(results.rows.begin(), results.rows.end(),
+                         [&](const tExperimentRow &row) { return row.scenario == int(charted); });
+        QStringList label;
+        if (first != results.rows.end())
+            label << tr("replication %1").arg(first->replication);
+        if (!report.scenarios[charted].label.isEmpty())
+            label << report.scenarios[charted].label;
+        report.recordLabel = label.join(QStringLiteral(", "));
+    }
     return report;
 }
 
@@ -251,6 +264,7 @@ std::vector<QChart *> tPlannerReport::Charts() const
             charts.back()->setTitle(charts.back()->title() + QStringLiteral(" (") + charted.label +
                                     QLatin1Char(')'));
     }
+    const std::size_t series = charts.size();
     if (!record.Queues().empty())
         charts.push_back(cCharts::Series(record, cCharts::eSeries::QueueContent, {}));
     if (!record.Activities().empty()) {
@@ -260,7 +274,15 @@ std::vector<QChart *> tPlannerReport::Charts() const
             produced << QString::fromStdString(settings.productionName);
         charts.push_back(cCharts::Series(record, cCharts::eSeries::CumulativeEnds, produced));
     }
+    for (std::size_t i = series; i < charts.size(); ++i)
+        NameSeriesChart(charts[i]);
     return charts;
+}
+
+void tPlannerReport::NameSeriesChart(QChart *chart) const
+{
+    if (!recordLabel.isEmpty())
+        chart->setTitle(chart->title() + QStringLiteral(" (") + recordLabel + QLatin1Char(')'));
 }
 
 namespace {

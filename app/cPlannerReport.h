@@ -36,9 +36,11 @@ struct tPlannerReport
     std::vector<std::string> equipment;
     QStringList parameters;
     std::vector<tReportScenario> scenarios;
-    // A run's results tables and its series; an experiment has neither.
+    // A run's results tables and its series; an experiment has no tables, and the series of
+    // the charted scenario's first replication when its workers recorded them.
     std::optional<tResultsContent> results;
     cRunRecord record;
+    QString recordLabel; // which replication the series are of ("replication 1, Trucks = 6")
     // The statistics over replications: a multiple run's, or the experiment's.
     std::optional<tExperimentResults> statistics;
     // The experiment's seed, as text; empty for a run.
@@ -58,6 +60,8 @@ struct tPlannerReport
     std::size_t ChartedScenario() const;
     // The report's charts, in its order; the caller owns them.
     std::vector<QChart *> Charts() const;
+    // A chart over time of the record gets the replication it shows in its title.
+    void NameSeriesChart(QChart *chart) const;
     // A figure of every scenario against parameter p: a productivity figure ("UnitCost",
     // "ProductionPerHour", ...) or a results column, with the unit cost beside it.
     std::vector<tExperimentPoint> Points(std::size_t p, const std::string &figure) const;

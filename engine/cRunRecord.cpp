@@ -11,6 +11,16 @@ cSeries::cSeries(std::size_t limit)
     : m_limit(std::max<std::size_t>(limit, 4))
 { }
 
+cSeries cSeries::FromPoints(std::vector<tSeriesPoint> points)
+{
+    cSeries series;
+    series.m_count = points.size();
+    if (!points.empty())
+        series.m_lastValue = points.back().value;
+    series.m_points = std::move(points);
+    return series;
+}
+
 void cSeries::Close(double time)
 {
     FlushBucket();
@@ -77,6 +87,15 @@ void cRunRecord::Clear()
     m_activities.clear();
     m_endTime = 0.0;
     m_lastSample = -1.0;
+}
+
+void cRunRecord::Restore(double endTime, std::map<std::string, cSeries> queues,
+                         std::map<std::string, tActivityRecord> activities)
+{
+    Clear();
+    m_endTime = endTime;
+    m_queues = std::move(queues);
+    m_activities = std::move(activities);
 }
 
 void cRunRecord::Attach(cNetwork &network)

@@ -28,6 +28,8 @@ public:
     static constexpr std::size_t DefaultLimit = 4096;
 
     explicit cSeries(std::size_t limit = DefaultLimit);
+    // A closed series as another process recorded it.
+    static cSeries FromPoints(std::vector<tSeriesPoint> points);
 
     // A change point; a value equal to the last one adds nothing, a second change at the same
     // time is kept (a momentary peak still shows).
@@ -106,6 +108,9 @@ public:
     const std::map<std::string, tActivityRecord> &Activities() const { return m_activities; }
     double EndTime() const { return m_endTime; }
     void Clear();
+    // The series of a replication that ran in another process, in place of these ones.
+    void Restore(double endTime, std::map<std::string, cSeries> queues,
+                 std::map<std::string, tActivityRecord> activities);
 
 private:
     struct tFollowed

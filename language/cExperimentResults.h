@@ -3,6 +3,7 @@
 // its scenario, replication number and seed, and the statistics per scenario and column. The
 // tidy CSV texts are made here too, so the command line, the window and the reports write the
 // same files. No Qt.
+#include "engine/cRunRecord.h"
 #include "language/cReplicationStats.h"
 
 #include <cstdint>
@@ -34,6 +35,9 @@ struct tExperimentResults
     std::vector<tExperimentRow> rows;
     // Per scenario, one summary per column.
     std::vector<std::vector<tColumnSummary>> summaries;
+    // Per scenario, the time series of its first replication, for the charts (none when the
+    // workers recorded nothing; not part of the exports).
+    std::vector<cRunRecord> records;
 
     // Fills summaries from rows.
     void Summarize();

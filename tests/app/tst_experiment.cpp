@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -61,6 +62,7 @@ private slots:
     void scenariosAndSeeds();
     void sameRowsWhateverTheWorkerCount();
     void aReplicationRerunAloneGivesItsRow();
+    void eachScenarioRecordsItsFirstReplication();
     void aFailingReplicationNamesItself();
     void commandLine();
 };
@@ -170,6 +172,39 @@ void tst_Experiment::aReplicationRerunAloneGivesItsRow()
         QCOMPARE(row.replication, 4);
         QCOMPARE(row.seed, original.seed);
         QCOMPARE(row.values, original.values);
+    }
+}
+
+// The series come with the scenario's first replication (its seed, its GET answers): they end
+// where its row says, at its clock and with its counts.
+void tst_Experiment::eachScenarioRecordsItsFirstReplication()
+{
+    for (const QStringList &reps :
+         {QStringList{"--reps", "3"}, QStringList{"--reps", "3", "--replication", "2"}}) {
+        const tExperimentResults results =
+            Run(Options(QStringList{"--seed", "5", "--vary", "scale=1,10", "--jobs", "2"} + reps));
+        QCOMPARE(results.records.size(), 2u);
+        const int sim = Column(results, "SimTime");
+        for (std::size_t s = 0; s < 2; ++s) {
+            const cRunRecord &record = results.records[s];
+            const auto first =
+                std::find_if(results.rows.begin(), results.rows.end(),
+                             [&](const tExperimentRow &row) { return row.scenario == int(s); });
+            QCOMPARE(first->replication, reps.size() > 2 ? 2 : 1);
+            QVERIFY(!record.Queues().empty());
+            QVERIFY(!record.Activities().empty());
+            QCOMPARE(record.EndTime(), first->values[std::size_t(sim)]);
+            int counted = 0;
+            for (const auto &[name, activity] : record.Activities()) {
+                const int ends = Column(results, name + ".TotInst");
+                if (ends < 0 || activity.ends.Points().empty())
+                    continue;
+                QCOMPARE(activity.ends.Points().back().value, first->values[std::size_t(ends)]);
+                QCOMPARE(activity.ends.Points().back().time, record.EndTime());
+                ++counted;
+            }
+            QVERIFY(counted > 0);
+        }
     }
 }
 

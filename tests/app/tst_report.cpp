@@ -3,6 +3,7 @@
 #include "appTestSupport.h"
 #include "app/cCharts.h"
 #include "app/cChartsWindow.h"
+#include "app/cExperimentWorker.h"
 #include "app/cPlannerReport.h"
 #include "app/cProductionDialog.h"
 #include "app/cReplicationsTable.h"
@@ -445,6 +446,39 @@ void tst_Report::chartsWindowOfAnExperiment()
     QCOMPARE(html.count("<svg"), 2); // the fleet chart and the busy and idle bars
     QVERIFY(html.contains("Statistics over the replications"));
     QVERIFY(html.contains("seed 7"));
+
+    // With the series the workers send, as they travel: the charted scenario's, named.
+    tExperimentResults recorded = results;
+    const cRunRecord &run = f.window->GetRunRecord();
+    QVERIFY(!run.Queues().empty());
+    for (std::size_t s = 0; s < recorded.scenarios.size(); ++s)
+        recorded.records.push_back(
+            cExperimentWorker::RecordFromJson(cExperimentWorker::RecordJson(run)));
+    const tPlannerReport withSeries =
+        tPlannerReport::FromExperiment(*f.window, recorded, "fleet", "7");
+    QCOMPARE(withSeries.record.EndTime(), run.EndTime());
+    for (const auto &[name, series] : run.Queues()) {
+        const std::vector<tSeriesPoint> &back = withSeries.record.Queues().at(name).Points();
+        QCOMPARE(back.size(), series.Points().size());
+        for (std::size_t i = 0; i < back.size(); ++i)
+            QVERIFY(back[i].time == series.Points()[i].time &&
+                    back[i].value == series.Points()[i].value);
+    }
+    QCOMPARE(withSeries.recordLabel,
+             "replication 1, " + withSeries.scenarios[withSeries.ChartedScenario()].label);
+    cChartsWindow seriesWindow(f.window.get(), withSeries);
+    QCOMPARE(seriesWindow.kinds(),
+             std::vector<eKind>({eKind::Experiment, eKind::QueueContent, eKind::InProgress,
+                                 eKind::CumulativeProduction, eKind::BusyIdle}));
+    seriesWindow.resize(1100, 650);
+    seriesWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&seriesWindow));
+    seriesWindow.showKind(eKind::InProgress);
+    QVERIFY(seriesWindow.chart()->title().endsWith("(" + withSeries.recordLabel + ")"));
+    savePicture(seriesWindow, "charts-experiment-series");
+    const QString seriesHtml = withSeries.Html();
+    QCOMPARE(seriesHtml.count("<svg"), 5);
+    QVERIFY(seriesHtml.contains("Queue content (" + withSeries.recordLabel + ")"));
 }
 
 void tst_Report::windowActions()
