@@ -11,17 +11,17 @@ public:
     explicit cEditorModelBuilder(const tModelFileContext &context);
 
     cNetwork &Network() override;
-    void AddType(const QString &name, const QString &kind) override;
-    void SetTypeSaveProps(const QString &name, const QString &props) override;
-    std::shared_ptr<cNode> MakeNode(const QString &key, cResType *type) override;
+    void AddType(const std::string &name, const std::string &kind) override;
+    void SetTypeSaveProps(const std::string &name, const std::string &props) override;
+    std::shared_ptr<cNode> MakeNode(const std::string &key, cResType *type) override;
     std::shared_ptr<cNode> MakeFusionQueue(const std::string &name,
                                            const std::string &queueName) override;
     std::shared_ptr<cLink> MakeLink(const std::string &name) override;
     void Connect(cLink &link, cNode &node, bool start) override;
     void Entered(cNetworkElement &element) override;
-    void SetCode(const QString &code) override;
-    void Refused(cNetworkElement &element, const std::string &key, const QString &text,
-                 const QString &reason) override;
+    void SetCode(const std::string &code) override;
+    void Refused(cNetworkElement &element, const std::string &key, const std::string &text,
+                 const std::string &reason) override;
     void PlaceNode(cNode &node, double x, double y) override;
     bool PlaceLinkEnds(cLink &link, int start, int end) override;
     void Finish() override;
