@@ -15,6 +15,7 @@
 #include "modelfile/cModelFile.h"
 
 #include <QGraphicsScene>
+#include <QStringDecoder>
 #include <QTextEdit>
 
 namespace {
@@ -25,6 +26,13 @@ cEditorModelBuilder::cEditorModelBuilder(const tModelFileContext &context)
     : m_context(context)
 { }
 
+QString cEditorModelBuilder::Text(const std::string &utf8)
+{
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                      QStringConverter::Flag::Stateless);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
 cNetwork &cEditorModelBuilder::Network()
 {
     return m_context.network;
@@ -32,13 +40,12 @@ cNetwork &cEditorModelBuilder::Network()
 
 void cEditorModelBuilder::AddType(const std::string &name, const std::string &kind)
 {
-    m_context.resDialog.addType(QString::fromStdString(name), QString::fromStdString(kind));
+    m_context.resDialog.addType(Text(name), Text(kind));
 }
 
 void cEditorModelBuilder::SetTypeSaveProps(const std::string &name, const std::string &props)
 {
-    m_context.resDialog.setTypeSaveProps(QString::fromStdString(name),
-                                         QString::fromStdString(props));
+    m_context.resDialog.setTypeSaveProps(Text(name), Text(props));
 }
 
 std::shared_ptr<cNode> cEditorModelBuilder::MakeNode(const std::string &key, cResType *type)
@@ -92,7 +99,7 @@ void cEditorModelBuilder::Entered(cNetworkElement &element)
 
 void cEditorModelBuilder::SetCode(const std::string &code)
 {
-    m_context.codeEditor.setPlainText(QString::fromStdString(code));
+    m_context.codeEditor.setPlainText(Text(code));
     if (m_context.applyCode)
         m_context.applyCode();
 }
@@ -101,7 +108,7 @@ void cEditorModelBuilder::Refused(cNetworkElement &element, const std::string &k
                                   const std::string &text, const std::string &reason)
 {
     if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element))
-        item->markRefused(key, QString::fromStdString(text), QString::fromStdString(reason));
+        item->markRefused(key, Text(text), Text(reason));
 }
 
 void cEditorModelBuilder::PlaceNode(cNode &node, double x, double y)

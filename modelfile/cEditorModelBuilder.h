@@ -3,6 +3,8 @@
 // resource types go through the resources dialog and the code through the code editor.
 #include "modelfile/cModelBuilder.h"
 
+#include <QString>
+
 struct tModelFileContext;
 
 class cEditorModelBuilder : public cModelBuilder
@@ -25,6 +27,10 @@ public:
     void PlaceNode(cNode &node, double x, double y) override;
     bool PlaceLinkEnds(cLink &link, int start, int end) override;
     void Finish() override;
+
+    // A text of the reader for the window, with a leading U+FEFF kept (the usual conversion
+    // drops one, which the file's text held).
+    static QString Text(const std::string &utf8);
 
 private:
     const tModelFileContext &m_context;

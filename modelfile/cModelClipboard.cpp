@@ -20,7 +20,7 @@ QStringList split(const QString &line)
 {
     QStringList words;
     for (const std::string &word : cModelFileWords::Split(line.toStdString()))
-        words << QString::fromStdString(word);
+        words << cEditorModelBuilder::Text(word);
     return words;
 }
 

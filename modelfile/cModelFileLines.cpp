@@ -55,9 +55,7 @@ bool startsWith(std::string_view bytes, std::string_view prefix)
 
 cModelFileLines cModelFileLines::FromFile(std::string_view bytes)
 {
-    std::string plain(bytes);
-    plain.erase(std::remove(plain.begin(), plain.end(), '\r'), plain.end());
-    const std::string_view raw = plain;
+    const std::string_view raw = bytes;
     cModelFileLines lines;
     using namespace std::string_view_literals;
     if (startsWith(raw, "\xFF\xFE\0\0"sv))
@@ -71,6 +69,8 @@ cModelFileLines cModelFileLines::FromFile(std::string_view bytes)
     else
         lines.m_text = cUtf8Text::Valid(startsWith(raw, "\xEF\xBB\xBF"sv) ? raw.substr(3) : raw,
                                         true);
+    lines.m_text.erase(std::remove(lines.m_text.begin(), lines.m_text.end(), '\r'),
+                       lines.m_text.end());
     // Bytes that decode to nothing still read as one empty line.
     if (lines.m_text.empty() && !raw.empty())
         lines.m_text = "\n";
