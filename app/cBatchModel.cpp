@@ -30,19 +30,18 @@ cReplicationFarm *cBatchModel::Farm()
 {
     if (!m_farm)
         m_farm = std::make_unique<cParallelReplications>(
-            *this,
-            cParallelReplications::tHost{[this](const QString &copy) {
-                                             const QByteArray source = QByteArray::fromStdString(
-                                                 Source());
-                                             QSaveFile file(copy);
-                                             return LoadedClean() &&
-                                                    file.open(QIODevice::WriteOnly) &&
-                                                    file.write(source) == source.size() &&
-                                                    file.commit();
-                                         },
-                                         {},
-                                         [this] { return IsStopRequested(); },
-                                         {}});
+            *this, cParallelReplications::tHost{[this](const QString &copy) {
+                                                    const QByteArray source =
+                                                        QByteArray::fromStdString(Source());
+                                                    QSaveFile file(copy);
+                                                    return LoadedClean() &&
+                                                           file.open(QIODevice::WriteOnly) &&
+                                                           file.write(source) == source.size() &&
+                                                           file.commit();
+                                                },
+                                                {},
+                                                [this] { return IsStopRequested(); },
+                                                {}});
     m_cyclesSinceClockRead = 0;
     m_lastEventPass = std::chrono::steady_clock::now();
     return m_farm.get();

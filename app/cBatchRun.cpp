@@ -1,11 +1,11 @@
 #include "app/cBatchRun.h"
 
+#include "app/ExecBeside.h"
 #include "app/cBatchModel.h"
 #include "app/cBatchOptions.h"
 #include "app/cEndSignals.h"
 #include "app/cExperimentCommand.h"
 #include "app/cModelRun.h"
-#include "app/ExecBeside.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -26,8 +26,8 @@ int cBatchRun::Run(cNetwork &model, const tSteps &steps, const QString &path, QT
 {
     const cModelRun::tSteps plain{[&steps](const std::string &p, std::string &e) {
                                       QString error;
-                                      const bool loaded = steps.load(QString::fromStdString(p),
-                                                                     error);
+                                      const bool loaded =
+                                          steps.load(QString::fromStdString(p), error);
                                       e = error.toStdString();
                                       return loaded;
                                   },

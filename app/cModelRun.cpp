@@ -19,8 +19,8 @@ bool cModelRun::EndedBySignal(const tWrite &errLine, int &status)
     return true;
 }
 
-int cModelRun::Run(cNetwork &model, const tSteps &steps, const std::string &path,
-                   const tWrite &out, const tWrite &errLine)
+int cModelRun::Run(cNetwork &model, const tSteps &steps, const std::string &path, const tWrite &out,
+                   const tWrite &errLine)
 {
     std::string error;
     if (!steps.load(path, error)) {
@@ -43,7 +43,8 @@ int cModelRun::Run(cNetwork &model, const tSteps &steps, const std::string &path
         model.ResetModel();
         return status;
     }
-    std::string text = cResultsText::Format(cResultsTables::Build(tResultsSource::FromNetwork(model)));
+    std::string text =
+        cResultsText::Format(cResultsTables::Build(tResultsSource::FromNetwork(model)));
     for (const auto &[name, buffer] : model.GetRunOutput().GetTexts())
         text += '\n' + name + ":\n" + buffer;
     out(text);

@@ -29,8 +29,8 @@ public:
     // 0 after a completed run; 1 when the model could not be loaded or the run failed; 3 when
     // the run reached one of its run limits; 128 plus the signal's number when SIGTERM or
     // SIGINT ended it.
-    static int Run(cNetwork &model, const tSteps &steps, const std::string &path,
-                   const tWrite &out, const tWrite &errLine);
+    static int Run(cNetwork &model, const tSteps &steps, const std::string &path, const tWrite &out,
+                   const tWrite &errLine);
     // After SIGTERM or SIGINT: true, with the notice and the exit status for it.
     static bool EndedBySignal(const tWrite &errLine, int &status);
     // The notice of a model that runs without its run log.

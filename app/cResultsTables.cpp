@@ -29,14 +29,12 @@ private:
 
 std::string general(double value)
 {
-    return std::isnan(value) ? cResultsTables::NoValue()
-                             : cNumberText::FormatHalfUp(value, 'g', 6);
+    return std::isnan(value) ? cResultsTables::NoValue() : cNumberText::FormatHalfUp(value, 'g', 6);
 }
 
 std::string fixed2(double value)
 {
-    return std::isnan(value) ? cResultsTables::NoValue()
-                             : cNumberText::FormatHalfUp(value, 'f', 2);
+    return std::isnan(value) ? cResultsTables::NoValue() : cNumberText::FormatHalfUp(value, 'f', 2);
 }
 
 std::string joined(const tCells &parts, const std::string &separator)
@@ -182,10 +180,10 @@ const tCells &cResultsTables::QueueHeaders()
 
 const tCells &cResultsTables::ActivityHeaders()
 {
-    static const tCells headers{
-        "Activity\nName",    "Total\nInstances",   "Current\nInstances", "Average\nDuration",
-        "Std.Dev.\nDuration", "Minimum\nDuration", "Maximum\nDuration",  "Average\nInterval",
-        "Std. Dev.\nInterval", "Minimum\nInterval", "Maximumn\nInterval"};
+    static const tCells headers{"Activity\nName",    "Total\nInstances",   "Current\nInstances",
+                                "Average\nDuration", "Std.Dev.\nDuration", "Minimum\nDuration",
+                                "Maximum\nDuration", "Average\nInterval",  "Std. Dev.\nInterval",
+                                "Minimum\nInterval", "Maximumn\nInterval"};
     return headers;
 }
 

@@ -15,8 +15,9 @@ std::vector<tCells> headerRows(const tCells &headers)
     for (const std::string &header : headers) {
         const std::size_t feed = header.find('\n');
         rows[0].push_back(header.substr(0, feed));
-        rows[1].push_back(feed == std::string::npos ? std::string()
-                                                    : header.substr(feed + 1, header.find('\n', feed + 1) - feed - 1));
+        rows[1].push_back(feed == std::string::npos
+                              ? std::string()
+                              : header.substr(feed + 1, header.find('\n', feed + 1) - feed - 1));
     }
     return rows;
 }
@@ -49,7 +50,8 @@ std::string table(const tCells &headers, const std::vector<tCells> &body)
 
 std::string cResultsText::Format(const tResultsContent &content)
 {
-    const std::string endReason = content.endReason.empty() ? std::string() : content.endReason + '\n';
+    const std::string endReason =
+        content.endReason.empty() ? std::string() : content.endReason + '\n';
     const std::string note =
         content.replicationsNote.empty() ? std::string() : content.replicationsNote + '\n';
     return content.title + "\n\n" + content.summary + endReason + note + '\n' +

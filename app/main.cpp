@@ -33,7 +33,8 @@ public:
     }
 };
 
-// Runs here: headless, one model file that loads clean and holds no MULTISIM (a multiple run may spread over worker processes, which is QtCore's pool).
+// Runs here: headless, one model file that loads clean and holds no MULTISIM (a multiple run may
+// spread over worker processes, which is QtCore's pool).
 bool runsHere(int argc, char *argv[], std::optional<cPlainModel> &model)
 {
     if (!IsHeadless() || argc != 2)
@@ -62,9 +63,7 @@ int main(int argc, char *argv[])
     // As QCoreApplication does in tallyflow-batch, so that the C library answers the same.
     std::setlocale(LC_ALL, "");
     const cModelRun::tWrite out = [](const std::string &text) { write(stdout, text); };
-    const cModelRun::tWrite errLine = [](const std::string &line) {
-        write(stderr, line + '\n');
-    };
+    const cModelRun::tWrite errLine = [](const std::string &line) { write(stderr, line + '\n'); };
     int status = 0;
     {
         std::optional<cPlainModel> model;

@@ -39,8 +39,8 @@ public:
     // The model's code, applied as closing the code dialog applies it.
     virtual void SetCode(const std::string &code) = 0;
     // A text the element refused stays marked: a run refuses to start while one does.
-    virtual void Refused(cNetworkElement &element, const std::string &key,
-                         const std::string &text, const std::string &reason) = 0;
+    virtual void Refused(cNetworkElement &element, const std::string &key, const std::string &text,
+                         const std::string &reason) = 0;
     virtual void PlaceNode(cNode &node, double x, double y) = 0;
     // Both ends of the link onto the connection points of those indexes of the nodes where
     // they are drawn; false, with nothing placed, when either point does not exist.

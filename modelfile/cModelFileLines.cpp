@@ -33,7 +33,8 @@ std::string decodeWide(std::string_view bytes, std::size_t width, bool bigEndian
     for (std::size_t at = 0; at + width <= bytes.size(); at += width) {
         char32_t value = 0;
         for (std::size_t k = 0; k < width; ++k) {
-            const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? k : width - 1 - k)]);
+            const auto byte =
+                static_cast<unsigned char>(bytes[at + (bigEndian ? k : width - 1 - k)]);
             value = (value << 8) | byte;
         }
         if (value < 0x10000) {
@@ -67,8 +68,8 @@ cModelFileLines cModelFileLines::FromFile(std::string_view bytes)
     else if (startsWith(raw, "\xFE\xFF"sv))
         lines.m_text = decodeWide(raw.substr(2), 2, true);
     else
-        lines.m_text = cUtf8Text::Valid(startsWith(raw, "\xEF\xBB\xBF"sv) ? raw.substr(3) : raw,
-                                        true);
+        lines.m_text =
+            cUtf8Text::Valid(startsWith(raw, "\xEF\xBB\xBF"sv) ? raw.substr(3) : raw, true);
     lines.m_text.erase(std::remove(lines.m_text.begin(), lines.m_text.end(), '\r'),
                        lines.m_text.end());
     // Bytes that decode to nothing still read as one empty line.

@@ -17,16 +17,11 @@ constexpr const char *kOpenTitle = "Unable to open file";
 std::string errorText(int error)
 {
     switch (error) {
-    case EACCES:
-        return "Permission denied";
-    case EMFILE:
-        return "Too many open files";
-    case ENOENT:
-        return "No such file or directory";
-    case ENOSPC:
-        return "No space left on device";
-    default:
-        return std::strerror(error);
+    case EACCES: return "Permission denied";
+    case EMFILE: return "Too many open files";
+    case ENOENT: return "No such file or directory";
+    case ENOSPC: return "No space left on device";
+    default: return std::strerror(error);
     }
 }
 } // namespace
@@ -95,13 +90,15 @@ tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
 
 std::string loadReportText(const std::string &path, const std::vector<tBadLine> &badLines)
 {
-    std::string text = cUtf8Text::FillIn("Lines of %1 that could not be loaded (the rest of the model is open):",
-                              {modelFileName(path)});
+    std::string text =
+        cUtf8Text::FillIn("Lines of %1 that could not be loaded (the rest of the model is open):",
+                          {modelFileName(path)});
     for (const tBadLine &bad : badLines) {
         const std::string number = std::to_string(bad.line);
         text += '\n';
-        text += bad.element.empty() ? cUtf8Text::FillIn("Line %1: %2", {number, bad.reason})
-                                    : cUtf8Text::FillIn("Line %1, %2: %3", {number, bad.element, bad.reason});
+        text += bad.element.empty()
+                    ? cUtf8Text::FillIn("Line %1: %2", {number, bad.reason})
+                    : cUtf8Text::FillIn("Line %1, %2: %3", {number, bad.element, bad.reason});
     }
     return text;
 }

@@ -198,7 +198,8 @@ void cModelFileReader::ReadLine(const std::string &line, cModelFileLines &lines)
         LinkExpression(words);
     else if (containsOneOf(line, "POSNODE|POSLINK|MKENOUGHCOND|MKENOUGHVALUE"))
         Position(words);
-    else if (containsOneOf(line, "MKSEED|MKNREPS|MKSTREAMS|MKTIMELIMIT|MKACTLIMIT|MKQLIMIT|RANKCOUNT"))
+    else if (containsOneOf(line,
+                           "MKSEED|MKNREPS|MKSTREAMS|MKTIMELIMIT|MKACTLIMIT|MKQLIMIT|RANKCOUNT"))
         Counter(words);
 }
 
@@ -246,9 +247,9 @@ void cModelFileReader::CreateNode(const tWords &words)
 void cModelFileReader::CreateFusionQueue(const tWords &words)
 {
     if (words.size() < 3 || !Find<cNodeQueue>(words[2])) {
-        Bad(wordAt(words, 1), words.size() < 3
-                                  ? std::string("the queue it stands for is missing")
-                                  : cUtf8Text::FillIn("no queue %1 was defined before", {words[2]}));
+        Bad(wordAt(words, 1),
+            words.size() < 3 ? std::string("the queue it stands for is missing")
+                             : cUtf8Text::FillIn("no queue %1 was defined before", {words[2]}));
         return;
     }
     Enter(m_builder.MakeFusionQueue(words[1], words[2]), words[1]);
@@ -264,7 +265,8 @@ void cModelFileReader::CreateLink(const tWords &words)
     cNode *to = FindNode(words[3]);
     cResType *named = words.size() == 5 ? m_network.FindResType(words[4]) : nullptr;
     if (!from || !to) {
-        Bad(words[1], cUtf8Text::FillIn("no node %1 was defined before", {from ? words[3] : words[2]}));
+        Bad(words[1],
+            cUtf8Text::FillIn("no node %1 was defined before", {from ? words[3] : words[2]}));
         return;
     }
     if (words.size() == 5 && !named) {
@@ -296,9 +298,9 @@ void cModelFileReader::Enter(const std::shared_ptr<cNetworkElement> &element,
     // A refused name leaves the default one, which the report gives.
     if (!element->Rename(name))
         Bad(name, cUtf8Text::FillIn(m_network.HasElement(name)
-                             ? "the name is already used; the element is named %1"
-                             : "the name is refused; the element is named %1",
-                         {element->GetName()}));
+                                        ? "the name is already used; the element is named %1"
+                                        : "the name is refused; the element is named %1",
+                                    {element->GetName()}));
     if (!m_network.AddElement(element)) {
         Bad(name, "the element could not be entered in the model");
         return;
@@ -425,7 +427,8 @@ void cModelFileReader::PlaceLinkEnds(const tWords &words)
     const int end = int(W::ToDouble(words[3]));
     // Both points must exist, so a marker is never placed while the other cannot be.
     if (!m_builder.PlaceLinkEnds(*link, start, end))
-        Bad(words[1], cUtf8Text::FillIn("the link has no connection points %1 and %2", {words[2], words[3]}));
+        Bad(words[1],
+            cUtf8Text::FillIn("the link has no connection points %1 and %2", {words[2], words[3]}));
 }
 
 void cModelFileReader::Counter(const tWords &words)

@@ -96,9 +96,8 @@ double cModelFileWords::ToDouble(std::string_view word, bool *ok)
     if (ok)
         *ok = false;
     const std::string_view text = cUtf8Text::Trimmed(word);
-    const std::string_view magnitude = !text.empty() && (text[0] == '+' || text[0] == '-')
-                                           ? text.substr(1)
-                                           : text;
+    const std::string_view magnitude =
+        !text.empty() && (text[0] == '+' || text[0] == '-') ? text.substr(1) : text;
     const bool negative = !text.empty() && text[0] == '-';
     double value = 0.0;
     if (equalsFolded(magnitude, "inf")) {

@@ -123,8 +123,9 @@ QString cModelFileWriter::Text()
     ElementLines();
     return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n' +
            NodeExpressions() + LinkBlocks() + (m_scope.elements ? QString() : Code()) +
-           Positions() + (m_scope.elements ? QString()
-                              : QString::fromStdString(cPlannerRecords::Write(m_context.network)));
+           Positions() +
+           (m_scope.elements ? QString()
+                             : QString::fromStdString(cPlannerRecords::Write(m_context.network)));
 }
 
 QString cModelFileWriter::Types() const

@@ -21,8 +21,8 @@ constexpr const char *kLookedFor[] = {
 
 bool isPlainCharacter(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '.' || c == '+' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '+' || c == '-';
 }
 
 // Letters, digits and "_.+-" only, of which there is one at least (a line feed may end the
@@ -104,7 +104,8 @@ std::string cPlannerRecords::DecodeWord(const std::string &word)
         if (digit < 0)
             continue;
         if (high)
-            bytes.back() = static_cast<char>(static_cast<unsigned char>(bytes.back()) | (digit << 4));
+            bytes.back() =
+                static_cast<char>(static_cast<unsigned char>(bytes.back()) | (digit << 4));
         else
             bytes += static_cast<char>(digit);
         high = !high;
@@ -130,8 +131,8 @@ std::string cPlannerRecords::Write(const cNetwork &network)
                                      ? "NONE"
                                      : productionKind(settings.production);
         text += W::Record(kProductionKey,
-                          {kind, EncodeWord(settings.productionName),
-                           EncodeWord(settings.unitName), number(settings.timeUnitsPerHour)});
+                          {kind, EncodeWord(settings.productionName), EncodeWord(settings.unitName),
+                           number(settings.timeUnitsPerHour)});
     }
     return text;
 }

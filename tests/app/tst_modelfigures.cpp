@@ -125,7 +125,8 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
     QCOMPARE(row("Never"),
              (QStringList{"Never", "0", "0", none, none, none, none, none, none, none, none}));
     QCOMPARE(row("Once").mid(3, 4), (QStringList{"5", none, "5", "5"}));
-    QVERIFY(QString::fromStdString(content.activityCsv).contains(QStringLiteral("Never,0,0,,,,,,,,,\n")));
+    QVERIFY(QString::fromStdString(content.activityCsv)
+                .contains(QStringLiteral("Never,0,0,,,,,,,,,\n")));
     bool poolSeen = false;
     for (const QStringList &cells : texts(content.queueRows))
         if (cells.value(0) == QStringLiteral("Pool")) {

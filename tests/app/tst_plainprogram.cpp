@@ -87,9 +87,11 @@ QStringList neededLibraries(const QString &path)
         if (section.sh_type != SHT_DYNAMIC)
             continue;
         Elf64_Shdr strings;
-        std::memcpy(&strings, data + header.e_shoff + std::size_t(section.sh_link) * header.e_shentsize,
+        std::memcpy(&strings,
+                    data + header.e_shoff + std::size_t(section.sh_link) * header.e_shentsize,
                     sizeof strings);
-        for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= section.sh_size; at += sizeof(Elf64_Dyn)) {
+        for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= section.sh_size;
+             at += sizeof(Elf64_Dyn)) {
             Elf64_Dyn entry;
             std::memcpy(&entry, data + section.sh_offset + at, sizeof entry);
             if (entry.d_tag == DT_NEEDED)
@@ -119,8 +121,9 @@ void tst_PlainProgram::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     for (const char *folder : {"tmp", "runtime"})
-        QVERIFY(QDir(m_dir.path()).mkdir(QString::fromLatin1(folder),
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir(m_dir.path())
+                    .mkdir(QString::fromLatin1(folder),
+                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // A line the reader refuses, and names that are no valid UTF-8 (they read as U+FFFD).
     writeFile(m_dir.filePath(QStringLiteral("bad_line.tfnet")),
               exampleBytes("earthmoving.tfnet") + "WHATEVER x;\n");
@@ -141,21 +144,20 @@ void tst_PlainProgram::saysWhatTheBatchProgramSays_data()
     const QDir examples(QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples"));
     for (const QString &name : examples.entryList({QStringLiteral("*.tfnet")}, QDir::Files))
         QTest::newRow(qPrintable(name)) << QStringList{examples.filePath(name)};
-    for (const char *name : {"bad_line.tfnet", "crlf_bom.tfnet", "no_model.tfnet",
-                             "refused.tfnet", "fifo.tfnet", "missing.tfnet"})
+    for (const char *name : {"bad_line.tfnet", "crlf_bom.tfnet", "no_model.tfnet", "refused.tfnet",
+                             "fifo.tfnet", "missing.tfnet"})
         QTest::newRow(name) << QStringList{m_dir.filePath(QString::fromLatin1(name))};
     QTest::newRow("a folder") << QStringList{m_dir.path()};
     QTest::newRow("no argument") << QStringList{};
     QTest::newRow("empty argument") << QStringList{QString()};
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")};
-    QTest::newRow("run limit") << QStringList{QStringLiteral("--sim-time-limit"),
-                                              QStringLiteral("50"),
-                                              QStringLiteral(TALLYFLOW_SOURCE_DIR
-                                                             "/examples/earthmoving.tfnet")};
-    QTest::newRow("two models")
-        << QStringList{QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet"),
-                       QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/concrete_pour.tfnet")};
+    QTest::newRow("run limit") << QStringList{
+        QStringLiteral("--sim-time-limit"), QStringLiteral("50"),
+        QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet")};
+    QTest::newRow("two models") << QStringList{
+        QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/earthmoving.tfnet"),
+        QStringLiteral(TALLYFLOW_SOURCE_DIR "/examples/concrete_pour.tfnet")};
 }
 
 void tst_PlainProgram::saysWhatTheBatchProgramSays()

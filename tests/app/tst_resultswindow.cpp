@@ -79,13 +79,16 @@ void tst_ResultsWindow::singleRunSummaryAndTables()
     QCOMPARE(window.windowTitle(), QString("Single Simulation Results"));
     QCOMPARE(QString::fromStdString(window.content().summary),
              QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
-    QCOMPARE(window.findChild<QLabel *>()->text(), QString::fromStdString(window.content().summary));
+    QCOMPARE(window.findChild<QLabel *>()->text(),
+             QString::fromStdString(window.content().summary));
     QCOMPARE(rowTexts(window.activityTable(), 0),
              QStringList({"C1", "3", "0", "2.5", "1.33333", "1", "4", "10", "0.5", "9", "11"}));
     QCOMPARE(rowTexts(window.queueTable(), 0),
              QStringList({"Q1", "Soil", "3.00", "12.00", "1.50", "2.25", "0.00", "5.00"}));
-    QCOMPARE(QString::fromStdString(window.content().queueCsv), QString("Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"));
-    QCOMPARE(QString::fromStdString(window.content().activityCsv), QString("C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n"));
+    QCOMPARE(QString::fromStdString(window.content().queueCsv),
+             QString("Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"));
+    QCOMPARE(QString::fromStdString(window.content().activityCsv),
+             QString("C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n"));
     QVERIFY(window.minimumWidth() >= 1200 && window.minimumHeight() >= 600);
     QVERIFY(!window.isModal());
 }
@@ -229,7 +232,8 @@ void tst_ResultsWindow::shortMeansRowReadsAsZero()
     source.means.clear();
     QStringList resultsText;
     cResultsWindow window(nullptr, source, &resultsText, QString());
-    QCOMPARE(QString::fromStdString(window.content().summary), QString("Simulation has ended. \nSimTime = 0\nProd : 0\n"));
+    QCOMPARE(QString::fromStdString(window.content().summary),
+             QString("Simulation has ended. \nSimTime = 0\nProd : 0\n"));
     QCOMPARE(rowTexts(window.queueTable(), 0).at(2), QString("0.00"));
 }
 

@@ -248,9 +248,8 @@ void tst_Run::timePausesAtOrBeyondTheValueUntilCleared()
     QCOMPARE(observer.pausedClocks, pauses);
     QVERIFY(pausedStates);
     QCOMPARE(m.resultsWindows().size(), 1);
-    QVERIFY(
-        QString::fromStdString(m.resultsWindows().first()->content().summary)
-            .contains(QStringLiteral("SimTime = 15\n")));
+    QVERIFY(QString::fromStdString(m.resultsWindows().first()->content().summary)
+                .contains(QStringLiteral("SimTime = 15\n")));
 }
 
 void tst_Run::stopWhilePausedEndsWithTheInformationBox()

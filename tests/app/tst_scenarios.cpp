@@ -96,8 +96,7 @@ QStringList figures(cResultsWindow *results)
     if (!results)
         return {QStringLiteral("no results window")};
     return QStringList{QString::fromStdString(results->content().summary)} +
-           allCells(results->queueTable()) +
-           allCells(results->activityTable());
+           allCells(results->queueTable()) + allCells(results->activityTable());
 }
 
 double simTimeOf(cResultsWindow *results)

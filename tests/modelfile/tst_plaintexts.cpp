@@ -40,13 +40,40 @@ QByteArrayList plainLines(cModelFileLines lines)
 std::vector<double> numbers()
 {
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values{0.0,      -0.0,      inf,       -inf,     std::nan(""),
-                               -std::nan(""), 0.125,   0.375,     -0.625,   2.5,
-                               123456.5, -123456.5, 100000.5, 999999.5, 9999995,
-                               0.0000125, 1e-5,     1e-4,      0.001,    -0.001,
-                               -0.005,   0.995,     99.995,    1e15,     1e16,
-                               1e21,     1e300,     5e-324,    1.7976931348623157e308,
-                               4.0 / 3,  2.675,     1.005,     0.1,      7};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               inf,
+                               -inf,
+                               std::nan(""),
+                               -std::nan(""),
+                               0.125,
+                               0.375,
+                               -0.625,
+                               2.5,
+                               123456.5,
+                               -123456.5,
+                               100000.5,
+                               999999.5,
+                               9999995,
+                               0.0000125,
+                               1e-5,
+                               1e-4,
+                               0.001,
+                               -0.001,
+                               -0.005,
+                               0.995,
+                               99.995,
+                               1e15,
+                               1e16,
+                               1e21,
+                               1e300,
+                               5e-324,
+                               1.7976931348623157e308,
+                               4.0 / 3,
+                               2.675,
+                               1.005,
+                               0.1,
+                               7};
     std::mt19937_64 random(20261231);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-12, 14);
@@ -89,16 +116,71 @@ void tst_PlainTexts::numberFormsAreQtsForms()
 
 void tst_PlainTexts::numberWordsReadAsQtReadsThem()
 {
-    const char *words[] = {
-        "1",      "-7",     "+7",     "07",         "5.",         ".5",       "-.5",     "1e5",
-        "1E+05",  "1.e5",   "+.5e+2", "\t5",        "5\t",        " 5 ",      "\v5\f",   "",
-        " ",      "-",      "+",      ".",          "e5",         ".e5",      "1e",      "1e+",
-        "1.2.3",  "1e5.5",  "1,5",    "0x10",       "1_0",        "--5",      "+-7",     "- 5",
-        "inf",    "-INF",   "+iNf",   "nan",        "NaN",        "+nan",     "-nan",    "Infinity",
-        "1e400",  "-1e400", "1e-400", "0e999999",   "4.9e-324",   "1e-320",   "7.0",     "-0",
-        "2147483647",       "2147483648",           "-2147483648",          "-2147483649",
-        "12345678901234567890123", "1.797693134862315808e308", "\xC2\xA0" "5", "\xE2\x80\x83" "5",
-        "\xE3\x80\x80" "5", "5\xC2\x85",  "\xE2\x80\x8B" "5", "\xEF\xBC\x95", "\xD9\xA7"};
+    const char *words[] = {"1",
+                           "-7",
+                           "+7",
+                           "07",
+                           "5.",
+                           ".5",
+                           "-.5",
+                           "1e5",
+                           "1E+05",
+                           "1.e5",
+                           "+.5e+2",
+                           "\t5",
+                           "5\t",
+                           " 5 ",
+                           "\v5\f",
+                           "",
+                           " ",
+                           "-",
+                           "+",
+                           ".",
+                           "e5",
+                           ".e5",
+                           "1e",
+                           "1e+",
+                           "1.2.3",
+                           "1e5.5",
+                           "1,5",
+                           "0x10",
+                           "1_0",
+                           "--5",
+                           "+-7",
+                           "- 5",
+                           "inf",
+                           "-INF",
+                           "+iNf",
+                           "nan",
+                           "NaN",
+                           "+nan",
+                           "-nan",
+                           "Infinity",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "0e999999",
+                           "4.9e-324",
+                           "1e-320",
+                           "7.0",
+                           "-0",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "12345678901234567890123",
+                           "1.797693134862315808e308",
+                           "\xC2\xA0"
+                           "5",
+                           "\xE2\x80\x83"
+                           "5",
+                           "\xE3\x80\x80"
+                           "5",
+                           "5\xC2\x85",
+                           "\xE2\x80\x8B"
+                           "5",
+                           "\xEF\xBC\x95",
+                           "\xD9\xA7"};
     for (const char *word : words) {
         const QString qt = QString::fromUtf8(word);
         bool qtOk = false;
@@ -124,11 +206,23 @@ void tst_PlainTexts::filesDecodeAndSplitAsTextStreams_data()
     QTest::newRow("cut at the end") << QByteArray("ab\n\xE2\x82");
     QTest::newRow("cut sequence alone") << QByteArray("\xF0\x9F");
     QTest::newRow("nul bytes") << QByteArray("a\0b\n\0", 5);
-    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE" "A\0\n\0\x3D\xD8\x00\xDE\x00\xD8" "B\0\r\0C", 17);
-    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF" "\0A\0\n\0B", 8);
-    QTest::newRow("UTF-32LE")
-        << QByteArray("\xFF\xFE\0\0" "A\0\0\0" "\n\0\0\0" "\x00\x00\x11\x00" "\x00\xF6\x01\x00" "\0\xD8\0\0", 24);
-    QTest::newRow("UTF-32BE") << QByteArray("\0\0\xFE\xFF" "\0\0\0A\0\0\0\n\0\0\0B", 16);
+    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE"
+                                            "A\0\n\0\x3D\xD8\x00\xDE\x00\xD8"
+                                            "B\0\r\0C",
+                                            17);
+    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF"
+                                            "\0A\0\n\0B",
+                                            8);
+    QTest::newRow("UTF-32LE") << QByteArray("\xFF\xFE\0\0"
+                                            "A\0\0\0"
+                                            "\n\0\0\0"
+                                            "\x00\x00\x11\x00"
+                                            "\x00\xF6\x01\x00"
+                                            "\0\xD8\0\0",
+                                            24);
+    QTest::newRow("UTF-32BE") << QByteArray("\0\0\xFE\xFF"
+                                            "\0\0\0A\0\0\0\n\0\0\0B",
+                                            16);
     QTest::newRow("empty") << QByteArray();
 }
 
@@ -159,14 +253,15 @@ void tst_PlainTexts::textsSplitAsStringStreams()
 
 void tst_PlainTexts::trimmingAndWidthsAreQtStrings()
 {
-    for (const char *text : {"  a b  ", "\t\xC2\xA0x\xE2\x80\x83", "\xE3\x80\x80", "",
-                             "\xE2\x80\x8By\xE2\x80\x8B", "Name \xF0\x9F\x98\x80 \xE2\x80\x93",
-                             "\xC2\x85z\xE2\x80\xA8"}) {
+    for (const char *text :
+         {"  a b  ", "\t\xC2\xA0x\xE2\x80\x83", "\xE3\x80\x80", "", "\xE2\x80\x8By\xE2\x80\x8B",
+          "Name \xF0\x9F\x98\x80 \xE2\x80\x93", "\xC2\x85z\xE2\x80\xA8"}) {
         const QString qt = QString::fromUtf8(text);
         QCOMPARE(QString::fromStdString(std::string(cUtf8Text::Trimmed(text))), qt.trimmed());
         QCOMPARE(qsizetype(cUtf8Text::Utf16Length(text)), qt.size());
     }
-    const QByteArray invalid("\xFF\xC0\x80\xED\xA0\x80\xE2\x82" "ok\xC3");
+    const QByteArray invalid("\xFF\xC0\x80\xED\xA0\x80\xE2\x82"
+                             "ok\xC3");
     QCOMPARE(QString::fromStdString(cUtf8Text::Valid(invalid.toStdString())),
              QString::fromUtf8(invalid));
 }
