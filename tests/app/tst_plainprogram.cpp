@@ -124,7 +124,8 @@ void tst_PlainProgram::initTestCase()
         QVERIFY(QDir(m_dir.path())
                     .mkdir(QString::fromLatin1(folder),
                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    // A line the reader refuses, and names that are no valid UTF-8 (they read as U+FFFD).
+    // A line the reader refuses, a run that fails, and printed text that is no valid UTF-8
+    // (it reads as U+FFFD).
     writeFile(m_dir.filePath(QStringLiteral("bad_line.tfnet")),
               exampleBytes("earthmoving.tfnet") + "WHATEVER x;\n");
     QByteArray odd = exampleBytes("concrete_pour.tfnet");
@@ -133,6 +134,13 @@ void tst_PlainProgram::initTestCase()
     writeFile(m_dir.filePath(QStringLiteral("no_model.tfnet")), "just some text\n");
     writeFile(m_dir.filePath(QStringLiteral("refused.tfnet")),
               exampleBytes("earthmoving.tfnet").replace("DURATION Load ", "DURATION Load (("));
+    writeFile(m_dir.filePath(QStringLiteral("run_fails.tfnet")),
+              exampleBytes("earthmoving.tfnet")
+                  .replace("DURATION Load Uniform(3,5);", "DURATION Load 0-5;"));
+    writeFile(m_dir.filePath(QStringLiteral("odd_bytes.tfnet")),
+              exampleBytes("concrete_pour.tfnet")
+                  .replace("\"%f slab", "\"%f sl\xFF"
+                                        "ab \xE2\x82"));
     QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath(QStringLiteral("fifo.tfnet"))).constData(),
                      0600) == 0);
 }
