@@ -147,9 +147,10 @@ bool cAutosave::isRunning(const QString &id) const
     return held;
 }
 
-bool cAutosave::write(const QString &modelPath,
-                      const std::function<bool(const QString &, QString &)> &writeModel,
-                      QString &error)
+bool cAutosave::write(
+    const QString &modelPath, const QByteArray &text,
+    const std::function<bool(const QString &, const QByteArray &, QString &)> &writeModel,
+    QString &error)
 {
     if (!takeLock(error))
         return false;
@@ -157,10 +158,14 @@ bool cAutosave::write(const QString &modelPath,
     if (name.isEmpty())
         name = QStringLiteral("Untitled");
     const QString copy = m_folder + u'/' + name + u'~' + m_id + CopySuffix;
+    // Unchanged since the last copy: rewriting it at every interval would only wear the disk.
+    if (copy == m_copyPath && text == m_copyText && QFileInfo::exists(copy))
+        return true;
     const QString origin =
         modelPath.isEmpty() ? QString() : QFileInfo(modelPath).absoluteFilePath();
     QDir().mkpath(m_folder); // the user may have cleared the folder since
-    if (!writeWhole(originOf(copy), origin.toUtf8() + '\n', error) || !writeModel(copy, error)) {
+    if (!writeWhole(originOf(copy), origin.toUtf8() + '\n', error) ||
+        !writeModel(copy, text, error)) {
         if (copy != m_copyPath) // no path file without its copy
             removeFile(originOf(copy));
         return false;
@@ -168,6 +173,7 @@ bool cAutosave::write(const QString &modelPath,
     if (!m_copyPath.isEmpty() && m_copyPath != copy)
         remove();
     m_copyPath = copy;
+    m_copyText = text;
     return true;
 }
 
@@ -178,6 +184,7 @@ void cAutosave::remove()
     removeFile(m_copyPath);
     removeFile(originOf(m_copyPath));
     m_copyPath.clear();
+    m_copyText.clear();
 }
 
 std::vector<tRecoveryCopy> cAutosave::leftCopies()

@@ -5,6 +5,7 @@
 // (empty: untitled). While the program runs it holds a lock on "<id>.lock", so that another
 // program never offers or removes a copy that is still being kept up to date; a crash or a
 // kill releases the lock and leaves the copy. User-interface thread only.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -33,11 +34,13 @@ public:
     // This program's copy, empty while it has none.
     const QString &copyPath() const { return m_copyPath; }
 
-    // Makes (or replaces) this program's copy of the model of modelPath: writeModel writes the
-    // model to the path it is given, whole or not at all, or says why not. False with the reason in
-    // error.
-    bool write(const QString &modelPath,
-               const std::function<bool(const QString &, QString &)> &writeModel, QString &error);
+    // Makes (or replaces) this program's copy of the model of modelPath: writeModel writes text,
+    // the model's file text, to the path it is given, whole or not at all, or says why not.
+    // A copy that already holds that text is left as it is. False with the reason in error.
+    bool
+    write(const QString &modelPath, const QByteArray &text,
+          const std::function<bool(const QString &, const QByteArray &, QString &)> &writeModel,
+          QString &error);
     // Removes this program's copy, if any.
     void remove();
 
@@ -55,5 +58,6 @@ private:
     QString m_folder;
     QString m_id;
     QString m_copyPath;
+    QByteArray m_copyText; // what the copy holds
     int m_lockFd = -1;
 };

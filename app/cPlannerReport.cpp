@@ -63,10 +63,21 @@ QString parameterText(double value)
     return QString::number(value, 'g', 10);
 }
 
+// How the tables are laid out: a browser sizes them to their content; QTextDocument measures
+// the content with the screen's fonts and prints with the page's, so that a table sized to it
+// wraps its numbers. On paper every table takes the text's width.
+enum class eMedium { Screen, Paper };
+
 // Cells that hold markup already (entities) when raw, plain text otherwise.
-QString table(const QStringList &headers, const std::vector<QStringList> &rows, bool raw)
+QString table(const QStringList &headers, const std::vector<QStringList> &rows, bool raw,
+              eMedium medium)
 {
-    QString html = QStringLiteral("<table><tr>");
+    // A table as wide as the replication statistics (ten columns) fits a page in a smaller type.
+    constexpr qsizetype kWideTable = 8;
+    QString html = medium == eMedium::Screen ? QStringLiteral("<table><tr>")
+                   : headers.size() < kWideTable
+                       ? QStringLiteral("<table width=\"100%\"><tr>")
+                       : QStringLiteral("<table width=\"100%\" style=\"font-size:7pt\"><tr>");
     for (const QString &header : headers)
         html += QStringLiteral("<th>") + (raw ? header : escaped(header)) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>\n");
@@ -271,8 +282,8 @@ std::vector<QChart *> tPlannerReport::Charts() const
 namespace {
 
 // The report's body; chart gives the markup of the i-th chart.
-QString body(const tPlannerReport &report, const std::function<QString(std::size_t)> &chart,
-             std::size_t chartCount)
+QString body(const tPlannerReport &report, eMedium medium,
+             const std::function<QString(std::size_t)> &chart, std::size_t chartCount)
 {
     const QString unit = escaped(QString::fromStdString(report.settings.unitName));
     QString html = heading(1, tr("Productivity report: ") + report.modelName);
@@ -304,7 +315,7 @@ QString body(const tPlannerReport &report, const std::function<QString(std::size
             << figure(s.summary, "TotalCostPerHour") << figure(s.summary, "UnitCost");
         rows.push_back(row);
     }
-    html += table(headers, rows, true);
+    html += table(headers, rows, true, medium);
 
     if (!report.equipment.empty()) {
         html += heading(2, tr("Equipment"));
@@ -324,7 +335,7 @@ QString body(const tPlannerReport &report, const std::function<QString(std::size
                     << figure(s.summary, type + ".CostPerHour");
                 equipmentRows.push_back(row);
             }
-        html += table(head, equipmentRows, true);
+        html += table(head, equipmentRows, true, medium);
         for (const tReportScenario &s : report.scenarios)
             if (!s.summary.bottleneck.empty())
                 html += QStringLiteral("<p class=\"bottleneck\">") +
@@ -349,21 +360,28 @@ QString body(const tPlannerReport &report, const std::function<QString(std::size
         const tResultsContent &results = *report.results;
         html += heading(2, QString::fromStdString(results.title)) + QStringLiteral("<pre>") +
                 escaped(QString::fromStdString(results.summary)) + QStringLiteral("</pre>\n");
-        html += table(texts(cResultsTables::QueueHeaders()), texts(results.queueRows), false);
-        html += table(texts(cResultsTables::ActivityHeaders()), texts(results.activityRows), false);
+        html +=
+            table(texts(cResultsTables::QueueHeaders()), texts(results.queueRows), false, medium);
+        html += table(texts(cResultsTables::ActivityHeaders()), texts(results.activityRows), false,
+                      medium);
     }
     if (report.statistics) {
         html += heading(2, tr("Statistics over the replications"));
         html += table(cReplicationsTable::Headers(*report.statistics),
-                      cReplicationsTable::Rows(*report.statistics), false);
+                      cReplicationsTable::Rows(*report.statistics), false, medium);
     }
     return html;
 }
 
-QString head(const QString &title)
+QString head(const QString &title, eMedium medium)
 {
+    // On paper no number or heading is broken over lines, the cells are narrower, and the page
+    // has margins of its own.
+    const QLatin1String paper(medium == eMedium::Paper ? "td,th{white-space:nowrap}"
+                                                         "td,th{padding:2px 4px}body{margin:0}"
+                                                       : "");
     return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>") +
-           escaped(title) + QStringLiteral("</title>\n<style>") + QLatin1String(kStyle) +
+           escaped(title) + QStringLiteral("</title>\n<style>") + QLatin1String(kStyle) + paper +
            QStringLiteral("</style>\n</head><body>\n");
 }
 
@@ -372,9 +390,9 @@ QString head(const QString &title)
 QString tPlannerReport::Html() const
 {
     std::vector<QChart *> charts = Charts();
-    const QString html = head(tr("Productivity report: ") + modelName) +
+    const QString html = head(tr("Productivity report: ") + modelName, eMedium::Screen) +
                          body(
-                             *this,
+                             *this, eMedium::Screen,
                              [&](std::size_t i) {
                                  QChart *chart = charts[i];
                                  charts[i] = nullptr;
@@ -397,9 +415,9 @@ bool tPlannerReport::WritePdf(const QString &path, QString &error) const
     QTextDocument document;
     std::vector<QChart *> charts = Charts();
     const QString html =
-        head(tr("Productivity report: ") + modelName) +
+        head(tr("Productivity report: ") + modelName, eMedium::Paper) +
         body(
-            *this,
+            *this, eMedium::Paper,
             [&](std::size_t i) {
                 QChart *chart = charts[i];
                 charts[i] = nullptr;

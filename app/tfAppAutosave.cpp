@@ -38,17 +38,17 @@ void tfApp::autosave()
     QString error;
     // The save's writer and replacing file, without its boxes: nothing is asked in the
     // background (a link without both ends is left out, as a save leaves it out).
-    const auto writeCopy = [this](const QString &path, QString &reason) {
-        cModelFileScope scope;
-        scope.reportIncomplete = false;
-        const QString text = cModelFileWriter(modelFileContext(), scope).Text();
+    cModelFileScope scope;
+    scope.reportIncomplete = false;
+    const QByteArray text = cModelFileWriter(modelFileContext(), scope).Text().toUtf8();
+    const auto writeCopy = [](const QString &path, const QByteArray &bytes, QString &reason) {
         cReplacingFile file(path);
-        if (file.Open() && file.Commit(text.toUtf8()))
+        if (file.Open() && file.Commit(bytes))
             return true;
         reason = file.ErrorString();
         return false;
     };
-    if (!m_autosave->write(m_currentPath, writeCopy, error))
+    if (!m_autosave->write(m_currentPath, text, writeCopy, error))
         statusBar()->showMessage(tr("The recovery copy could not be written: %1").arg(error),
                                  NoteMs);
 }

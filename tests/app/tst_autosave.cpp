@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString WorkedExample =
@@ -98,6 +100,7 @@ private slots:
     void aLeftCopyIsOfferedAndRecoveredAsTyped();
     void discardedCopiesGoAndKeptOnesComeBack_data();
     void discardedCopiesGoAndKeptOnesComeBack();
+    void anUnchangedCopyIsNotRewritten();
     void aCopyOlderThanItsModelIsNotOffered();
     void aCopyThatDoesNotReadIsReported();
 };
@@ -127,6 +130,33 @@ void tst_Autosave::theCopyIsWrittenWhileModifiedOnly()
     w->autosave();
     QVERIFY(!none.seen());
     QCOMPARE(f.copies().size(), 1);
+}
+
+// Every write replaces the file (a new inode); an interval with no change since writes nothing.
+void tst_Autosave::anUnchangedCopyIsNotRewritten()
+{
+    tRecoveryFixture f;
+    auto w = f.start();
+    w->show();
+    const auto inode = [](const QString &path) {
+        struct stat info
+        { };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    edit(*w);
+    w->autosave();
+    const QString copy = w->recovery().copyPath();
+    const ino_t first = inode(copy);
+    QVERIFY(first != 0);
+    w->autosave();
+    QCOMPARE(inode(copy), first);
+    edit(*w);
+    w->autosave();
+    QVERIFY(inode(copy) != first);
+    QCOMPARE(readAll(copy), modelText(*w, f.dir.filePath(QStringLiteral("now.tfnet"))));
+    QFile::remove(copy); // cleared by the user: written again, though nothing changed
+    w->autosave();
+    QVERIFY(QFile::exists(copy));
 }
 
 void tst_Autosave::theCopyGoesWithTheChanges_data()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <random>
@@ -182,6 +184,28 @@ TEST(ResPool, ADrawJoinsAPoolAsItsListWould)
     EXPECT_EQ(asList[0].get(), amount);
     EXPECT_TRUE(cDrawn().empty());
     EXPECT_TRUE(tResList(cDrawn()).empty());
+}
+
+// Blocks carved past a chunk's end come from the next chunk: every one aligned, none
+// overlapping another, each handed back last first.
+TEST(FreeList, ManyBlocksAreAlignedAndApart)
+{
+    using tList = cFreeList<48, 16>;
+    std::vector<char *> blocks;
+    for (int i = 0; i < 5000; ++i) { // several chunks of 64 KiB
+        auto *block = static_cast<char *>(tList::Take());
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+        std::memset(block, i & 0xff, 48);
+        blocks.push_back(block);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(static_cast<unsigned char>(blocks[i][47]), i & 0xff) << i;
+    for (char *block : blocks)
+        tList::Give(block);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        ASSERT_EQ(tList::Take(), *it);
+    for (char *block : blocks)
+        tList::Give(block);
 }
 
 // Each thread has its own list: it hands back what was given on it, the last block first,
