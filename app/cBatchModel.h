@@ -1,76 +1,34 @@
 #pragma once
 // The one model of the batch forms (the run without a display and the experiment's workers):
-// the engine's model loaded through plain engine elements, run as the window's run command
-// runs it, with nothing of the window (no items, scene, dialogs or widgets), so these forms
-// need QtCore alone. What the window adds that changes a run is kept: a text an element
-// refused stops the run from starting, and the code is applied as the code dialog applies it.
-// User-interface thread only.
-#include "engine/cNetwork.h"
+// the model without a window (cRunModel), whose multiple runs spread over worker processes
+// and whose run lets the end signals' notifier through, on QtCore. User-interface thread only.
+#include "app/cRunModel.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <chrono>
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
-class cEngineModelBuilder;
 class cParallelReplications;
 
-class cBatchModel : public cNetwork
+class cBatchModel : public cRunModel
 {
 public:
     cBatchModel();
     ~cBatchModel() override;
 
-    // Clears the model and loads the file. False with the reason in error when it cannot be
-    // loaded; true, with the reason, when it loaded but its code failed or lines were bad.
+    using cRunModel::Load;
+    // As cRunModel::Load, with the window's texts.
     bool Load(const QString &path, QString &error);
-    // The run command (throws cException as the window's does); the model stays in its
-    // end-of-run state until ResetModel.
-    void Run();
 
-    // Model-code lines for the next run command, as a remote controller sends them.
-    std::vector<std::string> &PendingLines() { return m_pendingLines; }
-    // As the window's setGetAnswers and setReplicationSeed.
-    void SetGetAnswers(std::optional<std::map<std::string, double>> answers)
-    {
-        m_getAnswers = std::move(answers);
-    }
-    void SetReplicationSeed(std::optional<std::int32_t> seed) { m_replicationSeed = seed; }
-    // A worker process of an experiment or of a multiple run, as the window's worker mode: a
-    // replication of a multiple run refuses GET and POST, which only its parent may send.
-    void SetWorkerMode(bool on) { m_workerMode = on; }
-    // The last load applied every line of its file and its code: the file itself is then the
-    // model as drawn, which the worker processes of a multiple run load.
-    bool LoadedClean() const { return m_loadedClean; }
-
-    void ResetModel() override;
-    // Without a controller a GET is 0, unless answers are given.
-    double Get(const std::string &name) override;
-    void Message(const std::string &text) override;
     // Lets the end signals' notifier through now and then.
     void ProcessEvents() override;
 
-private:
-    void Clear();
-    void ApplyCode();
-    void RefuseRefusedTexts() const;
+protected:
+    cReplicationFarm *Farm() override;
 
-    std::unique_ptr<cEngineModelBuilder> m_builder; // of the last load: its refused texts
-    QString m_code;
-    QByteArray m_source; // the file of a clean load
-    bool m_loadedClean = false;
-    bool m_workerMode = false;
+private:
     std::unique_ptr<cParallelReplications> m_farm; // made at the first run
-    QString *m_loadError = nullptr;                // during a load: where the code's failure goes
-    std::vector<std::string> m_pendingLines;
-    std::optional<std::map<std::string, double>> m_getAnswers;
-    std::optional<std::int32_t> m_replicationSeed;
     int m_cyclesSinceClockRead = 0;
     std::chrono::steady_clock::time_point m_lastEventPass{};
 };

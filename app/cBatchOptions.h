@@ -2,6 +2,7 @@
 // The options every batch form of the program takes before its model file (the headless run,
 // and the forms that run many models or replications): the run limits. One parser, so that the
 // forms agree on spelling, units and errors. QtCore only.
+#include "app/cModelRun.h"
 #include "engine/cNetwork.h"
 
 #include <QString>
@@ -18,6 +19,3 @@ struct cBatchOptions
     static cBatchOptions Parse(const QStringList &args);
     static QString Usage();
 };
-
-// Exit status of a batch form whose run reached one of the limits.
-constexpr int kLimitExitStatus = 3;

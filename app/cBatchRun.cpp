@@ -1,40 +1,22 @@
 #include "app/cBatchRun.h"
 
+#include "app/ExecBeside.h"
 #include "app/cBatchModel.h"
 #include "app/cBatchOptions.h"
 #include "app/cEndSignals.h"
 #include "app/cExperimentCommand.h"
-#include "app/cResultsTables.h"
-#include "app/cResultsText.h"
-#include "engine/cException.h"
+#include "app/cModelRun.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-// A run ended by SIGTERM or SIGINT prints no results: the status tells the caller.
-bool endedBySignal(QTextStream &err, int &status)
+cModelRun::tWrite errorLines(QTextStream &err)
 {
-    const int signal = cEndSignals::received();
-    if (!signal)
-        return false;
-    err << "TALLYFLOW: ended by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << '.' << Qt::endl;
-    status = cEndSignals::exitStatus(signal);
-    return true;
-}
-
-void printBuffers(cNetwork &model, QTextStream &out)
-{
-    for (const auto &[name, text] : model.GetRunOutput().GetTexts())
-        out << '\n' << QString::fromStdString(name) << ":\n" << QString::fromStdString(text);
+    return [&err](const std::string &line) { err << QString::fromStdString(line) << Qt::endl; };
 }
 
 } // namespace
@@ -42,32 +24,19 @@ void printBuffers(cNetwork &model, QTextStream &out)
 int cBatchRun::Run(cNetwork &model, const tSteps &steps, const QString &path, QTextStream &out,
                    QTextStream &err)
 {
-    QString error;
-    if (!steps.load(path, error)) {
-        err << path << ": " << error << Qt::endl;
-        return 1;
-    }
-    if (!error.isEmpty()) // loaded, with bad lines or a fault in its code
-        err << error << Qt::endl;
-    int status = 0;
-    if (endedBySignal(err, status))
-        return status;
-    try {
-        steps.run();
-    } catch (const cException &e) {
-        err << QString::fromStdString(e.GetMessage()) << Qt::endl;
-        model.ResetModel();
-        return e.GetErrorCode() == eErrorCode::Limit ? kLimitExitStatus : 1;
-    }
-    if (endedBySignal(err, status)) {
-        model.ResetModel();
-        return status;
-    }
-    out << cResultsText::Format(cResultsTables::Build(tResultsSource::FromNetwork(model)));
-    printBuffers(model, out);
+    const cModelRun::tSteps plain{[&steps](const std::string &p, std::string &e) {
+                                      QString error;
+                                      const bool loaded =
+                                          steps.load(QString::fromStdString(p), error);
+                                      e = error.toStdString();
+                                      return loaded;
+                                  },
+                                  steps.run};
+    const int status = cModelRun::Run(
+        model, plain, path.toStdString(),
+        [&out](const std::string &text) { out << QString::fromStdString(text); }, errorLines(err));
     out.flush();
-    model.ResetModel();
-    return 0;
+    return status;
 }
 
 int cBatchRun::Run(cBatchModel &model, const QString &path, QTextStream &out, QTextStream &err)
@@ -94,10 +63,7 @@ std::optional<int> cBatchRun::Refused(const cBatchOptions &options, QTextStream 
 
 void cBatchRun::WarnWithoutRunLog(cNetwork &model, QTextStream &err)
 {
-    if (model.GetRunOutput().GetFilePath().empty())
-        err << "TALLYFLOW: no temporary folder could be made (TMPDIR, /tmp): runs go on without "
-               "their run log."
-            << Qt::endl;
+    cModelRun::WarnWithoutRunLog(model, errorLines(err));
 }
 
 int cBatchRun::Main(int argc, char *argv[])
@@ -137,14 +103,5 @@ int cBatchRun::Main(int argc, char *argv[])
 
 int cBatchRun::ExecWindow(char *argv[])
 {
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string program = length > 0 ? std::string(path, std::size_t(length)) : std::string();
-    // The window program in the folder of this executable, found through the kernel's link
-    // to it, so that neither the search path nor the environment can choose another program.
-    program = program.substr(0, program.rfind('/') + 1) + "tallyflow-window";
-    ::execv(program.c_str(), argv);
-    std::fprintf(stderr, "TALLYFLOW: the window program %s cannot be started: %s\n",
-                 program.c_str(), std::strerror(errno));
-    return 127;
+    return ExecBeside("tallyflow-window", "window program", argv);
 }

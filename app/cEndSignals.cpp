@@ -1,47 +1,14 @@
 #include "app/cEndSignals.h"
 
-#include "engine/cRunOutput.h"
+#include "app/cEndSignalHandlers.h"
 
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
 int g_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_received = 0;
-
-// Async-signal-safe throughout: a write, or the removal of the directory and the end.
-void endImmediately(int signal)
-{
-    cRunOutput::RemoveDirectoryFromSignalHandler();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void onAlarm(int)
-{
-    endImmediately(g_received ? static_cast<int>(g_received) : SIGTERM);
-}
-
-void onEndSignal(int signal)
-{
-    if (g_received) {
-        endImmediately(signal);
-        return;
-    }
-    g_received = signal;
-    const int savedErrno = errno;
-    const char byte = static_cast<char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
-    errno = savedErrno;
-    std::signal(SIGALRM, onAlarm);
-    ::alarm(cEndSignals::GraceSeconds);
-}
-
 } // namespace
 
 cEndSignals::cEndSignals(QObject *parent)
@@ -51,31 +18,18 @@ cEndSignals::cEndSignals(QObject *parent)
         return; // the default actions stay: the signals end the program as before
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &cEndSignals::readPipe);
-    struct sigaction action
-    { };
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT})
-        ::sigaction(signal, &action, nullptr);
+    cEndSignalHandlers::Install(g_pipe[1]);
 }
 
 cEndSignals::~cEndSignals()
 {
-    if (g_pipe[0] < 0)
-        return;
-    // A signal from now on ends the program at once, with the directory removed.
-    struct sigaction action
-    { };
-    action.sa_handler = endImmediately;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT})
-        ::sigaction(signal, &action, nullptr);
+    if (g_pipe[0] >= 0)
+        cEndSignalHandlers::EndAtOnce();
 }
 
 int cEndSignals::received()
 {
-    return static_cast<int>(g_received);
+    return cEndSignalHandlers::Received();
 }
 
 void cEndSignals::readPipe()

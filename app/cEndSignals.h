@@ -1,10 +1,10 @@
 #pragma once
-// SIGTERM and SIGINT (a scheduler's timeout, Ctrl+C) end the program in order: the handler
-// only writes the signal's number into a pipe, and a notifier on the user-interface thread
-// hands it to the program, which stops a run, leaves its event loop and so removes its
-// private temporary directory on the way out. Should the program not be gone within
-// GraceSeconds, or a second signal come, the handler removes the directory itself and ends
-// the process with the signal's usual status.
+// SIGTERM and SIGINT (a scheduler's timeout, Ctrl+C) end the program in order: the handlers
+// (cEndSignalHandlers) write the signal's number into a pipe, and a notifier on the
+// user-interface thread hands it to the program, which stops a run, leaves its event loop and
+// so removes its private temporary directory on the way out.
+#include "app/cEndSignalHandlers.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -13,7 +13,7 @@ class cEndSignals : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr unsigned GraceSeconds = 10;
+    static constexpr unsigned GraceSeconds = cEndSignalHandlers::GraceSeconds;
 
     // Installs the handlers; one object per process, made on the user-interface thread.
     explicit cEndSignals(QObject *parent = nullptr);
@@ -23,7 +23,7 @@ public:
     static int received();
     // The exit status of a program ended by that signal (128 plus its number, as a shell
     // reports it).
-    static int exitStatus(int signal) { return 128 + signal; }
+    static int exitStatus(int signal) { return cEndSignalHandlers::ExitStatus(signal); }
 
 signals:
     void endRequested(int signal);

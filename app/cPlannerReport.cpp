@@ -90,6 +90,22 @@ QString table(const QStringList &headers, const std::vector<QStringList> &rows, 
     return html + QStringLiteral("</table>\n");
 }
 
+QStringList texts(const tCells &cells)
+{
+    QStringList list;
+    for (const std::string &cell : cells)
+        list << QString::fromStdString(cell);
+    return list;
+}
+
+std::vector<QStringList> texts(const std::vector<tCells> &rows)
+{
+    std::vector<QStringList> list;
+    for (const tCells &row : rows)
+        list.push_back(texts(row));
+    return list;
+}
+
 QString heading(int level, const QString &text)
 {
     return QStringLiteral("<h%1>%2</h%1>\n").arg(level).arg(escaped(text));
@@ -364,10 +380,12 @@ QString body(const tPlannerReport &report, eMedium medium,
 
     if (report.results) {
         const tResultsContent &results = *report.results;
-        html += heading(2, results.title) + QStringLiteral("<pre>") + escaped(results.summary) +
-                QStringLiteral("</pre>\n");
-        html += table(cResultsTables::QueueHeaders(), results.queueRows, false, medium);
-        html += table(cResultsTables::ActivityHeaders(), results.activityRows, false, medium);
+        html += heading(2, QString::fromStdString(results.title)) + QStringLiteral("<pre>") +
+                escaped(QString::fromStdString(results.summary)) + QStringLiteral("</pre>\n");
+        html +=
+            table(texts(cResultsTables::QueueHeaders()), texts(results.queueRows), false, medium);
+        html += table(texts(cResultsTables::ActivityHeaders()), texts(results.activityRows), false,
+                      medium);
     }
     if (report.statistics) {
         html += heading(2, tr("Statistics over the replications"));

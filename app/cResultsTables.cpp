@@ -3,8 +3,8 @@
 #include "engine/cNetwork.h"
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
-
-#include <QCoreApplication>
+#include "language/cNumberText.h"
+#include "language/cUtf8Text.h"
 
 #include <cmath>
 
@@ -27,86 +27,89 @@ private:
     size_t m_index = 0;
 };
 
-QString tr(const char *text)
+std::string general(double value)
 {
-    return QCoreApplication::translate("cResultsWindow", text);
+    return std::isnan(value) ? cResultsTables::NoValue() : cNumberText::FormatHalfUp(value, 'g', 6);
 }
 
-QString general(double value)
+std::string fixed2(double value)
 {
-    return std::isnan(value) ? cResultsTables::NoValue() : QString::number(value, 'g', 6);
+    return std::isnan(value) ? cResultsTables::NoValue() : cNumberText::FormatHalfUp(value, 'f', 2);
 }
 
-QString fixed2(double value)
+std::string joined(const tCells &parts, const std::string &separator)
 {
-    return std::isnan(value) ? cResultsTables::NoValue() : QString::number(value, 'f', 2);
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i ? separator : std::string()) + parts[i];
+    return text;
 }
 
-QString csvLine(const QStringList &cells)
+std::string csvLine(const tCells &cells)
 {
-    QString line;
-    for (const QString &cell : cells)
-        line += (cell == cResultsTables::NoValue() ? QString() : cell) + ',';
+    std::string line;
+    for (const std::string &cell : cells)
+        line += (cell == cResultsTables::NoValue() ? std::string() : cell) + ',';
     return line + '\n';
 }
 
 // For several runs: the figures averaged over fewer runs than there were, one line per
 // element with the count, e.g. "LateA (AveDur, MinDur): 11 of 20 runs".
-QString partialCounts(const tResultsSource &source)
+std::string partialCounts(const tResultsSource &source)
 {
-    QString text;
-    QString element;
-    QStringList figures;
+    std::string text;
+    std::string element;
+    tCells figures;
     int count = -1;
     auto flush = [&] {
-        if (!figures.isEmpty())
-            text += tr("%1 (%2): %3 of %4 runs\n")
-                        .arg(element, figures.join(QStringLiteral(", ")), QString::number(count),
-                             QString::number(source.replications));
+        if (!figures.empty())
+            text += cUtf8Text::FillIn("%1 (%2): %3 of %4 runs\n",
+                                      {element, joined(figures, ", "), std::to_string(count),
+                                       std::to_string(source.replications)});
         figures.clear();
     };
     for (std::size_t i = 0; i < source.columns.size() && i < source.definedCounts.size(); ++i) {
         if (source.definedCounts[i] >= source.replications)
             continue;
-        const QString column = QString::fromStdString(source.columns[i]);
-        const qsizetype dot = column.indexOf(QLatin1Char('.'));
-        const QString owner = dot < 0 ? column : column.left(dot);
+        const std::string &column = source.columns[i];
+        const std::size_t dot = column.find('.');
+        const std::string owner = column.substr(0, dot);
         if (owner != element || source.definedCounts[i] != count)
             flush();
         element = owner;
         count = source.definedCounts[i];
-        figures << (dot < 0 ? column : column.mid(dot + 1));
+        figures.push_back(dot == std::string::npos ? column : column.substr(dot + 1));
     }
     flush();
-    if (text.isEmpty())
+    if (text.empty())
         return text;
-    return tr("Figures without a value in some runs are averaged over the runs that gave one:\n") +
+    return "Figures without a value in some runs are averaged over the runs that gave one:\n" +
            text;
 }
 
-QStringList queueRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
+tCells queueRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
 {
-    QStringList row{element.name, element.typeName};
+    tCells row{element.name, element.typeName};
     for (int k = 0; k < kQueueValues; ++k)
-        row << fixed2(cursor.Next());
+        row.push_back(fixed2(cursor.Next()));
     return row;
 }
 
-QStringList activityRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
+tCells activityRow(const tResultsSource::tElement &element, cMeansCursor &cursor)
 {
-    QStringList row{element.name, general(cursor.Next()), QStringLiteral("0")};
+    tCells row{element.name, general(cursor.Next()), "0"};
     for (int k = 1; k < kActivityValues; ++k)
-        row << general(cursor.Next());
+        row.push_back(general(cursor.Next()));
     return row;
 }
 
-QString summaryText(const tResultsSource &source, bool single, cMeansCursor &cursor)
+std::string summaryText(const tResultsSource &source, bool single, cMeansCursor &cursor)
 {
-    QString text = single ? tr("Simulation has ended. \nSimTime = ")
-                          : tr("The following results are the averages of multiple simulation "
-                               "runs. \nAverage SimTime = ");
+    std::string text = single ? "Simulation has ended. \nSimTime = "
+                              : "The following results are the averages of multiple simulation "
+                                "runs. \nAverage SimTime = ";
     text += general(cursor.Next()) + '\n';
-    for (const QString &name : source.resultNames)
+    for (const std::string &name : source.resultNames)
         text += name + " : " + general(cursor.Next()) + '\n';
     if (!single)
         text += partialCounts(source);
@@ -123,19 +126,18 @@ tResultsSource tResultsSource::FromNetwork(cNetwork &network)
     source.definedCounts = network.GetRunOutput().DefinedCounts();
     source.replications = network.GetRunOutput().ReplicationCount();
     source.replicationRows = GetReplications(network);
-    source.endReason = QString::fromStdString(network.RunEndText(source.runs > 1));
+    source.endReason = network.RunEndText(source.runs > 1);
     if (source.runs > 1)
-        source.replicationsNote = QString::fromStdString(network.GetRunOutput().ReplicationsNote());
+        source.replicationsNote = network.GetRunOutput().ReplicationsNote();
     for (const auto &[name, text] : network.Results())
-        source.resultNames << QString::fromStdString(name);
+        source.resultNames.push_back(name);
     for (const auto &[name, element] : network.GetElements()) {
         const tElementView *view = network.FindView(name);
         if (view && view->queue) {
             const cResType *type = view->queue->GetResType();
-            source.elements.push_back({QString::fromStdString(name), true,
-                                       type ? QString::fromStdString(type->GetName()) : QString()});
+            source.elements.push_back({name, true, type ? type->GetName() : std::string()});
         } else if (view && view->activity) {
-            source.elements.push_back({QString::fromStdString(name), false, {}});
+            source.elements.push_back({name, false, {}});
         }
     }
     return source;
@@ -145,8 +147,7 @@ tResultsContent cResultsTables::Build(const tResultsSource &source)
 {
     tResultsContent content;
     content.single = source.runs == 1;
-    content.title =
-        content.single ? tr("Single Simulation Results") : tr("Multiple Simulation Results");
+    content.title = content.single ? "Single Simulation Results" : "Multiple Simulation Results";
     cMeansCursor cursor(source.means);
     content.summary = summaryText(source, content.single, cursor);
     content.endReason = source.endReason;
@@ -163,44 +164,42 @@ tResultsContent cResultsTables::Build(const tResultsSource &source)
     return content;
 }
 
-const QString &cResultsTables::NoValue()
+const std::string &cResultsTables::NoValue()
 {
-    static const QString dash(QChar(0x2013));
+    static const std::string dash = "\xE2\x80\x93"; // U+2013
     return dash;
 }
 
-const QStringList &cResultsTables::QueueHeaders()
+const tCells &cResultsTables::QueueHeaders()
 {
-    static const QStringList headers{tr("Queue\nName"),      tr("Resource\nType"),
-                                     tr("Current\nCount"),   tr("Total\nCount"),
-                                     tr("Average\nWait"),    tr("Average\nContent"),
-                                     tr("Minimum\nContent"), tr("Maximum\nContent")};
+    static const tCells headers{"Queue\nName",      "Resource\nType",  "Current\nCount",
+                                "Total\nCount",     "Average\nWait",   "Average\nContent",
+                                "Minimum\nContent", "Maximum\nContent"};
     return headers;
 }
 
-const QStringList &cResultsTables::ActivityHeaders()
+const tCells &cResultsTables::ActivityHeaders()
 {
-    static const QStringList headers{
-        tr("Activity\nName"),    tr("Total\nInstances"),   tr("Current\nInstances"),
-        tr("Average\nDuration"), tr("Std.Dev.\nDuration"), tr("Minimum\nDuration"),
-        tr("Maximum\nDuration"), tr("Average\nInterval"),  tr("Std. Dev.\nInterval"),
-        tr("Minimum\nInterval"), tr("Maximumn\nInterval")};
+    static const tCells headers{"Activity\nName",    "Total\nInstances",   "Current\nInstances",
+                                "Average\nDuration", "Std.Dev.\nDuration", "Minimum\nDuration",
+                                "Maximum\nDuration", "Average\nInterval",  "Std. Dev.\nInterval",
+                                "Minimum\nInterval", "Maximumn\nInterval"};
     return headers;
 }
 
-const QString &cResultsTables::QueueCsvHeader()
+const std::string &cResultsTables::QueueCsvHeader()
 {
-    static const QString header =
-        QStringLiteral("\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
-                       "*AverageContent*,*MinimumContent*,*MaximumContent*\n");
+    static const std::string header =
+        "\n*QueueName*,*ResourceType*,*CurrentCount*,*TotalCount*,*AverageWait*,"
+        "*AverageContent*,*MinimumContent*,*MaximumContent*\n";
     return header;
 }
 
-const QString &cResultsTables::ActivityCsvHeader()
+const std::string &cResultsTables::ActivityCsvHeader()
 {
-    static const QString header = QStringLiteral(
+    static const std::string header =
         "\n*ActName*,*TotalInstances*,*CurrentInstances*,*AverageDuration*,*StdDevDuration*,"
         "*MinimumDuration*,*MaximumDuration*,*AverageInterval*,*StdDevInterval*,"
-        "*MinimumInterval*,*MaximumInterval*\n");
+        "*MinimumInterval*,*MaximumInterval*\n";
     return header;
 }

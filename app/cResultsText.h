@@ -3,10 +3,10 @@
 // summary and the two tables with their two-line headers, in aligned columns.
 #include "app/cResultsTables.h"
 
-#include <QString>
+#include <string>
 
 class cResultsText
 {
 public:
-    static QString Format(const tResultsContent &content);
+    static std::string Format(const tResultsContent &content);
 };

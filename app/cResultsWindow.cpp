@@ -16,6 +16,11 @@ namespace {
 constexpr int kButtonWidth = 200;
 constexpr int kMinimumWidth = 1200;
 constexpr int kMinimumHeight = 600;
+
+QString text(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
 } // namespace
 
 cResultsWindow::cResultsWindow(QWidget *parent, const tResultsSource &source,
@@ -26,21 +31,21 @@ cResultsWindow::cResultsWindow(QWidget *parent, const tResultsSource &source,
     , m_runLogPath(runLogPath)
     , m_replications(ExperimentFromReplications(source.replicationRows))
 {
-    setWindowTitle(m_content.title);
+    setWindowTitle(text(m_content.title));
     auto *save = new QPushButton(tr("Save Results as CSV"), this);
     save->setMaximumWidth(kButtonWidth);
-    auto *summary = new QLabel(m_content.summary, this);
+    auto *summary = new QLabel(text(m_content.summary), this);
     summary->setTextFormat(Qt::PlainText);
-    auto *endReason = new QLabel(m_content.endReason, this);
+    auto *endReason = new QLabel(text(m_content.endReason), this);
     endReason->setObjectName(QStringLiteral("endReason"));
     endReason->setTextFormat(Qt::PlainText);
     endReason->setWordWrap(true);
-    endReason->setVisible(!m_content.endReason.isEmpty());
-    auto *note = new QLabel(m_content.replicationsNote, this);
+    endReason->setVisible(!m_content.endReason.empty());
+    auto *note = new QLabel(text(m_content.replicationsNote), this);
     note->setObjectName(QStringLiteral("replicationsNote"));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
-    note->setVisible(!m_content.replicationsNote.isEmpty());
+    note->setVisible(!m_content.replicationsNote.empty());
     m_queueTable = makeTable(cResultsTables::QueueHeaders(), m_content.queueRows);
     m_activityTable = makeTable(cResultsTables::ActivityHeaders(), m_content.activityRows);
     auto *layout = new QVBoxLayout(this);
@@ -63,14 +68,16 @@ cResultsWindow::cResultsWindow(QWidget *parent, cNetwork &network, QStringList *
                      QString::fromStdString(network.GetRunOutput().GetFilePath().string()))
 { }
 
-QTableWidget *cResultsWindow::makeTable(const QStringList &headers,
-                                        const std::vector<QStringList> &rows)
+QTableWidget *cResultsWindow::makeTable(const tCells &headers, const std::vector<tCells> &rows)
 {
     auto *table = new QTableWidget(int(rows.size()), int(headers.size()), this);
-    table->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    QStringList labels;
+    for (const std::string &header : headers)
+        labels << text(header);
+    table->setHorizontalHeaderLabels(labels);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size() && c < headers.size(); ++c)
+            table->setItem(int(r), int(c), new QTableWidgetItem(text(rows[r][c])));
     return table;
 }
 
@@ -78,8 +85,9 @@ void cResultsWindow::appendResultsText()
 {
     if (!m_resultsText)
         return;
-    *m_resultsText << m_content.summary << cResultsTables::QueueCsvHeader() << m_content.queueCsv
-                   << cResultsTables::ActivityCsvHeader() << m_content.activityCsv;
+    *m_resultsText << text(m_content.summary) << text(cResultsTables::QueueCsvHeader())
+                   << text(m_content.queueCsv) << text(cResultsTables::ActivityCsvHeader())
+                   << text(m_content.activityCsv);
 }
 
 void cResultsWindow::saveResultsCsv()

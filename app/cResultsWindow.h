@@ -42,7 +42,7 @@ public slots:
     void saveSummaryCsv();
 
 private:
-    QTableWidget *makeTable(const QStringList &headers, const std::vector<QStringList> &rows);
+    QTableWidget *makeTable(const tCells &headers, const std::vector<tCells> &rows);
     void appendResultsText();
     bool moveRunLog(const QString &path);
     void addStatistics(class QVBoxLayout *layout);

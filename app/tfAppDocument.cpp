@@ -37,11 +37,12 @@ QString modelFilter()
 // The reader reports a file it cannot open in a box; a quiet load finds out first.
 bool canOpen(const QString &path, QString &error)
 {
-    QFile file;
-    if (openModelFile(path, file, error))
+    std::string bytes;
+    std::string reason;
+    if (openModelFile(path.toStdString(), bytes, reason))
         return true;
-    error =
-        QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ") + error;
+    error = QCoreApplication::translate("tfApp", "Unable to open file") + QStringLiteral(": ") +
+            QString::fromStdString(reason);
     return false;
 }
 
@@ -148,7 +149,7 @@ void tfApp::reportBadLines(const QString &path, const std::vector<tBadLine> &bad
 {
     if (badLines.empty())
         return;
-    const QString report = loadReportText(path, badLines);
+    const QString report = QString::fromStdString(loadReportText(path.toStdString(), badLines));
     if (quietError) {
         if (!quietError->isEmpty())
             *quietError += u'\n';

@@ -57,6 +57,82 @@ std::string cNumberText::FormatFixed6(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string cNumberText::FormatHalfUp(double value, char form, int precision)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    const bool general = form == 'g';
+    if (general && precision < 1)
+        precision = 1;
+    if (value == 0.0)
+        return general || precision == 0 ? std::string("0") : "0." + std::string(precision, '0');
+    // Every double's exact decimal expansion has at most 767 significant digits.
+    constexpr int kExactDigits = 767;
+    char buffer[kExactDigits + 16];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, kExactDigits);
+    const std::string_view exact(buffer, std::size_t(written.ptr - buffer));
+    const std::size_t e = exact.find('e');
+    std::string digits = std::string(exact.substr(0, 1)) + std::string(exact.substr(2, e - 2));
+    int exponent = std::atoi(std::string(exact.substr(e + 1)).c_str());
+    // The digits kept: significant ones, or those down to the last decimal.
+    const int keep = general ? precision : exponent + 1 + precision;
+    std::string kept;
+    if (keep > 0) {
+        kept = digits.substr(0, std::size_t(keep));
+        kept.resize(std::size_t(keep), '0');
+    }
+    if (keep >= 0 && std::size_t(keep) < digits.size() && digits[std::size_t(keep)] >= '5') {
+        int at = int(kept.size()) - 1;
+        while (at >= 0 && kept[std::size_t(at)] == '9')
+            kept[std::size_t(at--)] = '0';
+        if (at >= 0) {
+            ++kept[std::size_t(at)];
+        } else {
+            kept.insert(kept.begin(), '1');
+            ++exponent;
+            if (general)
+                kept.pop_back();
+        }
+    }
+    std::string text = value < 0 ? "-" : "";
+    if (!general) {
+        if (kept.size() <= std::size_t(precision))
+            kept.insert(0, std::size_t(precision) + 1 - kept.size(), '0');
+        const std::size_t whole = kept.size() - std::size_t(precision);
+        text += kept.substr(0, whole);
+        if (precision > 0)
+            text += '.' + kept.substr(whole);
+        return text;
+    }
+    const auto withoutZeros = [](std::string part) {
+        while (!part.empty() && part.back() == '0')
+            part.pop_back();
+        return part;
+    };
+    if (exponent < -4 || exponent >= precision) {
+        const std::string rest = withoutZeros(kept.substr(1));
+        text += kept[0];
+        if (!rest.empty())
+            text += '.' + rest;
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        text += exponent < 0 ? "e-" : "e+";
+        if (magnitude < 10)
+            text += '0';
+        text += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        text += "0." + std::string(std::size_t(-exponent - 1), '0') + withoutZeros(kept);
+    } else {
+        text += kept.substr(0, std::size_t(exponent) + 1);
+        const std::string rest = withoutZeros(kept.substr(std::size_t(exponent) + 1));
+        if (!rest.empty())
+            text += '.' + rest;
+    }
+    return text;
+}
+
 bool cNumberText::Read(std::string_view text, double &value)
 {
     char shortCopy[kShortText];

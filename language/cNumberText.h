@@ -14,6 +14,11 @@ public:
     // The "%f" text of the C locale: fixed notation, six decimals; "inf", "-inf", "nan", "-nan"
     // for values that are not finite.
     static std::string FormatFixed6(double value);
+    // The number forms of the results tables and the model files: 'g' (so many significant
+    // digits, trailing zeros dropped) or 'f' (so many decimals), of the exact decimal value
+    // rounded half away from zero (where "%g" and "%f" round half to even), a zero without
+    // its sign, "nan" for either NaN, "inf" and "-inf".
+    static std::string FormatHalfUp(double value, char form, int precision);
 
     // Standard decimal conversion in the C locale (leading white space, a sign, decimal or
     // hexadecimal digits, an exponent, "inf", "nan"). True only when at least one character is

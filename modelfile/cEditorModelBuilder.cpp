@@ -15,6 +15,7 @@
 #include "modelfile/cModelFile.h"
 
 #include <QGraphicsScene>
+#include <QStringDecoder>
 #include <QTextEdit>
 
 namespace {
@@ -25,36 +26,43 @@ cEditorModelBuilder::cEditorModelBuilder(const tModelFileContext &context)
     : m_context(context)
 { }
 
+QString cEditorModelBuilder::Text(const std::string &utf8)
+{
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                      QStringConverter::Flag::Stateless);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
 cNetwork &cEditorModelBuilder::Network()
 {
     return m_context.network;
 }
 
-void cEditorModelBuilder::AddType(const QString &name, const QString &kind)
+void cEditorModelBuilder::AddType(const std::string &name, const std::string &kind)
 {
-    m_context.resDialog.addType(name, kind);
+    m_context.resDialog.addType(Text(name), Text(kind));
 }
 
-void cEditorModelBuilder::SetTypeSaveProps(const QString &name, const QString &props)
+void cEditorModelBuilder::SetTypeSaveProps(const std::string &name, const std::string &props)
 {
-    m_context.resDialog.setTypeSaveProps(name, props);
+    m_context.resDialog.setTypeSaveProps(Text(name), Text(props));
 }
 
-std::shared_ptr<cNode> cEditorModelBuilder::MakeNode(const QString &key, cResType *type)
+std::shared_ptr<cNode> cEditorModelBuilder::MakeNode(const std::string &key, cResType *type)
 {
-    if (key == QLatin1String("COMBI"))
+    if (key == "COMBI")
         return std::make_shared<cTQCombi>();
-    if (key == QLatin1String("NORMAL"))
+    if (key == "NORMAL")
         return std::make_shared<cTQNormal>();
-    if (key == QLatin1String("CONSOLIDATOR"))
+    if (key == "CONSOLIDATOR")
         return std::make_shared<cTQConsolidator>();
-    if (key == QLatin1String("QUEUE"))
+    if (key == "QUEUE")
         return std::make_shared<cTQQueue>(type);
-    if (key == QLatin1String("ASSEMBLER"))
+    if (key == "ASSEMBLER")
         return std::make_shared<cTQAssembler>(type);
-    if (key == QLatin1String("DISASSEMBLER"))
+    if (key == "DISASSEMBLER")
         return std::make_shared<cTQDisassembler>(type);
-    if (key == QLatin1String("FORK"))
+    if (key == "FORK")
         return std::make_shared<cTQFork>(type);
     return std::make_shared<cTQDynafork>(type);
 }
@@ -89,18 +97,18 @@ void cEditorModelBuilder::Entered(cNetworkElement &element)
     item->setPos(kNewPosition, kNewPosition);
 }
 
-void cEditorModelBuilder::SetCode(const QString &code)
+void cEditorModelBuilder::SetCode(const std::string &code)
 {
-    m_context.codeEditor.setPlainText(code);
+    m_context.codeEditor.setPlainText(Text(code));
     if (m_context.applyCode)
         m_context.applyCode();
 }
 
 void cEditorModelBuilder::Refused(cNetworkElement &element, const std::string &key,
-                                  const QString &text, const QString &reason)
+                                  const std::string &text, const std::string &reason)
 {
     if (cTQNetworkElement *item = cTQNetworkElement::fromElement(&element))
-        item->markRefused(key, text, reason);
+        item->markRefused(key, Text(text), Text(reason));
 }
 
 void cEditorModelBuilder::PlaceNode(cNode &node, double x, double y)

@@ -12,8 +12,6 @@
 #include "engine/cNodeQueue.h"
 #include "engine/cResType.h"
 
-#include <QRegularExpression>
-
 #include <utility>
 
 namespace {
@@ -42,17 +40,20 @@ template <typename T> std::shared_ptr<cNode> typed(cResType *type)
     return node;
 }
 
+// Blanks, tabs and line ends: what separates the names of a type's saved properties.
+constexpr const char *kBlanks = " \t\n\v\f\r";
+
 // The names the resources dialog takes for a type.
-bool acceptableTypeName(const QString &name)
+bool acceptableTypeName(const std::string &name)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s;]"));
-    return !name.isEmpty() && !name.contains(separators) && !name.contains(QLatin1String("<CODE>"));
+    return !name.empty() && name.find_first_of(std::string(kBlanks) + ';') == std::string::npos &&
+           name.find("<CODE>") == std::string::npos;
 }
 
 } // namespace
 
 cEngineModelBuilder::cEngineModelBuilder(cNetwork &network,
-                                         std::function<void(const QString &)> setCode)
+                                         std::function<void(const std::string &)> setCode)
     : m_network(network)
     , m_setCode(std::move(setCode))
 { }
@@ -62,50 +63,51 @@ cNetwork &cEngineModelBuilder::Network()
     return m_network;
 }
 
-void cEngineModelBuilder::AddType(const QString &name, const QString &kind)
+void cEngineModelBuilder::AddType(const std::string &name, const std::string &kind)
 {
-    const std::string key = name.toStdString();
-    if (kind.isEmpty() || !acceptableTypeName(name) || m_typeKinds.count(key))
+    const std::string &key = name;
+    if (kind.empty() || !acceptableTypeName(name) || m_typeKinds.count(key))
         return;
-    m_typeKinds[key] = kind.toStdString();
+    m_typeKinds[key] = kind;
     if (m_network.FindResType(key))
         return;
-    if (kind == QLatin1String("GENTYPE"))
+    if (kind == "GENTYPE")
         m_network.AddResType(std::make_unique<cResTypeGen>(key));
-    else if (kind == QLatin1String("COMPTYPE"))
+    else if (kind == "COMPTYPE")
         m_network.AddResType(std::make_unique<cResTypeCompound>(key));
 }
 
-void cEngineModelBuilder::SetTypeSaveProps(const QString &name, const QString &props)
+void cEngineModelBuilder::SetTypeSaveProps(const std::string &name, const std::string &props)
 {
-    const std::string key = name.toStdString();
-    if (!m_typeKinds.count(key))
+    if (!m_typeKinds.count(name))
         return;
-    auto *type = dynamic_cast<cResTypeCompound *>(m_network.FindResType(key));
+    auto *type = dynamic_cast<cResTypeCompound *>(m_network.FindResType(name));
     if (!type)
         return;
-    static const QRegularExpression separators(QStringLiteral("[\\s\r\n]"));
     std::vector<std::string> names;
-    for (const QString &part : props.split(separators, Qt::SkipEmptyParts))
-        names.push_back(part.toStdString());
+    for (std::size_t at = props.find_first_not_of(kBlanks); at != std::string::npos;) {
+        const std::size_t end = props.find_first_of(kBlanks, at);
+        names.push_back(props.substr(at, end == std::string::npos ? end : end - at));
+        at = end == std::string::npos ? end : props.find_first_not_of(kBlanks, end);
+    }
     type->SetSaveProps(std::move(names));
 }
 
-std::shared_ptr<cNode> cEngineModelBuilder::MakeNode(const QString &key, cResType *type)
+std::shared_ptr<cNode> cEngineModelBuilder::MakeNode(const std::string &key, cResType *type)
 {
-    if (key == QLatin1String("COMBI"))
+    if (key == "COMBI")
         return std::make_shared<cNodeActCombi>();
-    if (key == QLatin1String("NORMAL"))
+    if (key == "NORMAL")
         return std::make_shared<cNodeActNormal>();
-    if (key == QLatin1String("CONSOLIDATOR"))
+    if (key == "CONSOLIDATOR")
         return std::make_shared<cNodeConsolidator>();
-    if (key == QLatin1String("QUEUE"))
+    if (key == "QUEUE")
         return typed<cNodeQueue>(type);
-    if (key == QLatin1String("ASSEMBLER"))
+    if (key == "ASSEMBLER")
         return typed<cNodeAuxAssembler>(type);
-    if (key == QLatin1String("DISASSEMBLER"))
+    if (key == "DISASSEMBLER")
         return typed<cNodeAuxDisAssembler>(type);
-    if (key == QLatin1String("FORK"))
+    if (key == "FORK")
         return typed<cNodeAuxFork>(type);
     return typed<cNodeAuxDynafork>(type);
 }
@@ -139,14 +141,14 @@ void cEngineModelBuilder::Connect(cLink &link, cNode &node, bool start)
     (start ? ends.start : ends.end) = fusionQueue;
 }
 
-void cEngineModelBuilder::SetCode(const QString &code)
+void cEngineModelBuilder::SetCode(const std::string &code)
 {
     if (m_setCode)
         m_setCode(code);
 }
 
-void cEngineModelBuilder::Refused(cNetworkElement &element, const std::string &key, const QString &,
-                                  const QString &)
+void cEngineModelBuilder::Refused(cNetworkElement &element, const std::string &key,
+                                  const std::string &, const std::string &)
 {
     m_refusals[element.GetName()].insert(key);
 }

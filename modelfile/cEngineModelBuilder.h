@@ -16,20 +16,20 @@ public:
     using tRefusals = std::map<std::string, std::set<std::string>>;
 
     // setCode applies the model's code text (the window's code dialog does it there).
-    cEngineModelBuilder(cNetwork &network, std::function<void(const QString &)> setCode);
+    cEngineModelBuilder(cNetwork &network, std::function<void(const std::string &)> setCode);
 
     cNetwork &Network() override;
-    void AddType(const QString &name, const QString &kind) override;
-    void SetTypeSaveProps(const QString &name, const QString &props) override;
-    std::shared_ptr<cNode> MakeNode(const QString &key, cResType *type) override;
+    void AddType(const std::string &name, const std::string &kind) override;
+    void SetTypeSaveProps(const std::string &name, const std::string &props) override;
+    std::shared_ptr<cNode> MakeNode(const std::string &key, cResType *type) override;
     std::shared_ptr<cNode> MakeFusionQueue(const std::string &name,
                                            const std::string &queueName) override;
     std::shared_ptr<cLink> MakeLink(const std::string &name) override;
     void Connect(cLink &link, cNode &node, bool start) override;
     void Entered(cNetworkElement &) override { }
-    void SetCode(const QString &code) override;
-    void Refused(cNetworkElement &element, const std::string &key, const QString &text,
-                 const QString &reason) override;
+    void SetCode(const std::string &code) override;
+    void Refused(cNetworkElement &element, const std::string &key, const std::string &text,
+                 const std::string &reason) override;
     void PlaceNode(cNode &, double, double) override { }
     bool PlaceLinkEnds(cLink &link, int start, int end) override;
     void Finish() override { }
@@ -48,7 +48,7 @@ private:
     };
 
     cNetwork &m_network;
-    std::function<void(const QString &)> m_setCode;
+    std::function<void(const std::string &)> m_setCode;
     std::map<std::string, std::string> m_typeKinds; // the type records: name to kind
     std::map<const cLink *, tDrawnEnds> m_fusionEnds;
     tRefusals m_refusals;

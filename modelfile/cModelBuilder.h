@@ -3,8 +3,7 @@
 // parts of them that are not the engine's (resource type records, the code text, refused
 // texts, positions and connection points). The editor answers with its items; the batch
 // forms answer with plain engine elements, so that they need neither widgets nor a scene.
-#include <QString>
-
+// Texts are UTF-8.
 #include <memory>
 #include <string>
 
@@ -22,11 +21,11 @@ public:
     virtual cNetwork &Network() = 0;
     // A resource type record of a kind (GENTYPE, CHARTYPE, COMPTYPE); a refused or taken name
     // is ignored.
-    virtual void AddType(const QString &name, const QString &kind) = 0;
-    virtual void SetTypeSaveProps(const QString &name, const QString &props) = 0;
+    virtual void AddType(const std::string &name, const std::string &kind) = 0;
+    virtual void SetTypeSaveProps(const std::string &name, const std::string &props) = 0;
     // A new node of a model file key (COMBI, NORMAL, CONSOLIDATOR without a type; QUEUE,
     // ASSEMBLER, DISASSEMBLER, FORK, DYNAFORK with one), not yet registered.
-    virtual std::shared_ptr<cNode> MakeNode(const QString &key, cResType *type) = 0;
+    virtual std::shared_ptr<cNode> MakeNode(const std::string &key, cResType *type) = 0;
     // A second picture of the queue named; an empty or refused name gives "FQueue%d".
     virtual std::shared_ptr<cNode> MakeFusionQueue(const std::string &name,
                                                    const std::string &queueName) = 0;
@@ -38,10 +37,10 @@ public:
     // The element has just been registered.
     virtual void Entered(cNetworkElement &element) = 0;
     // The model's code, applied as closing the code dialog applies it.
-    virtual void SetCode(const QString &code) = 0;
+    virtual void SetCode(const std::string &code) = 0;
     // A text the element refused stays marked: a run refuses to start while one does.
-    virtual void Refused(cNetworkElement &element, const std::string &key, const QString &text,
-                         const QString &reason) = 0;
+    virtual void Refused(cNetworkElement &element, const std::string &key, const std::string &text,
+                         const std::string &reason) = 0;
     virtual void PlaceNode(cNode &node, double x, double y) = 0;
     // Both ends of the link onto the connection points of those indexes of the nodes where
     // they are drawn; false, with nothing placed, when either point does not exist.

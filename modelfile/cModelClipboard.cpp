@@ -7,18 +7,27 @@
 #include "engine/cException.h"
 #include "engine/cNetwork.h"
 #include "modelfile/cEditorModelBuilder.h"
+#include "modelfile/cModelFileLines.h"
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWords.h"
 #include "modelfile/cModelFileWriter.h"
-
-#include <QIODevice>
-#include <QTextStream>
 
 #include <map>
 #include <set>
 
 namespace {
-using W = cModelFileWords;
+QStringList split(const QString &line)
+{
+    QStringList words;
+    for (const std::string &word : cModelFileWords::Split(line.toStdString()))
+        words << cEditorModelBuilder::Text(word);
+    return words;
+}
+
+QString number(double value)
+{
+    return QString::fromStdString(cModelFileWords::Number(value));
+}
 
 bool isOneOf(const QString &word, std::initializer_list<const char *> keys)
 {
@@ -92,7 +101,7 @@ std::vector<std::string> cPaste::Run(const QString &text)
         // The clipboard carries no model code and no serial counter: such lines are foreign.
         if (line.contains(QLatin1String("<CODE>")) || line.contains(QLatin1String("RANKCOUNT")))
             continue;
-        QStringList words = W::Split(line);
+        QStringList words = split(line);
         if (words.size() < 2)
             continue;
         if (isDefinition(words[0]))
@@ -120,8 +129,8 @@ bool cPaste::Rewrite(QStringList &words) const
         words[at] = found->second;
     }
     if (words[0] == QLatin1String("POSNODE") && words.size() >= 4) {
-        words[2] = W::Number(words[2].toDouble() + m_offset.x());
-        words[3] = W::Number(words[3].toDouble() + m_offset.y());
+        words[2] = number(words[2].toDouble() + m_offset.x());
+        words[3] = number(words[3].toDouble() + m_offset.y());
     }
     return true;
 }
@@ -153,10 +162,10 @@ void cPaste::Define(const QStringList &words)
 
 void cPaste::Feed(const QStringList &words)
 {
-    QString line = words.join(QLatin1Char(' ')) + QLatin1Char(';');
-    QTextStream none(&line, QIODevice::ReadOnly);
+    const QString line = words.join(QLatin1Char(' ')) + QLatin1Char(';');
+    cModelFileLines none = cModelFileLines::FromText({});
     try {
-        m_reader.ReadLine(line, none);
+        m_reader.ReadLine(line.toStdString(), none);
     } catch (const cException &) {
         // A refused expression leaves the element's default, as in the panel.
     }

@@ -2,14 +2,13 @@
 
 #include "engine/cException.h"
 #include "modelfile/cEditorModelBuilder.h"
+#include "modelfile/cModelFileLines.h"
 #include "modelfile/cModelFileReader.h"
 #include "modelfile/cModelFileWriter.h"
 #include "modelfile/cReplacingFile.h"
 
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QMessageBox>
-#include <QTextStream>
 
 #include <utility>
 
@@ -30,10 +29,10 @@ bool readModelFile(const QString &path, const tModelFileContext &context,
                    std::vector<tBadLine> *badLines)
 {
     cEditorModelBuilder builder(context);
-    tModelFileRead read = readModelFile(path, builder, context.progress);
+    tModelFileRead read = readModelFile(path.toStdString(), builder, context.progress);
     if (!read.read) {
         if (read.title)
-            report(context, read.title, read.error);
+            report(context, read.title, QString::fromStdString(read.error));
         return false;
     }
     if (badLines)
@@ -43,9 +42,9 @@ bool readModelFile(const QString &path, const tModelFileContext &context,
 
 void readModelText(QString text, const tModelFileContext &context)
 {
-    QTextStream stream(&text, QIODevice::ReadOnly);
+    cModelFileLines lines = cModelFileLines::FromText(text.toStdString());
     cEditorModelBuilder builder(context);
-    cModelFileReader(builder, context.progress).Read(stream);
+    cModelFileReader(builder, context.progress).Read(lines);
 }
 
 bool writeModelFile(const QString &path, const tModelFileContext &context)

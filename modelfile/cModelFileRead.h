@@ -1,12 +1,10 @@
 #pragma once
 // Reading ".tfnet" model files through a model builder, with nothing of the window: what the
-// batch forms use, and what the window's own reading is made of.
-#include <QString>
-
+// batch forms use, and what the window's own reading is made of. Texts are UTF-8.
 #include <functional>
+#include <string>
 #include <vector>
 
-class QFile;
 class cModelBuilder;
 
 // A line of a model file that was not applied: its number (from 1), the element it belongs
@@ -14,8 +12,8 @@ class cModelBuilder;
 struct tBadLine
 {
     int line = 0;
-    QString element;
-    QString reason;
+    std::string element;
+    std::string reason;
 };
 
 // How a model file was read: Read when it was; otherwise error holds the title and the
@@ -24,17 +22,19 @@ struct tModelFileRead
 {
     bool read = false;
     const char *title = nullptr; // of the message box the window shows, untranslated
-    QString error;               // the reason, without the title
+    std::string error;           // the reason, without the title
     std::vector<tBadLine> badLines;
 };
 
 // Adds the file's model to the (cleared) model of the builder. Fails when the file cannot be
 // opened, is not a regular file or holds no model records, and when progress canceled it. A
 // bad line is skipped and noted; the rest of the file loads.
-tModelFileRead readModelFile(const QString &path, cModelBuilder &builder,
+tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
                              const std::function<bool()> &progress = {});
 // The one report of a load with bad lines: a line for each, with its number, element and why.
-QString loadReportText(const QString &path, const std::vector<tBadLine> &badLines);
-// Opens a model file for reading without waiting on it: false with the reason for a file that
-// cannot be opened or is not a regular file (a FIFO would block, a device never ends).
-bool openModelFile(const QString &path, QFile &file, QString &error);
+std::string loadReportText(const std::string &path, const std::vector<tBadLine> &badLines);
+// Reads a model file's bytes without waiting on it: false with the reason for a file that
+// cannot be opened or read or is not a regular file (a FIFO would block, a device never ends).
+bool openModelFile(const std::string &path, std::string &bytes, std::string &error);
+// The file name of a path, after its last slash.
+std::string modelFileName(const std::string &path);

@@ -8,16 +8,15 @@
 // element's field. The model is made through a builder: the editor's items or plain engine
 // elements.
 #include "modelfile/cModelFileRead.h"
-
-#include <QStringList>
+#include "modelfile/cModelFileWords.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QTextStream;
 class cModelBuilder;
+class cModelFileLines;
 class cNetworkElement;
 class cNetwork;
 class cNode;
@@ -26,47 +25,48 @@ class cModelFileReader
 {
 public:
     static constexpr int ProgressLines = 1000;
+    using tWords = cModelFileWords::tWords;
 
     // progress, when set, is called every ProgressLines lines; false cancels the reading.
     explicit cModelFileReader(cModelBuilder &builder, std::function<bool()> progress = {});
 
-    // Applies every line of the stream, then tells the builder it is finished; false when
-    // progress canceled it.
-    bool Read(QTextStream &stream);
+    // Applies every line, then tells the builder it is finished; false when progress
+    // canceled it.
+    bool Read(cModelFileLines &lines);
     const std::vector<tBadLine> &BadLines() const { return m_badLines; }
     // Lines with a key of the format (the code block counts as one).
     int Records() const { return m_records; }
 
-    // Applies one line; a code block reads its further lines from the stream.
-    void ReadLine(const QString &line, QTextStream &stream);
+    // Applies one line; a code block reads its further lines from the others.
+    void ReadLine(const std::string &line, cModelFileLines &lines);
     // The end of the reading: every property field shows the model's values.
     void Finish();
 
 private:
-    void Bad(const QString &element, const QString &reason);
-    void CountRecord(const QStringList &words, const QString &line);
+    void Bad(const std::string &element, const std::string &reason);
+    void CountRecord(const tWords &words, const std::string &line);
     // Hands the value to the setter; a refusal marks the field and is noted.
-    void SetExpression(cNetworkElement &element, const std::string &key, const QStringList &words,
+    void SetExpression(cNetworkElement &element, const std::string &key, const tWords &words,
                        const std::function<void(const std::string &)> &set);
     // A property line with an element of the kind found (false: noted, or an empty value).
-    bool HasTarget(const QStringList &words, bool found, const char *kind);
-    void Definitions(const QStringList &words, const QString &line);
-    void CreateNode(const QStringList &words);
-    void CreateFusionQueue(const QStringList &words);
-    void CreateLink(const QStringList &words);
-    void Enter(const std::shared_ptr<cNetworkElement> &element, const QString &name);
-    void ReadCode(QTextStream &stream);
-    void SaveProps(const QStringList &words);
-    void ActivityExpression(const QStringList &words);
-    void ConsolidationCondition(const QStringList &words);
-    void InitialContent(const QStringList &words);
-    void LinkExpression(const QStringList &words);
-    void Position(const QStringList &words);
-    void PlaceNode(const QStringList &words);
-    void PlaceLinkEnds(const QStringList &words);
-    void Counter(const QStringList &words);
-    cNode *FindNode(const QString &name) const;
-    template <typename T> T *Find(const QString &name) const;
+    bool HasTarget(const tWords &words, bool found, const char *kind);
+    void Definitions(const tWords &words, const std::string &line);
+    void CreateNode(const tWords &words);
+    void CreateFusionQueue(const tWords &words);
+    void CreateLink(const tWords &words);
+    void Enter(const std::shared_ptr<cNetworkElement> &element, const std::string &name);
+    void ReadCode(cModelFileLines &lines);
+    void SaveProps(const tWords &words);
+    void ActivityExpression(const tWords &words);
+    void ConsolidationCondition(const tWords &words);
+    void InitialContent(const tWords &words);
+    void LinkExpression(const tWords &words);
+    void Position(const tWords &words);
+    void PlaceNode(const tWords &words);
+    void PlaceLinkEnds(const tWords &words);
+    void Counter(const tWords &words);
+    cNode *FindNode(const std::string &name) const;
+    template <typename T> T *Find(const std::string &name) const;
 
     cModelBuilder &m_builder;
     cNetwork &m_network;

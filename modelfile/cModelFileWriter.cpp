@@ -23,7 +23,21 @@
 #include <QTextEdit>
 
 namespace {
-using W = cModelFileWords;
+// The shared layout of the words, on the window's texts.
+struct W
+{
+    static QString Record(const QString &key, const QStringList &words)
+    {
+        cModelFileWords::tWords plain;
+        for (const QString &word : words)
+            plain.push_back(word.toStdString());
+        return QString::fromStdString(cModelFileWords::Record(key.toStdString(), plain));
+    }
+    static QString Number(double value)
+    {
+        return QString::fromStdString(cModelFileWords::Number(value));
+    }
+};
 
 QString name(const cNetworkElement &element)
 {
@@ -109,7 +123,9 @@ QString cModelFileWriter::Text()
     ElementLines();
     return Types() + m_nodeText + '\n' + m_fusionText + '\n' + m_linkText + '\n' +
            NodeExpressions() + LinkBlocks() + (m_scope.elements ? QString() : Code()) +
-           Positions() + (m_scope.elements ? QString() : cPlannerRecords::Write(m_context.network));
+           Positions() +
+           (m_scope.elements ? QString()
+                             : QString::fromStdString(cPlannerRecords::Write(m_context.network)));
 }
 
 QString cModelFileWriter::Types() const

@@ -3,7 +3,7 @@
 #include "engine/cNetwork.h"
 #include "modelfile/cModelFileWords.h"
 
-#include <QRegularExpression>
+#include "language/cUtf8Text.h"
 
 #include <charconv>
 
@@ -19,106 +19,149 @@ constexpr const char *kLookedFor[] = {
     "LINK",    "<CODE>",    "SAVEPROPS",   "POSNODE",      "MKENOUGH",  "MKSEED",
     "MKNREPS", "MKSTREAMS", "MKTIMELIMIT", "MKACTLIMIT",   "MKQLIMIT",  "RANKCOUNT"};
 
-bool isPlain(const QString &word)
+bool isPlainCharacter(char c)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.+-]+$"));
-    if (!plain.match(word).hasMatch())
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || c == '+' || c == '-';
+}
+
+// Letters, digits and "_.+-" only, of which there is one at least (a line feed may end the
+// word: the form has always let one through there).
+bool isPlain(const std::string &word)
+{
+    std::string_view body = word;
+    if (!body.empty() && body.back() == '\n')
+        body.remove_suffix(1);
+    if (body.empty())
         return false;
+    for (const char c : body)
+        if (!isPlainCharacter(c))
+            return false;
     for (const char *text : kLookedFor)
-        if (word.contains(QLatin1String(text)))
+        if (word.find(text) != std::string::npos)
             return false;
     return true;
 }
 
 // The shortest text that reads back to the same double.
-QString number(double value)
+std::string number(double value)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    return std::string(buffer, result.ptr);
 }
 
-bool readNumber(const QString &word, double &value)
+bool readNumber(const std::string &word, double &value)
 {
     bool ok = false;
-    const double read = word.toDouble(&ok);
+    const double read = W::ToDouble(word, &ok);
     if (ok)
         value = read;
     return ok;
 }
 
-QString productionKind(tPlannerSettings::eProduction kind)
+std::string productionKind(tPlannerSettings::eProduction kind)
 {
-    return kind == tPlannerSettings::eProduction::Activity ? QStringLiteral("ACTIVITY")
-                                                           : QStringLiteral("RESULT");
+    return kind == tPlannerSettings::eProduction::Activity ? "ACTIVITY" : "RESULT";
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 } // namespace
 
-QString cPlannerRecords::EncodeWord(const QString &word)
+std::string cPlannerRecords::EncodeWord(const std::string &word)
 {
     if (isPlain(word))
         return word;
-    return QLatin1Char('%') + QString::fromLatin1(word.toUtf8().toHex());
+    constexpr const char *kDigits = "0123456789abcdef";
+    std::string encoded = "%";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        encoded += kDigits[byte >> 4];
+        encoded += kDigits[byte & 0xF];
+    }
+    return encoded;
 }
 
-QString cPlannerRecords::DecodeWord(const QString &word)
+// The hexadecimal digits pair up from the end; any other character is skipped, and a digit
+// left over at the start is a byte of its own.
+std::string cPlannerRecords::DecodeWord(const std::string &word)
 {
-    if (!word.startsWith(QLatin1Char('%')))
+    if (word.empty() || word[0] != '%')
         return word;
-    return QString::fromUtf8(QByteArray::fromHex(word.mid(1).toLatin1()));
+    std::string bytes;
+    bool high = false;
+    for (std::size_t i = word.size(); i-- > 1;) {
+        const int digit = hexValue(word[i]);
+        if (digit < 0)
+            continue;
+        if (high)
+            bytes.back() =
+                static_cast<char>(static_cast<unsigned char>(bytes.back()) | (digit << 4));
+        else
+            bytes += static_cast<char>(digit);
+        high = !high;
+    }
+    return cUtf8Text::Valid(std::string(bytes.rbegin(), bytes.rend()));
 }
 
-QString cPlannerRecords::Write(const cNetwork &network)
+std::string cPlannerRecords::Write(const cNetwork &network)
 {
     const tPlannerSettings &settings = network.PlannerSettings();
-    QString text;
+    std::string text;
     // Only types the model still has: a cost left from a removed type is not kept.
     for (const auto &[type, cost] : settings.typeCosts) {
         if (!network.FindResType(type) || cost == tTypeCost{})
             continue;
-        text += W::Record(QLatin1String(kCostKey),
-                          {EncodeWord(QString::fromStdString(type)), number(cost.perHour),
-                           cost.equipment ? QStringLiteral("1") : QStringLiteral("0")});
+        text += W::Record(kCostKey,
+                          {EncodeWord(type), number(cost.perHour), cost.equipment ? "1" : "0"});
     }
     if (settings.production != tPlannerSettings::eProduction::None ||
         settings.unitName != tPlannerSettings{}.unitName ||
         settings.timeUnitsPerHour != tPlannerSettings{}.timeUnitsPerHour) {
-        const QString kind = settings.production == tPlannerSettings::eProduction::None
-                                 ? QStringLiteral("NONE")
-                                 : productionKind(settings.production);
-        text += W::Record(QLatin1String(kProductionKey),
-                          {kind, EncodeWord(QString::fromStdString(settings.productionName)),
-                           EncodeWord(QString::fromStdString(settings.unitName)),
+        const std::string kind = settings.production == tPlannerSettings::eProduction::None
+                                     ? "NONE"
+                                     : productionKind(settings.production);
+        text += W::Record(kProductionKey,
+                          {kind, EncodeWord(settings.productionName), EncodeWord(settings.unitName),
                            number(settings.timeUnitsPerHour)});
     }
     return text;
 }
 
-bool cPlannerRecords::Read(const QStringList &words, tPlannerSettings &settings)
+bool cPlannerRecords::Read(const cModelFileWords::tWords &words, tPlannerSettings &settings)
 {
-    if (words.isEmpty())
+    if (words.empty())
         return false;
-    if (words[0] == QLatin1String(kCostKey)) {
+    if (words[0] == kCostKey) {
         tTypeCost cost;
         if (words.size() == 4 && readNumber(words[2], cost.perHour)) {
-            cost.equipment = words[3] == QLatin1String("1");
-            settings.typeCosts[DecodeWord(words[1]).toStdString()] = cost;
+            cost.equipment = words[3] == "1";
+            settings.typeCosts[DecodeWord(words[1])] = cost;
         }
         return true;
     }
-    if (words[0] != QLatin1String(kProductionKey))
+    if (words[0] != kProductionKey)
         return false;
     double perHour = 0.0;
     if (words.size() != 5 || !readNumber(words[4], perHour) || !(perHour > 0.0))
         return true;
-    if (words[1] == QLatin1String("RESULT"))
+    if (words[1] == "RESULT")
         settings.production = tPlannerSettings::eProduction::Result;
-    else if (words[1] == QLatin1String("ACTIVITY"))
+    else if (words[1] == "ACTIVITY")
         settings.production = tPlannerSettings::eProduction::Activity;
     else
         settings.production = tPlannerSettings::eProduction::None;
-    settings.productionName = DecodeWord(words[2]).toStdString();
-    settings.unitName = DecodeWord(words[3]).toStdString();
+    settings.productionName = DecodeWord(words[2]);
+    settings.unitName = DecodeWord(words[3]);
     settings.timeUnitsPerHour = perHour;
     return true;
 }

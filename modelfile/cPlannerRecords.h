@@ -6,9 +6,9 @@
 // followed by a blank, "<CODE>", "SAVEPROPS", the position and counter keys): a word that
 // could is written in its escaped form, "%" and the hexadecimal bytes of its UTF-8 text.
 #include "engine/cPlannerSettings.h"
+#include "modelfile/cModelFileWords.h"
 
-#include <QString>
-#include <QStringList>
+#include <string>
 
 class cNetwork;
 
@@ -16,12 +16,12 @@ class cPlannerRecords
 {
 public:
     // The records for the model's settings; empty when there are none.
-    static QString Write(const cNetwork &network);
+    static std::string Write(const cNetwork &network);
     // Applies a line's words when they are one of the records; false for any other line. A
     // record that lacks words or holds a number that does not read is skipped.
-    static bool Read(const QStringList &words, tPlannerSettings &settings);
+    static bool Read(const cModelFileWords::tWords &words, tPlannerSettings &settings);
 
     // A word as written, and read back.
-    static QString EncodeWord(const QString &word);
-    static QString DecodeWord(const QString &word);
+    static std::string EncodeWord(const std::string &word);
+    static std::string DecodeWord(const std::string &word);
 };

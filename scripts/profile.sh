@@ -31,11 +31,14 @@ for model in bench/training/*.tfnet examples/*.tfnet; do
     QT_QPA_PLATFORM=minimal "$tree/bin/tallyflow_bench" "$model" >/dev/null 2>&1 ||
         { echo "training run failed: $model" >&2; exit 1; }
 done
-# The program as a user runs it: without a display, and driven through the protocol (a model
-# whose run fails still trains the code it went through).
+# The program as a user runs it: without a display (tallyflow itself, without Qt, and the same
+# run in tallyflow-batch, which takes it with options), and driven through the protocol (a
+# model whose run fails still trains the code it went through).
 for model in bench/training/*.tfnet; do
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tree/bin/tallyflow" "$model" \
-        >/dev/null 2>&1 || { echo "headless training run failed: $model" >&2; exit 1; }
+    for program in tallyflow tallyflow-batch; do
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tree/bin/$program" "$model" \
+            >/dev/null 2>&1 || { echo "headless training run failed: $program $model" >&2; exit 1; }
+    done
     QT_QPA_PLATFORM=offscreen python3 scripts/remote_run.py "$tree/bin/tallyflow" "$model" \
         >/dev/null 2>&1 || { echo "remote training run failed: $model" >&2; exit 1; }
 done

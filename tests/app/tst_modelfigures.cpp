@@ -65,6 +65,18 @@ void lookAt(cResultsWindow &window, const char *name)
     window.adjustSize();
     window.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + ".png"));
 }
+
+std::vector<QStringList> texts(const std::vector<tCells> &rows)
+{
+    std::vector<QStringList> lists;
+    for (const tCells &row : rows) {
+        QStringList cells;
+        for (const std::string &cell : row)
+            cells << QString::fromStdString(cell);
+        lists.push_back(cells);
+    }
+    return lists;
+}
 } // namespace
 
 // The streams another model made (STREAMS 3) are gone once the next model is loaded: its
@@ -104,18 +116,19 @@ void tst_ModelFigures::figuresWithoutValueShowAsNone()
     const tResultsContent content = cResultsTables::Build(tResultsSource::FromNetwork(*f.window));
     f.window->ResetModel();
     auto row = [&](const QString &name) {
-        for (const QStringList &cells : content.activityRows)
+        for (const QStringList &cells : texts(content.activityRows))
             if (cells.value(0) == name)
                 return cells;
         return QStringList();
     };
-    const QString none = cResultsTables::NoValue();
+    const QString none = QString::fromStdString(cResultsTables::NoValue());
     QCOMPARE(row("Never"),
              (QStringList{"Never", "0", "0", none, none, none, none, none, none, none, none}));
     QCOMPARE(row("Once").mid(3, 4), (QStringList{"5", none, "5", "5"}));
-    QVERIFY(content.activityCsv.contains(QStringLiteral("Never,0,0,,,,,,,,,\n")));
+    QVERIFY(QString::fromStdString(content.activityCsv)
+                .contains(QStringLiteral("Never,0,0,,,,,,,,,\n")));
     bool poolSeen = false;
-    for (const QStringList &cells : content.queueRows)
+    for (const QStringList &cells : texts(content.queueRows))
         if (cells.value(0) == QStringLiteral("Pool")) {
             QCOMPARE(cells.value(6), QStringLiteral("7.00"));
             poolSeen = true;
@@ -151,12 +164,13 @@ void tst_ModelFigures::severalRunsSayWhatTheyAveraged()
     const tResultsContent content = window.content();
     f.window->ResetModel();
     lookAt(window, "results_several_runs");
-    for (const QStringList &cells : content.activityRows)
+    for (const QStringList &cells : texts(content.activityRows))
         if (cells.value(0).startsWith(QStringLiteral("Late")) && cells.value(1) != "0")
             QCOMPARE(cells.mid(3, 4).value(0), QStringLiteral("3"));
-    QVERIFY2(content.summary.contains(
+    const QString summary = QString::fromStdString(content.summary);
+    QVERIFY2(summary.contains(
                  QRegularExpression(QStringLiteral("LateA \\(AveDur[^)]*\\): \\d+ of 20 runs"))),
-             qPrintable(content.summary));
+             qPrintable(summary));
 }
 
 QTEST_MAIN(tst_ModelFigures)

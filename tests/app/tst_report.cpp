@@ -304,8 +304,9 @@ void tst_Report::reportOfARun()
     QCOMPARE(html.count("<svg"), 4);
     QVERIFY(html.contains("<td>" + QString::number(perHour->mean, 'f', 2) + "</td>"));
     QVERIFY(html.contains(QString::fromStdString(summary.bottleneck).toHtmlEscaped()));
-    QVERIFY(
-        html.contains("<th>" + cResultsTables::QueueHeaders().first().toHtmlEscaped() + "</th>"));
+    QVERIFY(html.contains(
+        "<th>" + QString::fromStdString(cResultsTables::QueueHeaders().front()).toHtmlEscaped() +
+        "</th>"));
     QVERIFY(html.contains("<td>TrkWait</td>"));
 
     // A multiple run gives intervals and the statistics table.

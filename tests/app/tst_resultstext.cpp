@@ -15,12 +15,13 @@ void tst_ResultsText::printsTitleSummaryAndAlignedTables()
 {
     tResultsSource source;
     source.runs = 1;
-    source.resultNames << QStringLiteral("Prod");
-    source.elements.push_back({QStringLiteral("Load"), false, QString()});
-    source.elements.push_back({QStringLiteral("Trucks"), true, QStringLiteral("Default")});
+    source.resultNames = {"Prod"};
+    source.elements.push_back({"Load", false, {}});
+    source.elements.push_back({"Trucks", true, "Default"});
     // SimTime, Prod, Load's nine, Trucks' six.
     source.means = {120, 7, 12, 10, 0.5, 9, 11, 10, 0, 10, 10, 3, 12, 1.5, 2.25, 0, 4};
-    const QStringList lines = cResultsText::Format(cResultsTables::Build(source)).split('\n');
+    const QStringList lines =
+        QString::fromStdString(cResultsText::Format(cResultsTables::Build(source))).split('\n');
 
     QCOMPARE(lines.value(0), QStringLiteral("Single Simulation Results"));
     QCOMPARE(lines.value(2), QStringLiteral("Simulation has ended. "));

@@ -77,15 +77,18 @@ void tst_ResultsWindow::singleRunSummaryAndTables()
     cResultsWindow window(nullptr, oneQueueOneCombi(1, 120), &resultsText, QString());
     QVERIFY(window.isSingle());
     QCOMPARE(window.windowTitle(), QString("Single Simulation Results"));
-    QCOMPARE(window.content().summary,
+    QCOMPARE(QString::fromStdString(window.content().summary),
              QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
-    QCOMPARE(window.findChild<QLabel *>()->text(), window.content().summary);
+    QCOMPARE(window.findChild<QLabel *>()->text(),
+             QString::fromStdString(window.content().summary));
     QCOMPARE(rowTexts(window.activityTable(), 0),
              QStringList({"C1", "3", "0", "2.5", "1.33333", "1", "4", "10", "0.5", "9", "11"}));
     QCOMPARE(rowTexts(window.queueTable(), 0),
              QStringList({"Q1", "Soil", "3.00", "12.00", "1.50", "2.25", "0.00", "5.00"}));
-    QCOMPARE(window.content().queueCsv, QString("Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"));
-    QCOMPARE(window.content().activityCsv, QString("C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n"));
+    QCOMPARE(QString::fromStdString(window.content().queueCsv),
+             QString("Q1,Soil,3.00,12.00,1.50,2.25,0.00,5.00,\n"));
+    QCOMPARE(QString::fromStdString(window.content().activityCsv),
+             QString("C1,3,0,2.5,1.33333,1,4,10,0.5,9,11,\n"));
     QVERIFY(window.minimumWidth() >= 1200 && window.minimumHeight() >= 600);
     QVERIFY(!window.isModal());
 }
@@ -96,7 +99,7 @@ void tst_ResultsWindow::multipleRunTitle()
     cResultsWindow window(nullptr, oneQueueOneCombi(3, 115.5), &resultsText, QString());
     QVERIFY(!window.isSingle());
     QCOMPARE(window.windowTitle(), QString("Multiple Simulation Results"));
-    QCOMPARE(window.content().summary,
+    QCOMPARE(QString::fromStdString(window.content().summary),
              QString("The following results are the averages of multiple simulation runs. "
                      "\nAverage SimTime = 115.5\nProd : 7\n"));
 }
@@ -229,7 +232,8 @@ void tst_ResultsWindow::shortMeansRowReadsAsZero()
     source.means.clear();
     QStringList resultsText;
     cResultsWindow window(nullptr, source, &resultsText, QString());
-    QCOMPARE(window.content().summary, QString("Simulation has ended. \nSimTime = 0\nProd : 0\n"));
+    QCOMPARE(QString::fromStdString(window.content().summary),
+             QString("Simulation has ended. \nSimTime = 0\nProd : 0\n"));
     QCOMPARE(rowTexts(window.queueTable(), 0).at(2), QString("0.00"));
 }
 
@@ -270,7 +274,7 @@ void tst_ResultsWindow::networkGivesTheRowsAndBuffersInNameOrder()
 
     QStringList resultsText;
     cResultsWindow window(nullptr, network, &resultsText);
-    QCOMPARE(window.content().summary,
+    QCOMPARE(QString::fromStdString(window.content().summary),
              QString("Simulation has ended. \nSimTime = 120\nProd : 7\n"));
     QCOMPARE(rowTexts(window.queueTable(), 0).mid(0, 3), QStringList({"Q1", "Soil", "3.00"}));
     QCOMPARE(rowTexts(window.activityTable(), 0).mid(0, 2), QStringList({"C1", "3"}));
@@ -292,7 +296,7 @@ void tst_ResultsWindow::whyTheRunEndedIsShownUnderTheSummary()
     cResultsWindow window(nullptr, network, &resultsText);
     const QString reason =
         QStringLiteral("The run ended at time 0: its end condition SimTime>=100 held.");
-    QCOMPARE(window.content().endReason, reason);
+    QCOMPARE(QString::fromStdString(window.content().endReason), reason);
     auto *label = window.findChild<QLabel *>(QStringLiteral("endReason"));
     QVERIFY(label);
     QCOMPARE(label->text(), reason);
@@ -300,7 +304,7 @@ void tst_ResultsWindow::whyTheRunEndedIsShownUnderTheSummary()
 
     network.ClearRunEnd(); // no run: nothing to say
     cResultsWindow none(nullptr, network, &resultsText);
-    QVERIFY(none.content().endReason.isEmpty());
+    QVERIFY(none.content().endReason.empty());
     QVERIFY(none.findChild<QLabel *>(QStringLiteral("endReason"))->isHidden());
 }
 

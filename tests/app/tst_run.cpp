@@ -173,7 +173,8 @@ void tst_Run::singleRunShowsItsStatusAndTheResults()
     const QList<cResultsWindow *> results = m.resultsWindows();
     QCOMPARE(results.size(), 1);
     QVERIFY(results.first()->isVisible() && results.first()->isSingle());
-    QVERIFY(results.first()->content().summary.contains(QStringLiteral("SimTime = 15\n")));
+    QVERIFY(QString::fromStdString(results.first()->content().summary)
+                .contains(QStringLiteral("SimTime = 15\n")));
 }
 
 void tst_Run::multisimCountsTheReplications_data()
@@ -215,7 +216,7 @@ void tst_Run::multisimCountsTheReplications()
     QCOMPARE(m.status(), QStringLiteral("Status: Edit mode."));
     QCOMPARE(m.resultsWindows().size(), 1);
     QVERIFY(!m.resultsWindows().first()->isSingle());
-    QCOMPARE(m.resultsWindows().first()->content().replicationsNote, note);
+    QCOMPARE(QString::fromStdString(m.resultsWindows().first()->content().replicationsNote), note);
 }
 
 void tst_Run::timePausesAtOrBeyondTheValueUntilCleared_data()
@@ -247,8 +248,8 @@ void tst_Run::timePausesAtOrBeyondTheValueUntilCleared()
     QCOMPARE(observer.pausedClocks, pauses);
     QVERIFY(pausedStates);
     QCOMPARE(m.resultsWindows().size(), 1);
-    QVERIFY(
-        m.resultsWindows().first()->content().summary.contains(QStringLiteral("SimTime = 15\n")));
+    QVERIFY(QString::fromStdString(m.resultsWindows().first()->content().summary)
+                .contains(QStringLiteral("SimTime = 15\n")));
 }
 
 void tst_Run::stopWhilePausedEndsWithTheInformationBox()

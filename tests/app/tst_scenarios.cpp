@@ -95,13 +95,13 @@ QStringList figures(cResultsWindow *results)
 {
     if (!results)
         return {QStringLiteral("no results window")};
-    return QStringList{results->content().summary} + allCells(results->queueTable()) +
-           allCells(results->activityTable());
+    return QStringList{QString::fromStdString(results->content().summary)} +
+           allCells(results->queueTable()) + allCells(results->activityTable());
 }
 
 double simTimeOf(cResultsWindow *results)
 {
-    const QString summary = results->content().summary;
+    const QString summary = QString::fromStdString(results->content().summary);
     const qsizetype at = summary.indexOf(QStringLiteral("SimTime = "));
     return summary.mid(at + 10).section(QLatin1Char('\n'), 0, 0).toDouble();
 }
@@ -170,7 +170,7 @@ void checkEarthmovingFigures(cResultsWindow *results,
     QVERIFY(cell(activities, "Haul", 1).toInt() >= 19);
     // 20 loads of at least 3 each; four trucks, each cycle at most 5 + 16 + 12.
     const double end = simTimeOf(results);
-    QVERIFY2(end >= 60 && end <= 5 * 33 + 5, qPrintable(results->content().summary));
+    QVERIFY2(end >= 60 && end <= 5 * 33 + 5, results->content().summary.c_str());
 }
 
 // The resources dialog from its button: the type clicked in the list, renamed, OK.

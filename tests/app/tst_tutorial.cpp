@@ -152,8 +152,8 @@ void tst_Tutorial::theTutorialGivesTheFiguresItPrints()
     for (const QString &line : box) {
         const QStringList parts = line.split(columns);
         if (parts.size() == 1) {
-            QVERIFY2(results->content().summary.contains(line),
-                     qPrintable(line + QLatin1String(" / ") + results->content().summary));
+            const QString summary = QString::fromStdString(results->content().summary);
+            QVERIFY2(summary.contains(line), qPrintable(line + QLatin1String(" / ") + summary));
             continue;
         }
         QCOMPARE(parts.size(), 3);

@@ -208,7 +208,7 @@ void tst_LoadReport::savedModelOpensAgainWhateverTheDialogsWereGiven()
         cModel reread;
         std::vector<tBadLine> bad;
         QVERIFY(readModelFile(path, reread.context, &bad));
-        QVERIFY2(bad.empty(), qPrintable(loadReportText(path, bad)));
+        QVERIFY2(bad.empty(), loadReportText(path.toStdString(), bad).c_str());
         QCOMPARE(modelSignature(reread), saved);
     }
 }
@@ -259,8 +259,8 @@ void tst_LoadReport::badLinesAreReportedAndTheRestLoads()
     QCOMPARE(bad.size(), std::size(expected));
     for (std::size_t i = 0; i < bad.size(); ++i) {
         QCOMPARE(bad[i].line, expected[i].line);
-        QCOMPARE(bad[i].element, QString(expected[i].element));
-        QCOMPARE(bad[i].reason, QString(expected[i].reason));
+        QCOMPARE(bad[i].element, std::string(expected[i].element));
+        QCOMPARE(bad[i].reason, std::string(expected[i].reason));
     }
     // The rest of the model is there; the refused texts wait, marked, in their fields.
     QCOMPARE(m.find<cTQCombi>("Load")->GetDurationText(), std::string("4"));
@@ -272,7 +272,7 @@ void tst_LoadReport::badLinesAreReportedAndTheRestLoads()
     QCOMPARE(m.find<cTQLink>("Link1")->fieldText("DRAWAMT"), QStringLiteral("3+"));
     QVERIFY(!m.find<cTQCombi>("Load")->hasRefusals());
     QCOMPARE(cNetworkElement::GetSerialCounter(), 9);
-    const QString report = loadReportText(path, bad);
+    const QString report = QString::fromStdString(loadReportText(path.toStdString(), bad));
     QVERIFY(report.startsWith("Lines of bad.tfnet that could not be loaded"));
     QVERIFY(report.contains("\nLine 9, Haul: Unbalanced brackets in 'Uniform(3,' at character 11"));
 }

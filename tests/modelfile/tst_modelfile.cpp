@@ -430,7 +430,7 @@ void tst_ModelFile::refusedExpressionIsNotedAndTheReadingGoesOn()
     QVERIFY(readModelFile(path, m.context, &bad));
     QCOMPARE(bad.size(), size_t(1));
     QCOMPARE(bad[0].line, 17);
-    QCOMPARE(bad[0].element, QStringLiteral("Load"));
+    QCOMPARE(bad[0].element, std::string("Load"));
     auto *load = m.find<cTQCombi>("Load");
     QCOMPARE(load->GetDurationText(), std::string("Uniform(3,5)"));
     QCOMPARE(load->fieldText("DURATION"), QStringLiteral("Uniform(3"));
