@@ -172,10 +172,15 @@ void cChartsWindow::fillNames()
         const tPlannerSettings &settings = m_report.settings;
         const bool production = shown == eKind::CumulativeProduction &&
                                 settings.production == tPlannerSettings::eProduction::Activity;
+        // Queue content starts with the equipment's queues, as the report shows it.
+        const QStringList &queues = m_report.chartedQueues;
+        const bool someQueues = shown == eKind::QueueContent && !queues.isEmpty();
         for (const QString &name : cCharts::Names(m_report.record, seriesOf(shown))) {
             auto *item = new QListWidgetItem(name, m_names);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            const bool checked = !production || name.toStdString() == settings.productionName;
+            const bool checked = production   ? name.toStdString() == settings.productionName
+                                 : someQueues ? queues.contains(name)
+                                              : true;
             item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         }
     }

@@ -129,6 +129,18 @@ std::vector<std::string> equipmentOf(const tPlannerSettings &settings, const cNe
     return types;
 }
 
+// The queues a chart of content over time shows at first: those that hold equipment, which is
+// what a planner watches (a stock of material in the hundred thousands would flatten them);
+// every queue when none does.
+QStringList equipmentQueues(const std::vector<std::string> &equipment, const cNetwork &network)
+{
+    QStringList queues;
+    for (const tProductivityModel::tQueue &queue : tProductivityModel::From(network).queues)
+        if (std::find(equipment.begin(), equipment.end(), queue.type) != equipment.end())
+            queues << QString::fromStdString(queue.name);
+    return queues;
+}
+
 const char *kStyle = "body{font-family:sans-serif;margin:2em;color:#222;max-width:60em}"
                      "table{border-collapse:collapse;margin:0.5em 0 1.5em}"
                      "td,th{border:1px solid #bbb;padding:3px 8px;text-align:right}"
@@ -143,6 +155,7 @@ tPlannerReport tPlannerReport::FromRun(cNetwork &network, const QString &modelNa
     report.modelName = modelName;
     report.settings = network.PlannerSettings();
     report.equipment = equipmentOf(report.settings, network);
+    report.chartedQueues = equipmentQueues(report.equipment, network);
     report.results = cResultsTables::Build(tResultsSource::FromNetwork(network));
     report.record = network.GetRunRecord();
     tReportScenario scenario;
@@ -163,6 +176,7 @@ tPlannerReport tPlannerReport::FromExperiment(const cNetwork &network,
     report.seed = seed;
     report.settings = network.PlannerSettings();
     report.equipment = equipmentOf(report.settings, network);
+    report.chartedQueues = equipmentQueues(report.equipment, network);
     for (const std::string &name : results.parameters)
         report.parameters << QString::fromStdString(name);
     const std::vector<tProductivitySummary> summaries =
@@ -282,7 +296,7 @@ std::vector<QChart *> tPlannerReport::Charts() const
     }
     const std::size_t series = charts.size();
     if (!record.Queues().empty())
-        charts.push_back(cCharts::Series(record, cCharts::eSeries::QueueContent, {}));
+        charts.push_back(cCharts::Series(record, cCharts::eSeries::QueueContent, chartedQueues));
     if (!record.Activities().empty()) {
         charts.push_back(cCharts::Series(record, cCharts::eSeries::InProgress, {}));
         QStringList produced;

@@ -34,6 +34,8 @@ struct tPlannerReport
     tPlannerSettings settings;
     // Equipment types, in name order.
     std::vector<std::string> equipment;
+    // The queues the content chart shows (all of them when empty): the equipment's.
+    QStringList chartedQueues;
     QStringList parameters;
     std::vector<tReportScenario> scenarios;
     // A run's results tables and its series; an experiment has no tables, and the series of

@@ -282,6 +282,19 @@ void tst_Report::reportOfARun()
     QVERIFY(f.run());
     const tPlannerReport report = tPlannerReport::FromRun(*f.window, "earthmoving");
     QCOMPARE(report.equipment, std::vector<std::string>({"Loader", "Truck"}));
+    // The content chart shows the equipment's queues, not the soil pile's thousands.
+    QCOMPARE(report.chartedQueues, QStringList({"LoaderIdle", "TrkWait"}));
+    {
+        std::vector<std::unique_ptr<QChart>> charts;
+        for (QChart *chart : report.Charts())
+            charts.emplace_back(chart);
+        QStringList shown;
+        for (const auto &chart : charts)
+            if (chart->title().startsWith("Queue content"))
+                for (QAbstractSeries *series : chart->series())
+                    shown << series->name();
+        QCOMPARE(shown, report.chartedQueues);
+    }
     QCOMPARE(report.scenarios.size(), std::size_t(1));
     const tProductivitySummary &summary = report.scenarios[0].summary;
     QCOMPARE(summary.replications, 1);
@@ -354,10 +367,14 @@ void tst_Report::chartsWindowShowsEachKind()
     // Qt Charts' zoom convention: a rubber band in, right-click out.
     QCOMPARE(window.view()->rubberBand(), QChartView::RectangleRubberBand);
 
-    // Every queue at first; unticking one takes its line away.
-    QCOMPARE(window.chart()->series().size(), 4);
-    window.namesList()->item(2)->setCheckState(Qt::Unchecked); // SoilPile
+    // The queues of the equipment (the loader and the trucks) at first; ticking another adds
+    // its line, unticking takes one away.
+    QCOMPARE(window.chart()->series().size(), 2);
+    QVERIFY(lineNamed(window.chart(), "LoaderIdle") && lineNamed(window.chart(), "TrkWait"));
+    window.namesList()->item(2)->setCheckState(Qt::Checked); // SoilPile
     QCOMPARE(window.chart()->series().size(), 3);
+    window.namesList()->item(2)->setCheckState(Qt::Unchecked);
+    QCOMPARE(window.chart()->series().size(), 2);
     QVERIFY(!lineNamed(window.chart(), "SoilPile"));
     QLineSeries *trucks = lineNamed(window.chart(), "TrkWait");
     emit trucks->hovered(QPointF(12.5, 3), true);
