@@ -127,6 +127,10 @@ void tst_ExperimentDialog::experimentRunsAndOpensItsResults()
     QCOMPARE(results->statisticsTable()->horizontalHeaderItem(5)->text(),
              QStringLiteral("95% CI ±"));
     QCOMPARE(results->rowsTable()->rowCount(), 16);
+    // Each scenario's first replication came back with its series, for the charts.
+    QCOMPARE(results->results().records.size(), 2u);
+    for (const cRunRecord &record : results->results().records)
+        QVERIFY(!record.Queues().empty() && !record.Activities().empty());
     results->resize(1200, 520);
     picture(*results, QStringLiteral("experiments_results.png"));
 
