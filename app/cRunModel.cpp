@@ -41,13 +41,12 @@ bool cRunModel::Load(const std::string &path, std::string &error)
 {
     error.clear();
     Clear();
-    {
-        std::string bytes;
-        if (!openModelFile(path, bytes, error)) {
-            error = "Unable to open file: " + error;
-            Clear();
-            return false;
-        }
+    // Read once: the reading, the check for a clean load and the source all see the same file.
+    std::string bytes;
+    if (!openModelFile(path, bytes, error)) {
+        error = "Unable to open file: " + error;
+        Clear();
+        return false;
     }
     m_loadError = &error;
     m_builder = std::make_unique<cEngineModelBuilder>(*this, [this](const std::string &code) {
@@ -56,7 +55,7 @@ bool cRunModel::Load(const std::string &path, std::string &error)
     });
     tModelFileRead read;
     try {
-        read = readModelFile(path, *m_builder);
+        read = readModelBytes(path, bytes, *m_builder);
     } catch (const cException &e) {
         m_loadError = nullptr;
         error = "Error reading file. " + e.GetMessage();
@@ -75,8 +74,8 @@ bool cRunModel::Load(const std::string &path, std::string &error)
         error += loadReportText(path, read.badLines);
     }
     if (error.empty()) {
-        std::string unused;
-        m_loadedClean = openModelFile(path, m_source, unused);
+        m_loadedClean = true;
+        m_source = std::move(bytes);
         // The file as text has always been read without them.
         m_source.erase(std::remove(m_source.begin(), m_source.end(), '\r'), m_source.end());
     }

@@ -62,17 +62,12 @@ bool openModelFile(const std::string &path, std::string &bytes, std::string &err
     return true;
 }
 
-tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
-                             const std::function<bool()> &progress)
+namespace {
+
+tModelFileRead readLines(const std::string &path, cModelFileLines &lines, cModelBuilder &builder,
+                         const std::function<bool()> &progress)
 {
     tModelFileRead result;
-    std::string bytes;
-    if (!openModelFile(path, bytes, result.error)) {
-        result.title = kOpenTitle;
-        return result;
-    }
-    cModelFileLines lines = cModelFileLines::FromFile(bytes);
-    bytes = std::string();
     cModelFileReader reader(builder, progress);
     if (!reader.Read(lines))
         return result;
@@ -86,6 +81,29 @@ tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
     result.read = true;
     result.badLines = reader.BadLines();
     return result;
+}
+
+} // namespace
+
+tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
+                             const std::function<bool()> &progress)
+{
+    tModelFileRead result;
+    std::string bytes;
+    if (!openModelFile(path, bytes, result.error)) {
+        result.title = kOpenTitle;
+        return result;
+    }
+    cModelFileLines lines = cModelFileLines::FromFile(bytes);
+    bytes = std::string();
+    return readLines(path, lines, builder, progress);
+}
+
+tModelFileRead readModelBytes(const std::string &path, const std::string &bytes,
+                              cModelBuilder &builder, const std::function<bool()> &progress)
+{
+    cModelFileLines lines = cModelFileLines::FromFile(bytes);
+    return readLines(path, lines, builder, progress);
 }
 
 std::string loadReportText(const std::string &path, const std::vector<tBadLine> &badLines)

@@ -31,6 +31,10 @@ struct tModelFileRead
 // bad line is skipped and noted; the rest of the file loads.
 tModelFileRead readModelFile(const std::string &path, cModelBuilder &builder,
                              const std::function<bool()> &progress = {});
+// The same for the bytes openModelFile read from the file of that path (which names it in the
+// messages), for a caller that keeps them.
+tModelFileRead readModelBytes(const std::string &path, const std::string &bytes,
+                              cModelBuilder &builder, const std::function<bool()> &progress = {});
 // The one report of a load with bad lines: a line for each, with its number, element and why.
 std::string loadReportText(const std::string &path, const std::vector<tBadLine> &badLines);
 // Reads a model file's bytes without waiting on it: false with the reason for a file that
