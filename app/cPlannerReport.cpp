@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -185,9 +186,11 @@ tPlannerReport tPlannerReport::FromExperiment(const cNetwork &network,
         report.scenarios.push_back({scenarioLabel(results.parameters, results.scenarios[s]),
                                     results.scenarios[s], summaries[s]});
     report.statistics = results;
+    // The report keeps the charted scenario's series alone, not a second copy of every one.
+    std::vector<cRunRecord> records = std::exchange(report.statistics->records, {});
     const std::size_t charted = report.ChartedScenario();
-    if (charted < results.records.size() && charted < report.scenarios.size()) {
-        report.record = results.records[charted];
+    if (charted < records.size() && charted < report.scenarios.size()) {
+        report.record = std::move(records[charted]);
         const auto first =
             std::find_if(results.rows.begin(), results.rows.end(),
                          [&](const tExperimentRow &row) { return row.scenario == int(charted); });
